@@ -1,0 +1,14 @@
+#ifndef QUILLET_CLI_COMMANDS_H
+#define QUILLET_CLI_COMMANDS_H
+
+#include <CLI/CLI.hpp>
+
+namespace quillet::cli {
+
+// Each command adds its subcommand to the app; when it runs, it stores the process's exit
+// code in exitCode. Commands reach the library only through its exported functions.
+void addVersionCommand(CLI::App& app, int& exitCode);
+
+}  // namespace quillet::cli
+
+#endif

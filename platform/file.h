@@ -1,0 +1,59 @@
+#ifndef QUILLET_PLATFORM_FILE_H
+#define QUILLET_PLATFORM_FILE_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quillet::platform {
+
+// An open file of the operating system, closed when the holder goes. Reads and writes go
+// straight to the system; callers buffer where they need to.
+class File {
+ public:
+  File() = default;
+  File(File&& other) noexcept : handle_(other.handle_) { other.handle_ = kClosed; }
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File() { close(); }
+
+  // Opens an existing file for reading.
+  static File openRead(const char* path);
+
+  // Opens an existing file for reading and writing, shared with nobody: while it is held, any
+  // other exclusive open of the same file fails, from this process or another.
+  static File openExclusive(const char* path);
+
+  bool isOpen() const { return handle_ != kClosed; }
+
+  // Reads up to size bytes; gives the number read, 0 at the end of the file, -1 on error.
+  std::int64_t read(void* buffer, std::size_t size);
+
+  // Writes all size bytes, or reports failure.
+  bool write(const void* data, std::size_t size);
+
+  // Sets the position, counted from the start of the file.
+  bool seek(std::int64_t position);
+
+  // Moves to the end of the file and gives that position (its size), or -1.
+  std::int64_t seekEnd();
+
+  // Cuts the file (or extends it with zeros) to length bytes; the position is left at length.
+  bool truncate(std::int64_t length);
+
+  // Closes the file; false when the system reports that closing failed. Closing a closed
+  // holder succeeds.
+  bool close();
+
+ private:
+  static constexpr std::intptr_t kClosed = -1;
+  explicit File(std::intptr_t handle) : handle_(handle) {}
+  std::intptr_t handle_ = kClosed;
+};
+
+// Deletes a file; false when it could not be deleted.
+bool removeFile(const char* path);
+
+}  // namespace quillet::platform
+
+#endif

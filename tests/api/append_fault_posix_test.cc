@@ -1,0 +1,59 @@
+// Appends whose writes fail part-way, arranged with a file-size limit (POSIX only).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <string>
+
+#include "api/quillet.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using quillet::test::readFile;
+
+// Lowers the process's file-size limit for the length of one test.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit then fails with EFBIG
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+TEST(AppendFault, AWriteThatFailsPartWayLeavesTheSourceAsItWasAndKeepsTheOtherFile) {
+  quillet::test::ScratchDir dir;
+  const std::string original = "a,b\r\n";
+  const std::string source = dir.write("source.csv", original);
+  const std::string extra = dir.write("extra.csv", std::string(20000, 'x'));
+  QltDllReset(0);
+  const int32_t job = QltDllPrep(source.c_str());
+  {
+    FileSizeLimit limit(10000);  // the first chunks fit, a later one does not
+    EXPECT_EQ(QltDllAppendFile(job, extra.c_str()), QLT_APPEND_WRITE);
+  }
+  EXPECT_EQ(QltDllLastError(), QLT_APPEND_WRITE);
+  EXPECT_EQ(readFile(source), original) << "no half-appended source";
+  EXPECT_EQ(readFile(extra).size(), 20000u) << "the file to append is kept";
+  QltDllReset(0);
+}
+
+TEST(AppendFault, AnUnwritableDeviceAsSourceGivesCode7) {
+  quillet::test::ScratchDir dir;
+  const std::string extra = dir.write("extra.csv", "c\r\n");
+  QltDllReset(0);
+  const int32_t job = QltDllPrep("/dev/full");
+  EXPECT_EQ(QltDllAppendFile(job, extra.c_str()), QLT_APPEND_WRITE);
+  EXPECT_EQ(readFile(extra), "c\r\n");
+  QltDllReset(0);
+}
+
+}  // namespace

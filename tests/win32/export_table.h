@@ -1,0 +1,28 @@
+#ifndef QUILLET_TESTS_WIN32_EXPORT_TABLE_H
+#define QUILLET_TESTS_WIN32_EXPORT_TABLE_H
+
+#include "api/quillet.h"
+
+namespace quillet::test {
+
+struct Export {
+  const char* name;
+  int ordinal;
+};
+
+// The export table of quillet.dll as callers rely on it.
+inline constexpr Export kExports[] = {
+    {"Quillet_Dll_Version", 2},
+    {"QltDllLastError", 3},
+    {"QltDllPrep", 4},
+    {"QltDllReset", 5},
+    {"QltDllSetFieldLabel", 6},
+    {"QltDllSetType", 7},
+    {"QltDllGetVersion", 8},
+    {"QltDllAppendFile", 12},
+    {"QltDllSetTypeData", 21},
+};
+
+}  // namespace quillet::test
+
+#endif
