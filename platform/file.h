@@ -24,6 +24,12 @@ class File {
   // other exclusive open of the same file fails, from this process or another.
   static File openExclusive(const char* path);
 
+  // Creates a file for writing, or empties an existing one.
+  static File create(const char* path);
+
+  // Creates a new file for writing; fails when the name is taken.
+  static File createNew(const char* path);
+
   bool isOpen() const { return handle_ != kClosed; }
 
   // Reads up to size bytes; gives the number read, 0 at the end of the file, -1 on error.

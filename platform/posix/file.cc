@@ -26,6 +26,16 @@ File File::openRead(const char* path) {
   return f < 0 ? File() : File(f);
 }
 
+File File::create(const char* path) {
+  const int f = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  return f < 0 ? File() : File(f);
+}
+
+File File::createNew(const char* path) {
+  const int f = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  return f < 0 ? File() : File(f);
+}
+
 File File::openExclusive(const char* path) {
   const int f = ::open(path, O_RDWR | O_CLOEXEC);
   if (f < 0) return File();

@@ -24,6 +24,18 @@ File File::openRead(const char* path) {
   return f == INVALID_HANDLE_VALUE ? File() : File(reinterpret_cast<std::intptr_t>(f));
 }
 
+File File::create(const char* path) {
+  HANDLE f = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  return f == INVALID_HANDLE_VALUE ? File() : File(reinterpret_cast<std::intptr_t>(f));
+}
+
+File File::createNew(const char* path) {
+  HANDLE f = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  return f == INVALID_HANDLE_VALUE ? File() : File(reinterpret_cast<std::intptr_t>(f));
+}
+
 File File::openExclusive(const char* path) {
   HANDLE f = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -1,0 +1,100 @@
+#ifndef QUILLET_PLATFORM_BUFFERED_FILE_H
+#define QUILLET_PLATFORM_BUFFERED_FILE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "platform/file.h"
+
+namespace quillet::platform {
+
+// Reads a file through a buffer of its own: single bytes cost no system call and take no lock.
+// Positions are 64-bit byte offsets from the start of the file.
+class BufferedReader {
+ public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  BufferedReader() = default;
+  explicit BufferedReader(File file);
+
+  bool isOpen() const { return file_.isOpen(); }
+
+  // The next byte (0..255), or -1 at the end of the file or after a read error.
+  int get() {
+    if (next_ == end_ && !refill()) return -1;
+    return static_cast<unsigned char>(buffer_[next_++]);
+  }
+
+  // Reads up to into.size() bytes; gives the number read (short only at the end or on error).
+  std::size_t read(std::span<char> into);
+
+  // Sets the position; the next read starts there. False when the system refuses it.
+  bool seek(std::int64_t position);
+
+  // The position of the next byte to be read.
+  std::int64_t position() const { return bufferStart_ + static_cast<std::int64_t>(next_); }
+
+  // True once a read of the system failed (not merely reached the end).
+  bool failed() const { return failed_; }
+
+  bool close() { return file_.close(); }
+
+ private:
+  bool refill();
+
+  File file_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
+  std::int64_t bufferStart_ = 0;  // file position of buffer_[0]
+  bool failed_ = false;
+};
+
+// Writes a file through a buffer of its own. Every operation reports whether its bytes reached
+// the system; once one fails, every later one fails too, so a caller may check at the end.
+class BufferedWriter {
+ public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  BufferedWriter() = default;
+  explicit BufferedWriter(File file);
+
+  bool isOpen() const { return file_.isOpen(); }
+
+  bool write(std::span<const char> bytes);
+  bool write(const void* data, std::size_t size) {
+    return write(std::span<const char>(static_cast<const char*>(data), size));
+  }
+  bool put(char byte) {
+    if (used_ == kBufferSize && !flush()) return false;
+    if (failed_) return false;
+    buffer_[used_++] = byte;
+    return true;
+  }
+
+  // The position the next byte will be written at.
+  std::int64_t position() const { return flushedEnd_ + static_cast<std::int64_t>(used_); }
+
+  // Writes out the buffer, then moves to position.
+  bool seek(std::int64_t position);
+
+  bool flush();
+
+  // Flushes and closes; false when any write, the flush or the close failed.
+  bool close();
+
+  bool failed() const { return failed_; }
+
+ private:
+  File file_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  std::int64_t flushedEnd_ = 0;  // file position of buffer_[0]
+  bool failed_ = false;
+};
+
+}  // namespace quillet::platform
+
+#endif
