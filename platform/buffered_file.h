@@ -68,8 +68,8 @@ class BufferedWriter {
     return write(std::span<const char>(static_cast<const char*>(data), size));
   }
   bool put(char byte) {
+    if (failed_ || !buffer_) return false;
     if (used_ == kBufferSize && !flush()) return false;
-    if (failed_) return false;
     buffer_[used_++] = byte;
     return true;
   }

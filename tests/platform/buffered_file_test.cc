@@ -59,6 +59,7 @@ TEST(BufferedFile, ReadsBytesAndBlocksAndSeeksAnywhere) {
 TEST(BufferedFile, AWriterReportsFailureAndKeepsReportingIt) {
   BufferedWriter closed{File()};
   EXPECT_FALSE(closed.write("x", 1));
+  EXPECT_FALSE(closed.put('x'));
   EXPECT_FALSE(closed.close());
 }
 
