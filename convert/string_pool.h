@@ -1,6 +1,7 @@
 #ifndef QUILLET_CONVERT_STRING_POOL_H
 #define QUILLET_CONVERT_STRING_POOL_H
 
+#include <cstddef>
 #include <string_view>
 
 namespace quillet {
@@ -31,6 +32,18 @@ class StringPool {
   };
   Block* head_ = nullptr;
 };
+
+// Where every pool gets and returns its blocks: std::malloc and std::free unless replaced.
+// Tests put in functions that count blocks or refuse them; a replacement must hand out memory
+// that std::free can release (or nullptr) and release it as std::free does, since blocks made
+// before the replacement may be released after it.
+struct PoolAllocator {
+  void* (*allocate)(std::size_t bytes);
+  void (*release)(void* block);
+};
+
+// Puts in an allocator for every pool and gives the one it replaces.
+PoolAllocator setPoolAllocator(PoolAllocator allocator);
 
 }  // namespace quillet
 

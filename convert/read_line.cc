@@ -1,0 +1,39 @@
+#include "convert/read_line.h"
+
+#include <cstdint>
+
+namespace quillet {
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+
+// Called once a line has filled its buffer: consumes the line end that follows, if this line's
+// own line end comes next, and otherwise leaves every character for the next line.
+void consumeLineEndAfterFullLine(char lastStored, platform::BufferedReader& source) {
+  const std::int64_t mark = source.position();
+  const int first = source.get();
+  if (first == kLineFeed && lastStored == kCarriageReturn) return;
+  if (first == kCarriageReturn && source.get() == kLineFeed) return;
+  source.seek(mark);
+}
+
+}  // namespace
+
+char* readLine(std::span<char> buffer, platform::BufferedReader& source) {
+  if (buffer.empty()) return nullptr;
+  const std::size_t capacity = buffer.size() - 1;
+  char* line = buffer.data();
+  std::size_t stored = 0;
+  while (stored < capacity) {
+    const int c = source.get();
+    if (c < 0) break;
+    line[stored++] = static_cast<char>(c);
+    if (c == kLineFeed && stored >= 2 && line[stored - 2] == kCarriageReturn) break;
+    if (stored == capacity) consumeLineEndAfterFullLine(line[stored - 1], source);
+  }
+  line[stored] = '\0';
+  return stored > 0 ? line : nullptr;
+}
+
+}  // namespace quillet

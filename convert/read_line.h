@@ -1,0 +1,31 @@
+#ifndef QUILLET_CONVERT_READ_LINE_H
+#define QUILLET_CONVERT_READ_LINE_H
+
+#include <cstddef>
+#include <span>
+
+#include "platform/buffered_file.h"
+
+namespace quillet {
+
+// The one line buffer of a conversion: a line holds at most kMaxLineLength characters and its
+// terminating zero.
+inline constexpr std::size_t kLineBufferSize = 20550;
+inline constexpr std::size_t kMaxLineLength = kLineBufferSize - 1;
+
+// Reads the next line of source into buffer and gives it (buffer.data(), zero-terminated), or
+// nullptr when no character was read: at the end of the file, after a read error, or for an
+// empty buffer.
+//
+// Only carriage return followed by line feed ends a line; both stay in it as its last two
+// characters. A lone line feed or carriage return is an ordinary character. A line that fills
+// the buffer (buffer.size() - 1 characters) ends there and the rest comes with the next call;
+// but when the stream goes on with this line's own line end (the line feed after a stored
+// carriage return, or carriage return and line feed right after the last stored character),
+// that line end is consumed with this line instead of coming back as a broken or empty line.
+// Such a line keeps its carriage return without the line feed, or no line end at all.
+char* readLine(std::span<char> buffer, platform::BufferedReader& source);
+
+}  // namespace quillet
+
+#endif
