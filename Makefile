@@ -3,8 +3,15 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 NATIVE := build/native
 WIN32 := build/win32
+ASAN := build/native-asan
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := read convert
+BENCH_TREE ?= build/bench
 
 .PHONY: all deps build native win32 test test-native test-win32 demo clean
+.PHONY: native-asan test-asan fuzz-build fuzz
+.PHONY: bench
 
 all: build
 
@@ -21,13 +28,46 @@ win32:
 	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 	cmake --build $(WIN32) -j $(JOBS)
 
-test: deps build test-native test-win32
+test: deps build test-native test-win32 test-asan
 
 test-native:
 	ctest --test-dir $(NATIVE) --output-on-failure --no-tests=error -j $(JOBS)
 
 test-win32:
 	ctest --test-dir $(WIN32) --output-on-failure --no-tests=error -j $(JOBS)
+
+# The native library, CLI and C++ suites again under AddressSanitizer and UBSan; any report
+# fails the test that caused it. The JUnit and valgrind tests stay in the plain tree.
+native-asan:
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_SANITIZE=ON
+	cmake --build $(ASAN) -j $(JOBS)
+
+test-asan: native-asan
+	ctest --test-dir $(ASAN) --output-on-failure --no-tests=error -j $(JOBS)
+
+# libFuzzer targets, built with clang-14 in a tree of their own. Each runs FUZZ_SECONDS on a
+# working corpus seeded from fuzz/corpus/<target>; a finding stops make and leaves its input
+# in $(FUZZ)/findings. The seed corpora are replayed by every tree's ctest.
+fuzz-build:
+	cmake -S fuzz -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+	cmake --build $(FUZZ) -j $(JOBS)
+
+fuzz: fuzz-build
+	@mkdir -p $(FUZZ)/findings
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ)/corpus/$$t; \
+	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ)/$${t}_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ)/findings/$$t- $(FUZZ)/corpus/$$t fuzz/corpus/$$t; \
+	done
+
+# The performance table: conversions and reads against the floor of their file traffic, built in
+# a tree of its own with the native tree's flags. Takes about a minute.
+bench:
+	cmake -S . -B $(BENCH_TREE) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BENCH_TREE) -j $(JOBS) --target bench_library
+	$(BENCH_TREE)/bench_library
 
 demo:
 	@echo "the demo arrives with the conversion command"

@@ -137,18 +137,18 @@ typedef struct RecordSlots {
 /* Codes of the four record functions. */
 #define QLT_RECORD_NULL (-1)        /* slots or buffer is null */
 #define QLT_RECORD_FIELD_COUNT (-2) /* field count outside 1..20 */
-#define QLT_RECORD_SLOT_SIZE (-3)   /* slot size outside 1..1025 */
+#define QLT_RECORD_SLOT_SIZE (-3)   /* slot size outside 1..1025 (slot functions) */
 #define QLT_RECORD_NONE (-4)        /* first record: no data record, or nothing open */
 #define QLT_RECORD_DAMAGED (-5)     /* the record does not start with its marker */
 #define QLT_RECORD_END (-8)         /* next record: no further data record */
 #define QLT_RECORD_NO_CURRENT (-9)  /* next record: no current record */
-#define QLT_RECORD_NO_ROOM (-13)    /* packed: buffer size below 1, nothing written */
+#define QLT_RECORD_NO_ROOM (-3)     /* packed: buffer size below 1; nothing written */
 
 /* Codes of QltDllGetOneFieldType. */
 #define QLT_TYPE_NONE (-1)          /* no DataType record, or nothing open */
 #define QLT_TYPE_DAMAGED (-2)       /* the DataType record does not start with its marker */
 #define QLT_TYPE_BAD_FIELD (-3)     /* field number outside 1..20 */
-#define QLT_TYPE_NO_ROOM (-4)       /* size below 1, nothing written */
+#define QLT_TYPE_NO_ROOM (-4)       /* size below 1 or no destination; nothing written */
 
 /* Codes of QltDllInstallOneFile and QltDllRemoveInstallFile. */
 #define QLT_INSTALL_NO_AIDE (-1)    /* the install aide could not be loaded */
@@ -203,14 +203,17 @@ QLT_API int32_t QLT_CALL QltDllGetFirstRecord(RecordSlots* slots);
 QLT_API int32_t QLT_CALL QltDllGetNextRecord(RecordSlots* slots);
 
 /* Reads the first (or the next) data record as fieldCount consecutive NUL-terminated texts
- * into a buffer of bufferSize bytes. Returns 0 or a QLT_RECORD_ code. */
+ * into a buffer of bufferSize bytes. Returns 0 or a QLT_RECORD_ code. A bufferSize below 1 is
+ * refused like a bad slot size: QLT_RECORD_NO_ROOM (-3), nothing written, and the iteration
+ * ends as after any other failure (a next-record call then gives QLT_RECORD_NO_CURRENT). */
 QLT_API int32_t QLT_CALL QltDllGetFirstRecordPacked(int32_t fieldCount, int32_t bufferSize,
                                                     char* buffer);
 QLT_API int32_t QLT_CALL QltDllGetNextRecordPacked(int32_t fieldCount, int32_t bufferSize,
                                                    char* buffer);
 
 /* Copies the whole type text of field 1..20 (type code and type data, at most 1024
- * characters) into destination of size bytes. Returns 0 or a QLT_TYPE_ code. */
+ * characters) into destination of size bytes. Returns 0 or a QLT_TYPE_ code. A size below 1
+ * (or a null destination) gives QLT_TYPE_NO_ROOM before anything else, with nothing written. */
 QLT_API int32_t QLT_CALL QltDllGetOneFieldType(char* destination, int32_t size,
                                                int32_t fieldNumber);
 

@@ -9,6 +9,12 @@ namespace quillet::cli {
 // code in exitCode. Commands reach the library only through its exported functions.
 void addVersionCommand(CLI::App& app, int& exitCode);
 
+// users, install USER FILE, withdraw FIRST SECOND: the install aide's operations.
+void addInstallCommands(CLI::App& app, int& exitCode);
+
+// dump FILE [--csv]: a database's header and records, as a table or as comma-separated text.
+void addDumpCommand(CLI::App& app, int& exitCode);
+
 }  // namespace quillet::cli
 
 #endif

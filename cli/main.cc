@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   int exitCode = 0;
   quillet::cli::addVersionCommand(app, exitCode);
+  quillet::cli::addInstallCommands(app, exitCode);
+  quillet::cli::addDumpCommand(app, exitCode);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

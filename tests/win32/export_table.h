@@ -19,8 +19,20 @@ inline constexpr Export kExports[] = {
     {"QltDllSetFieldLabel", 6},
     {"QltDllSetType", 7},
     {"QltDllGetVersion", 8},
+    {"QltGetPalmUsers", 9},
+    {"QltGetOnePalmUser", 10},
+    {"QltDllConv", 11},
     {"QltDllAppendFile", 12},
+    {"QltDllInstallOneFile", 13},
+    {"QltDllImportOpen", 14},
+    {"QltDllGetFirstRecord", 15},
+    {"QltDllGetNextRecord", 16},
+    {"QltDllImportClose", 17},
+    {"QltDllRemoveInstallFile", 18},
+    {"QltDllGetFirstRecordPacked", 19},
+    {"QltDllGetNextRecordPacked", 20},
     {"QltDllSetTypeData", 21},
+    {"QltDllGetOneFieldType", 22},
 };
 
 }  // namespace quillet::test

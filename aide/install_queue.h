@@ -1,0 +1,19 @@
+#ifndef QUILLET_AIDE_INSTALL_QUEUE_H
+#define QUILLET_AIDE_INSTALL_QUEUE_H
+
+#include <cstdint>
+#include <string>
+
+namespace instaide {
+
+// Copies the file at path into <aide folder>/<user>/Install/, replacing a queued file of the
+// same name. Gives PLT_OK or a failure code of inst_aide.h.
+std::int32_t queueFile(const std::string& user, const std::string& path);
+
+// Removes the file named like the last part of file from the user's queue. Gives PLT_OK or a
+// failure code of inst_aide.h.
+std::int32_t withdrawFile(const std::string& user, const std::string& file);
+
+}  // namespace instaide
+
+#endif

@@ -1,0 +1,29 @@
+#ifndef QUILLET_CLI_CSV_LINE_H
+#define QUILLET_CLI_CSV_LINE_H
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quillet::cli {
+
+// The longest line the conversion's scanner reads whole, its carriage return and line feed
+// included.
+inline constexpr std::size_t kMaxCsvLine = 20549;
+
+// The line of comma-separated text (without its line end) that the conversion's scanner splits
+// back into exactly these cells, as many fields as there are cells. A cell is quoted when it
+// holds a comma or starts with a double quote, its quotes doubled; a line of empty cells starts
+// with an empty quoted cell so that it is not blank; an empty last cell after a quoted one is
+// quoted too, since the scanner takes a quoted field followed by a comma at the end of the line
+// as the last field.
+std::string csvLine(std::span<const std::string> cells);
+
+// False for a text that no line can carry: a carriage return followed by a line feed ends the
+// line wherever it stands.
+bool fitsOneLine(std::string_view text);
+
+}  // namespace quillet::cli
+
+#endif

@@ -1,0 +1,28 @@
+#ifndef QUILLET_CLI_MESSAGES_H
+#define QUILLET_CLI_MESSAGES_H
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace quillet::cli {
+
+// One code of an operation family and what it means, in words for the user.
+struct CodeWords {
+  std::int32_t code;
+  const char* words;
+};
+
+// The words for code in table, or nullptr when the table does not know it.
+const char* wordsFor(std::span<const CodeWords> table, std::int32_t code);
+
+// Why QltDllInstallOneFile or QltDllRemoveInstallFile failed, from the code they left in the
+// last-error cell: the library's own codes, or any other code as the install aide's own.
+std::string installFailure(std::int32_t lastError);
+
+// Why QltDllImportOpen refused a file, from the code it returned.
+std::string openFailure(std::int32_t code);
+
+}  // namespace quillet::cli
+
+#endif

@@ -1,0 +1,93 @@
+#include "convert/first_pass.h"
+
+#include <algorithm>
+
+#include "api/job.h"
+#include "convert/blank_line.h"
+#include "convert/option_text.h"
+#include "convert/pool_copy.h"
+#include "convert/read_line.h"
+#include "convert/strip_line_end.h"
+#include "convert/take_field.h"
+#include "convert/used_fields.h"
+
+namespace quillet {
+namespace {
+
+using format::kMaxFields;
+
+// First-line mode: every field of the label line, copied, is the next label.
+std::int32_t takeLineLabels(ConversionJob& job, char* line, SourceShape& shape) {
+  std::size_t taken = 0;
+  for (char* start = line;;) {
+    if (taken == kMaxFields) return QLT_CONV_TOO_MANY_FIELDS;
+    const Field field = takeField(start);
+    const char* copy = poolCopy(job, field.text);
+    if (copy == nullptr) return QLT_CONV_NO_MEMORY;
+    shape.labels[taken++] = copy;
+    if (field.last()) break;
+    start = field.next;
+  }
+  shape.fieldCount = taken;
+  return 0;
+}
+
+// Given mode: the options' labels up to the last non-empty one; empty ones get the default.
+std::int32_t takeGivenLabels(ConversionJob& job, const ConversionOptions& options,
+                             SourceShape& shape) {
+  for (std::size_t i = 0; i < kMaxFields; ++i) {
+    const std::string_view label = slotText(options.fieldLabels[i]);
+    shape.labels[i] = nullptr;
+    if (label.empty()) continue;
+    const char* copy = poolCopy(job, label);
+    if (copy == nullptr) return QLT_CONV_NO_MEMORY;
+    shape.labels[i] = copy;
+    shape.fieldCount = i + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::int32_t scanSource(ConversionJob& job, const ConversionOptions& options, LabelMode mode,
+                        platform::BufferedReader& source, std::span<char> line,
+                        SourceShape& shape) {
+  shape = SourceShape{};
+  const std::uint64_t firstRecordLine = mode == LabelMode::firstLine ? 1 : 0;
+  std::uint64_t lineCount = 0;
+  std::uint64_t countedLines = 1;  // up to and including the last non-blank line; line 0 counts
+  std::uint64_t blankLines = 0;    // blank record lines read so far
+  std::uint64_t countedBlankLines = 0;  // blank record lines among the counted lines
+  std::size_t widest = 0;
+
+  for (char* text; (text = readLine(line, source)) != nullptr; ++lineCount) {
+    stripLineEnd(text);
+    if (lineCount == 0) {
+      const std::int32_t status = mode == LabelMode::firstLine ? takeLineLabels(job, text, shape)
+                                  : mode == LabelMode::given   ? takeGivenLabels(job, options, shape)
+                                                               : 0;
+      if (status != 0) return status;
+    }
+    if (lineCount < firstRecordLine) continue;
+    // Counting reads the line without changing it, so the blank test sees it as it was read.
+    const std::size_t used = mode == LabelMode::none ? countUsedFields(text) : 0;
+    if (isBlankLine(text)) {
+      ++blankLines;
+      if (lineCount == 0) countedBlankLines = blankLines;
+    } else {
+      countedLines = lineCount + 1;
+      countedBlankLines = blankLines;
+      widest = std::min(std::max(widest, used), kMaxFields);
+    }
+  }
+  if (source.failed()) return QLT_CONV_SOURCE;
+
+  if (mode == LabelMode::none) shape.fieldCount = widest;
+  const std::uint64_t lines = std::min(lineCount, countedLines);
+  shape.recordCount = lines > firstRecordLine ? lines - firstRecordLine : 0;
+  shape.rowCount = shape.recordCount;
+  if (options.skipBlankLines != 0) shape.rowCount -= countedBlankLines;
+  return 0;
+}
+
+}  // namespace quillet

@@ -1,0 +1,27 @@
+#ifndef QUILLET_CONVERT_FIRST_PASS_H
+#define QUILLET_CONVERT_FIRST_PASS_H
+
+#include <cstdint>
+#include <span>
+
+#include "api/quillet.h"
+#include "convert/label_mode.h"
+#include "convert/source_shape.h"
+#include "platform/buffered_file.h"
+
+namespace quillet {
+
+struct ConversionJob;
+
+// Reads the whole source once, from where it stands, and settles its shape for the label mode:
+// labels (pool copies of the job's), field count, record and row counts. Lines are read into
+// line (kLineBufferSize bytes). Gives 0, QLT_CONV_TOO_MANY_FIELDS (a label line of more than
+// 20 fields), QLT_CONV_NO_MEMORY (no pool block for a label) or QLT_CONV_SOURCE (a read
+// failed: the source cannot be read to its end).
+std::int32_t scanSource(ConversionJob& job, const ConversionOptions& options, LabelMode mode,
+                        platform::BufferedReader& source, std::span<char> line,
+                        SourceShape& shape);
+
+}  // namespace quillet
+
+#endif

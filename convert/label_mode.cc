@@ -1,0 +1,23 @@
+#include "convert/label_mode.h"
+
+#include <cstdio>
+
+#include "convert/option_text.h"
+
+namespace quillet {
+
+LabelMode labelModeOf(const ConversionOptions& options) {
+  if (options.firstLineHasLabels != 0) return LabelMode::firstLine;
+  for (const auto& label : options.fieldLabels) {
+    if (!slotText(label).empty()) return LabelMode::given;
+  }
+  return LabelMode::none;
+}
+
+DefaultLabel defaultLabel(std::size_t column) {
+  DefaultLabel label{};
+  std::snprintf(label.text, sizeof label.text, "Field%.2d", static_cast<int>(column) + 1);
+  return label;
+}
+
+}  // namespace quillet

@@ -1,0 +1,70 @@
+#include "desktop/desktop_folder.h"
+
+#include <cstring>
+
+#include "platform/path_separator.h"
+#include "platform/registry.h"
+#include "platform/search_path.h"
+
+namespace quillet::desktop {
+namespace {
+
+using Cache = char[kFolderBufferSize];
+
+constexpr char kOwnCoreKey[] = "Software\\Corvane\\Quillet\\Core";
+constexpr char kDesktopCoreKey[] = "Software\\U.S. Robotics\\Pilot Desktop\\Core";
+constexpr char kPathValue[] = "Path";
+constexpr char kLibraryFile[] = "QUILLET.DLL";
+
+Cache ownCoreFolder;
+Cache desktopCoreFolder;
+Cache libraryFolder;
+
+bool filled(const Cache& cache) { return cache[0] != '\0'; }
+
+// Fills cache from the "Path" value under key unless it holds a folder already. The value is
+// read aside and kept only when a NUL ends it within what the registry gave.
+bool readRegistryFolder(Cache& cache, const char* key) {
+  if (filled(cache)) return true;
+  char value[kFolderBufferSize];
+  const std::optional<std::size_t> size = platform::readUserValue(key, kPathValue, value);
+  if (!size) return false;
+  const void* end = std::memchr(value, '\0', *size);
+  if (end == nullptr) return false;
+  std::memcpy(cache, value, static_cast<std::size_t>(static_cast<const char*>(end) - value) + 1);
+  return filled(cache);
+}
+
+// Fills libraryFolder with the folder of the first "QUILLET.DLL" on the search path unless it
+// holds one already.
+bool searchLibraryFolder() {
+  if (filled(libraryFolder)) return true;
+  char found[kFolderBufferSize];
+  libraryFolder[0] = '\0';
+  if (!platform::searchExecutablePath(kLibraryFile, found)) return false;
+  char* separator = std::strrchr(found, platform::kPathSeparator);
+  if (separator == nullptr) return false;
+  *separator = '\0';
+  std::memcpy(libraryFolder, found, static_cast<std::size_t>(separator - found) + 1);
+  return filled(libraryFolder);
+}
+
+}  // namespace
+
+std::string_view findDesktopFolder() {
+  const bool own = readRegistryFolder(ownCoreFolder, kOwnCoreKey);
+  const bool desktop = readRegistryFolder(desktopCoreFolder, kDesktopCoreKey);
+  const bool library = searchLibraryFolder();
+  if (own) return ownCoreFolder;
+  if (desktop) return desktopCoreFolder;
+  if (library) return libraryFolder;
+  return {};
+}
+
+void forgetDesktopFolders() {
+  ownCoreFolder[0] = '\0';
+  desktopCoreFolder[0] = '\0';
+  libraryFolder[0] = '\0';
+}
+
+}  // namespace quillet::desktop

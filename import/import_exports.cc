@@ -1,0 +1,15 @@
+#include "api/quillet.h"
+#include "import/open_database.h"
+
+extern "C" {
+
+int32_t QLT_CALL QltDllImportOpen(const char* path, ImportHeader* header) {
+  return quillet::reader::openDatabase(path, *header);
+}
+
+int32_t QLT_CALL QltDllImportClose(void) {
+  quillet::reader::closeDatabase();
+  return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,21 @@
+#include "import/import_state.h"
+
+namespace quillet::reader {
+
+ImportState importState;
+
+void emptyImportState() {
+  importState.file.close();
+  importState.file = platform::BufferedReader();
+  importState.entries.reset();
+  importState.entryCount = 0;
+  importState.labelsIndex = kNoIndex;
+  importState.firstDataIndex = kNoIndex;
+  importState.preferencesIndex = kNoIndex;
+  importState.typesIndex = kNoIndex;
+  importState.lengthsIndex = kNoIndex;
+  importState.currentIndex = kNoIndex;
+  importState.typeTextPositions.fill(0);
+}
+
+}  // namespace quillet::reader

@@ -1,0 +1,29 @@
+#include "import/open_record.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "format/database_layout.h"
+#include "import/import_state.h"
+
+namespace quillet::reader {
+
+bool openRecord(std::int32_t index) {
+  ImportState& state = importState;
+  if (!state.entries || index < 0 || index >= state.entryCount) return false;
+  if (!state.file.seek(state.entries[index].offset)) return false;
+  std::array<char, format::kRecordMarkerSize> marker;
+  if (state.file.read(marker) != marker.size()) return false;
+  if (!std::equal(marker.begin(), marker.end(), format::kRecordMarker.begin(),
+                  [](char got, unsigned char want) {
+                    return static_cast<unsigned char>(got) == want;
+                  })) {
+    return false;
+  }
+  // The byte after the marker is the high half of field 0's index word; its value does not count.
+  state.file.get();
+  return true;
+}
+
+}  // namespace quillet::reader

@@ -1,0 +1,77 @@
+#include "platform/library.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <string_view>
+
+#include "platform/posix/folder_lookup.h"
+
+namespace quillet::platform {
+namespace {
+
+std::string programFolder() {
+  char path[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return {};
+  const std::string_view program(path, static_cast<std::size_t>(length));
+  const std::size_t slash = program.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(program.substr(0, slash));
+}
+
+// The file that a load of pathOrName means, as Windows would pick it, or an empty text.
+std::string libraryFile(const char* pathOrName) {
+  const std::string_view given(pathOrName);
+  const std::size_t slash = given.rfind('/');
+  if (slash != std::string_view::npos) {
+    const std::string folder = slash == 0 ? std::string("/") : std::string(given.substr(0, slash));
+    return posix::findFileInFolder(folder, given.substr(slash + 1));
+  }
+  std::string found = posix::findFileInFolder(programFolder(), given);
+  if (found.empty()) found = posix::findFileInFolder(posix::currentFolder(), given);
+  for (const std::string& folder : posix::pathFolders()) {
+    if (!found.empty()) break;
+    found = posix::findFileInFolder(folder, given);
+  }
+  return found;
+}
+
+}  // namespace
+
+Library& Library::operator=(Library&& other) noexcept {
+  if (this != &other) {
+    unload();
+    handle_ = other.handle_;
+    other.handle_ = nullptr;
+  }
+  return *this;
+}
+
+Library Library::load(const char* pathOrName) {
+  const std::string file = libraryFile(pathOrName);
+  if (file.empty()) return Library();
+  return Library(::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL));
+}
+
+void* Library::find(const char* name) const {
+  return handle_ == nullptr ? nullptr : ::dlsym(handle_, name);
+}
+
+void Library::unload() {
+  if (handle_ == nullptr) return;
+  ::dlclose(handle_);
+  handle_ = nullptr;
+}
+
+bool libraryIsLoaded(const char* path) {
+  const std::string file = libraryFile(path);
+  if (file.empty()) return false;
+  void* handle = ::dlopen(file.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  if (handle == nullptr) return false;
+  ::dlclose(handle);
+  return true;
+}
+
+}  // namespace quillet::platform
