@@ -23,6 +23,13 @@ case "$kind" in
       sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
       sed -n 's/^[[:space:]]*\[ *\([0-9]*\)\][[:space:]]*\([A-Za-z_][A-Za-z0-9_]*\).*/\1 \2/p' |
       awk -v base="$base" '{print $1 + base, $2}' | sort >"$got"
+    # The DLL carries its own runtimes: it may import Windows' system DLLs only.
+    others=$(printf '%s\n' "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p' |
+      grep -v -i -x -e KERNEL32.dll -e msvcrt.dll -e USER32.dll -e ADVAPI32.dll || true)
+    if [ -n "$others" ]; then
+      echo "$binary imports DLLs that are not part of Windows: $others" >&2
+      exit 1
+    fi
     ;;
   *) echo "usage: $0 elf|pe BINARY LIST" >&2; exit 2 ;;
 esac

@@ -33,6 +33,13 @@ inline constexpr Export kExports[] = {
     {"QltDllGetNextRecordPacked", 20},
     {"QltDllSetTypeData", 21},
     {"QltDllGetOneFieldType", 22},
+    {"Java_com_corvane_quillet_QuilletExporter_QltDllConv", 23},
+    {"Java_com_corvane_quillet_QuilletExporter_QltDllLastError", 24},
+    {"Java_com_corvane_quillet_QuilletExporter_QltDllPrep", 25},
+    {"Java_com_corvane_quillet_QuilletExporter_QltDllPrepPlusCreator", 26},
+    {"Java_com_corvane_quillet_QuilletExporter_QltDllRemoveInstallFile", 27},
+    {"Java_com_corvane_quillet_QuilletExporter_QltDllReset", 28},
+    {"Java_com_corvane_quillet_QuilletExporter_QltGetOnePalmUser", 29},
 };
 
 }  // namespace quillet::test
