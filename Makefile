@@ -69,8 +69,19 @@ bench:
 	cmake --build $(BENCH_TREE) -j $(JOBS) --target bench_library
 	$(BENCH_TREE)/bench_library
 
-demo:
-	@echo "the demo arrives with the conversion command"
+# Converts the bundled example (a contact list with a label line, quoted fields holding commas
+# and doubled quotes, an empty field and Latin-1 characters) into build/demo/, then shows the
+# database written: its header's bytes and what the reader makes of it.
+DEMO := build/demo
+demo: native
+	@mkdir -p $(DEMO)
+	$(NATIVE)/quillet convert examples/contacts.csv -o $(DEMO)/contacts.pdb --first-line-labels \
+	  --name Contacts --length 1=40 --info "Customer contacts"
+	@echo
+	@echo "The header, 78 bytes:"
+	@od -A d -t x1 -N 78 $(DEMO)/contacts.pdb
+	@echo
+	$(NATIVE)/quillet dump $(DEMO)/contacts.pdb
 
 clean:
 	rm -rf build

@@ -15,6 +15,9 @@ void addInstallCommands(CLI::App& app, int& exitCode);
 // dump FILE [--csv]: a database's header and records, as a table or as comma-separated text.
 void addDumpCommand(CLI::App& app, int& exitCode);
 
+// convert SOURCE [options]: a comma-separated text file into a database, through QltDllConv.
+void addConvertCommand(CLI::App& app, int& exitCode);
+
 }  // namespace quillet::cli
 
 #endif

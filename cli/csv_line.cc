@@ -31,8 +31,8 @@ std::string csvLine(std::span<const std::string> cells) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const std::string& cell = cells[i];
     const bool last = i + 1 == cells.size();
-    const bool quoted = needsQuotes(cell) || (allEmpty && i == 0) ||
-                        (last && cell.empty() && previousQuoted);
+    const bool quoted =
+        needsQuotes(cell) || (allEmpty && i == 0) || (last && cell.empty() && previousQuoted);
     if (i > 0) line += kDelimiter;
     if (quoted) {
       appendQuoted(line, cell);

@@ -87,7 +87,7 @@ std::string shown(std::string_view text) {
   return out;
 }
 
-// Columns as wide as their widest text, two blanks apart; the last column is not padded.
+// Columns as wide as their widest text, two blanks apart; no line ends in blanks.
 class AlignedTable {
  public:
   void measure(const Row& row) {
@@ -99,8 +99,9 @@ class AlignedTable {
     for (std::size_t i = 0; i < row.size(); ++i) {
       if (i > 0) line += "  ";
       line += row[i];
-      if (i + 1 < row.size()) line.append(widths_[i] - row[i].size(), ' ');
+      line.append(widths_[i] - row[i].size(), ' ');
     }
+    line.erase(line.find_last_not_of(' ') + 1);
     std::printf("%s\n", line.c_str());
   }
   void printRule(std::size_t columns) const {
@@ -174,7 +175,8 @@ int printTable(const DumpOptions& options, const ImportHeader& header) {
     forEachRecord([&](long, const Row& cells) { records.print(shownCells(cells, count)); });
   }
   if (beyond > 0) {
-    std::fprintf(stderr, "quillet dump: %ld record%s hold%s more fields than the database has "
+    std::fprintf(stderr,
+                 "quillet dump: %ld record%s hold%s more fields than the database has "
                  "labels; those fields are not shown\n",
                  beyond, beyond == 1 ? "" : "s", beyond == 1 ? "s" : "");
   }
@@ -212,7 +214,8 @@ std::string labelTrouble(const std::string& label, int number) {
     return std::string("is empty; a conversion names it ") + name;
   }
   if (label.size() >= kLongestLabel) {
-    return "has " + std::to_string(kLongestLabel) + " characters, the most the reader gives, "
+    return "has " + std::to_string(kLongestLabel) +
+           " characters, the most the reader gives, "
            "and may be cut";
   }
   if (!fitsOneLine(label)) return "holds a carriage return and line feed";
@@ -281,8 +284,8 @@ int runDump(const DumpOptions& options) {
 }  // namespace
 
 void addDumpCommand(CLI::App& app, int& exitCode) {
-  CLI::App* command = app.add_subcommand(
-      "dump", "Show a database: its name, fields, info text and records");
+  CLI::App* command =
+      app.add_subcommand("dump", "Show a database: its name, fields, info text and records");
   auto options = std::make_shared<DumpOptions>();
   command->add_option("FILE", options->path, "The database file (.pdb)")->required();
   command->add_flag("--csv", options->csv,

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   quillet::cli::addVersionCommand(app, exitCode);
   quillet::cli::addInstallCommands(app, exitCode);
   quillet::cli::addDumpCommand(app, exitCode);
+  quillet::cli::addConvertCommand(app, exitCode);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

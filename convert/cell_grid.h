@@ -21,6 +21,8 @@ class CellGrid {
   bool reserve(std::uint64_t rows, std::size_t fields);
 
   std::size_t rows() const { return rows_; }
+  // Ends the grid after its first rows (when the source gave fewer lines than were counted).
+  void keepRows(std::size_t rows) { rows_ = rows < rows_ ? rows : rows_; }
   std::size_t fields() const { return fields_; }
   std::span<const char*> row(std::size_t r) { return {cells_.get() + r * fields_, fields_}; }
   std::span<const char* const> row(std::size_t r) const {

@@ -74,7 +74,7 @@ bool writeDatabaseRecords(format::DatabaseWriter& db, const SourceShape& shape,
   }
   if (!db.endRecord() || !db.writeRecord(RecordCategory::kFieldLengths, lengths)) return false;
 
-  for (std::size_t r = 0; r < grid.rows(); ++r) {
+  for (std::size_t r = 0; r < shape.rowCount; ++r) {
     if (!db.writeRecord(RecordCategory::kDataRecords, grid.row(r))) return false;
   }
   return db.finish();

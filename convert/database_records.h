@@ -10,9 +10,9 @@ namespace quillet {
 
 struct ConversionJob;
 
-// Writes a whole database through db (made for grid.rows() data records): the front, then the
-// field labels, preferences, field types and field lengths records, then one record per row of
-// grid, then the rewrite of header and record list. Replaces every carriage return of the
+// Writes a whole database through db (made for shape.rowCount data records): the front, then the
+// field labels, preferences, field types and field lengths records, then one record for each of
+// the first shape.rowCount rows of grid, then the rewrite of header and record list. Replaces every carriage return of the
 // options' info text with a blank, in the caller's record, before anything is written. False
 // when any byte could not be written.
 bool writeDatabaseRecords(format::DatabaseWriter& db, const SourceShape& shape,

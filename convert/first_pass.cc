@@ -64,8 +64,8 @@ std::int32_t scanSource(ConversionJob& job, const ConversionOptions& options, La
     stripLineEnd(text);
     if (lineCount == 0) {
       const std::int32_t status = mode == LabelMode::firstLine ? takeLineLabels(job, text, shape)
-                                  : mode == LabelMode::given   ? takeGivenLabels(job, options, shape)
-                                                               : 0;
+                                  : mode == LabelMode::given ? takeGivenLabels(job, options, shape)
+                                                             : 0;
       if (status != 0) return status;
     }
     if (lineCount < firstRecordLine) continue;

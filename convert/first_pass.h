@@ -19,8 +19,7 @@ struct ConversionJob;
 // 20 fields), QLT_CONV_NO_MEMORY (no pool block for a label) or QLT_CONV_SOURCE (a read
 // failed: the source cannot be read to its end).
 std::int32_t scanSource(ConversionJob& job, const ConversionOptions& options, LabelMode mode,
-                        platform::BufferedReader& source, std::span<char> line,
-                        SourceShape& shape);
+                        platform::BufferedReader& source, std::span<char> line, SourceShape& shape);
 
 }  // namespace quillet
 

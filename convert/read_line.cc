@@ -1,6 +1,8 @@
 #include "convert/read_line.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace quillet {
 namespace {
@@ -26,10 +28,18 @@ char* readLine(std::span<char> buffer, platform::BufferedReader& source) {
   char* line = buffer.data();
   std::size_t stored = 0;
   while (stored < capacity) {
-    const int c = source.get();
-    if (c < 0) break;
-    line[stored++] = static_cast<char>(c);
-    if (c == kLineFeed && stored >= 2 && line[stored - 2] == kCarriageReturn) break;
+    // Takes the buffered bytes up to and including the next line feed, as far as the line has
+    // room; a line feed without a carriage return before it is an ordinary character.
+    const std::span<const char> bytes = source.buffered();
+    if (bytes.empty()) break;
+    const std::size_t room = std::min(bytes.size(), capacity - stored);
+    const void* feed = std::memchr(bytes.data(), kLineFeed, room);
+    const std::size_t taken =
+        feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - bytes.data()) + 1 : room;
+    std::memcpy(line + stored, bytes.data(), taken);
+    source.skip(taken);
+    stored += taken;
+    if (feed != nullptr && stored >= 2 && line[stored - 2] == kCarriageReturn) break;
     if (stored == capacity) consumeLineEndAfterFullLine(line[stored - 1], source);
   }
   line[stored] = '\0';

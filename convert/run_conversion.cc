@@ -58,7 +58,9 @@ std::int32_t writeDatabase(const std::string& path, const ConversionJob& job,
                            const CellGrid& grid) {
   ReplacementOutput output;
   if (!output.open(path)) return QLT_CONV_OUTPUT;
-  format::DatabaseWriter db(output.writer(), headerFor(job, options), grid.rows());
+  // The rows filled: fewer than the grid holds when the source shrank between the passes.
+  const auto records = static_cast<std::size_t>(shape.rowCount);
+  format::DatabaseWriter db(output.writer(), headerFor(job, options), records);
   if (!db.hasRecordList()) return QLT_CONV_NO_MEMORY;
   if (!writeDatabaseRecords(db, shape, grid, options, job) || !output.commit()) {
     return QLT_CONV_OUTPUT;

@@ -34,7 +34,9 @@ std::int32_t fillCells(ConversionJob& job, const ConversionOptions& options, Lab
     ++rows;
   }
   if (source.failed()) return QLT_CONV_SOURCE;
+  // A source that shrank since the first pass gave fewer rows: only those are written.
   shape.rowCount = rows;
+  grid.keepRows(rows);
   return 0;
 }
 

@@ -15,12 +15,12 @@ Field takeField(char* start) {
     const bool last = closing[1] == '\0' || closing[2] == '\0';
     return {{text, static_cast<std::size_t>(closing - text)}, last ? nullptr : closing + 2, true};
   }
-  constexpr char kDelimiters[] = {kDelimiter, '\0'};
-  const std::size_t length = std::strcspn(start, kDelimiters);
-  char* end = start + length;
-  if (*end != kDelimiter) return {{start, length}, nullptr, false};
+  // strchr stops at the line's end as well, and costs much less than strcspn with two
+  // characters: this is the search made for nearly every cell of a conversion.
+  char* end = std::strchr(start, kDelimiter);
+  if (end == nullptr) return {{start, std::strlen(start)}, nullptr, false};
   *end = '\0';
-  return {{start, length}, end + 1, false};
+  return {{start, static_cast<std::size_t>(end - start)}, end + 1, false};
 }
 
 }  // namespace quillet

@@ -8,8 +8,14 @@
 namespace quillet::format {
 namespace {
 
-std::string_view textOf(std::string_view text) { return text; }
-std::string_view textOf(const char* text) { return text ? std::string_view(text) : ""; }
+// A view may hold a 00 byte, which ends its text there; a zero-terminated text already ends at
+// its first 00, so it needs no second search.
+bool writeText(std::string_view text, platform::BufferedWriter& out) {
+  return writeFieldText(text, out);
+}
+bool writeText(const char* text, platform::BufferedWriter& out) {
+  return text == nullptr || out.write(std::string_view(text));
+}
 
 template <typename Text>
 bool writeFields(std::span<const Text> fields, platform::BufferedWriter& out) {
@@ -17,7 +23,7 @@ bool writeFields(std::span<const Text> fields, platform::BufferedWriter& out) {
   if (!writeRecordStart(out)) return false;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (!writeFieldIndex(static_cast<std::uint8_t>(i), out) ||
-        !writeFieldText(textOf(fields[i]), out)) {
+        !writeText(fields[i], out)) {
       return false;
     }
   }

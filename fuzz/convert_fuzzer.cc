@@ -73,7 +73,11 @@ Settings takeSettings(FuzzedDataProvider& input) {
     fill(input, options.infoText, sizeof options.infoText);
   }
   if (groups & kTypeData) {
-    for (std::string& text : settings.typeData) text = input.ConsumeRandomLengthString(1100);
+    // The job sees each text up to its first NUL.
+    for (std::string& text : settings.typeData) {
+      text = input.ConsumeRandomLengthString(1100);
+      text.resize(std::strlen(text.c_str()));
+    }
   }
   // The output stays in the fuzzer's folder and nothing is queued for installation.
   options.installAfter = 0;
@@ -104,18 +108,18 @@ void checkHeader(const ImportHeader& header, const ConversionOptions& before,
                  const ConversionOptions& after, const Settings& settings,
                  const quillet::fuzz::SourceModel& model) {
   const std::string name = fieldText(before.databaseName, QLT_NAME_WIDTH).substr(0, 31);
-  FUZZ_CHECK(name == header.databaseName);
+  FUZZ_CHECK_TEXT(name, header.databaseName);
   FUZZ_CHECK(header.labelCount == static_cast<std::int32_t>(model.fieldCount));
   for (std::size_t i = 0; i < model.fieldCount; ++i) {
-    FUZZ_CHECK(model.labels[i] == header.fieldLabels[i]);
+    FUZZ_CHECK_TEXT(model.labels[i], header.fieldLabels[i]);
   }
   for (int i = 0; i < QLT_MAX_FIELDS; ++i) {
     const std::string length = fieldText(before.fieldLengths[i], QLT_LENGTH_WIDTH);
-    FUZZ_CHECK(length == header.fieldLengths[i]);
+    FUZZ_CHECK_TEXT(length, header.fieldLengths[i]);
   }
   const std::string info = infoAfterConversion(before.infoText);
-  FUZZ_CHECK(info == header.infoText);
-  FUZZ_CHECK(info == fieldText(after.infoText, QLT_INFO_WIDTH));
+  FUZZ_CHECK_TEXT(info, header.infoText);
+  FUZZ_CHECK_TEXT(info, fieldText(after.infoText, QLT_INFO_WIDTH));
   const bool hasPassword = before.password[0] != '\0';
   FUZZ_CHECK(hasPassword == (header.passwordDigest[0] != '\0'));
 
@@ -127,7 +131,7 @@ void checkHeader(const ImportHeader& header, const ConversionOptions& before,
     std::vector<char> text(QLT_TYPE_DATA_MAX + 1, 'x');
     FUZZ_CHECK(QltDllGetOneFieldType(text.data(), static_cast<std::int32_t>(text.size()), field) ==
                0);
-    FUZZ_CHECK(expected == text.data());
+    FUZZ_CHECK_TEXT(expected, text.data());
   }
 }
 
@@ -150,7 +154,7 @@ void checkRecords(const quillet::fuzz::SourceModel& model) {
     FUZZ_CHECK(code == 0);
     FUZZ_CHECK(row < model.rows.size());
     for (std::size_t i = 0; i < model.fieldCount; ++i) {
-      FUZZ_CHECK(model.rows[row][i] == QLT_SLOT(slots, i));
+      FUZZ_CHECK_TEXT(model.rows[row][i], QLT_SLOT(slots, i));
     }
     if (model.fieldCount == 0) FUZZ_CHECK(*QLT_SLOT(slots, 0) == '\0');
   }
@@ -160,7 +164,8 @@ void checkRecords(const quillet::fuzz::SourceModel& model) {
   const auto size = static_cast<std::int32_t>(buffer.size());
   row = 0;
   for (std::int32_t code = QltDllGetFirstRecordPacked(count, size, buffer.data());
-       code != QLT_RECORD_END; code = QltDllGetNextRecordPacked(count, size, buffer.data()), ++row) {
+       code != QLT_RECORD_END;
+       code = QltDllGetNextRecordPacked(count, size, buffer.data()), ++row) {
     if (model.rows.empty()) {
       FUZZ_CHECK(code == QLT_RECORD_NONE);
       break;
@@ -169,7 +174,7 @@ void checkRecords(const quillet::fuzz::SourceModel& model) {
     FUZZ_CHECK(row < model.rows.size());
     const char* text = buffer.data();
     for (std::size_t i = 0; i < model.fieldCount; ++i) {
-      FUZZ_CHECK(model.rows[row][i] == text);
+      FUZZ_CHECK_TEXT(model.rows[row][i], text);
       text += std::strlen(text) + 1;
     }
   }

@@ -38,7 +38,9 @@ Sizes takeSizes(FuzzedDataProvider& input) {
   return sizes;
 }
 
-bool holdsNul(const char* text, std::size_t width) { return std::memchr(text, 0, width) != nullptr; }
+bool holdsNul(const char* text, std::size_t width) {
+  return std::memchr(text, 0, width) != nullptr;
+}
 
 bool untouched(const char* bytes, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
@@ -200,7 +202,8 @@ void checkNothingOpen() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const Sizes sizes = takeSizes(input);
-  const std::string path = scratchFolder().write("input.pdb", input.ConsumeRemainingBytesAsString());
+  const std::string path =
+      scratchFolder().write("input.pdb", input.ConsumeRemainingBytesAsString());
 
   ImportHeader header;
   std::memset(&header, kUntouched, sizeof header);

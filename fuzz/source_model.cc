@@ -44,7 +44,8 @@ std::vector<std::string> cellsOf(std::string line, std::size_t count) {
   std::vector<const char*> cells(count);
   splitRecord(line.data(), cells);
   std::vector<std::string> texts;
-  for (const char* cell : cells) texts.emplace_back(cell, std::min(std::strlen(cell), kReaderTextMax));
+  for (const char* cell : cells)
+    texts.emplace_back(cell, std::min(std::strlen(cell), kReaderTextMax));
   return texts;
 }
 
@@ -66,10 +67,9 @@ SourceModel modelConversion(const std::string& sourcePath, const LabelSettings& 
   SourceModel model;
   std::vector<std::string> labels;
 
-  const bool givenMode =
-      !settings.firstLineHasLabels &&
-      std::any_of(settings.givenLabels.begin(), settings.givenLabels.end(),
-                  [](const std::string& label) { return !label.empty(); });
+  const bool givenMode = !settings.firstLineHasLabels &&
+                         std::any_of(settings.givenLabels.begin(), settings.givenLabels.end(),
+                                     [](const std::string& label) { return !label.empty(); });
   const bool noneMode = !settings.firstLineHasLabels && !givenMode;
 
   if (settings.firstLineHasLabels && !lines.empty()) {
@@ -91,8 +91,9 @@ SourceModel modelConversion(const std::string& sourcePath, const LabelSettings& 
   for (std::size_t i = noneMode ? 0 : 1; i < lines.size(); ++i) {
     if (isBlankLine(lines[i].c_str())) continue;
     upToLastNonBlank = i + 1;
-    if (noneMode) widest = std::min<std::size_t>(
-        std::max(widest, countUsedFields(lines[i].c_str())), QLT_MAX_FIELDS);
+    if (noneMode)
+      widest = std::min<std::size_t>(std::max(widest, countUsedFields(lines[i].c_str())),
+                                     QLT_MAX_FIELDS);
   }
   if (noneMode) labels.resize(widest);
   model.fieldCount = labels.size();

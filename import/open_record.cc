@@ -15,10 +15,9 @@ bool openRecord(std::int32_t index) {
   if (!state.file.seek(state.entries[index].offset)) return false;
   std::array<char, format::kRecordMarkerSize> marker;
   if (state.file.read(marker) != marker.size()) return false;
-  if (!std::equal(marker.begin(), marker.end(), format::kRecordMarker.begin(),
-                  [](char got, unsigned char want) {
-                    return static_cast<unsigned char>(got) == want;
-                  })) {
+  if (!std::equal(
+          marker.begin(), marker.end(), format::kRecordMarker.begin(),
+          [](char got, unsigned char want) { return static_cast<unsigned char>(got) == want; })) {
     return false;
   }
   // The byte after the marker is the high half of field 0's index word; its value does not count.

@@ -62,7 +62,7 @@ BufferedWriter::BufferedWriter(File file) : file_(std::move(file)) {
   }
 }
 
-bool BufferedWriter::write(std::span<const char> bytes) {
+bool BufferedWriter::writeChecked(std::span<const char> bytes) {
   if (failed_ || !file_.isOpen()) return false;
   // An empty text may come with no address at all, which memcpy must not be given.
   if (bytes.empty()) return true;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 
@@ -26,6 +27,17 @@ class BufferedReader {
     if (next_ == end_ && !refill()) return -1;
     return static_cast<unsigned char>(buffer_[next_++]);
   }
+
+  // The bytes in the buffer that are not read yet, refilling it first when none are left; empty
+  // at the end of the file or after a read error. Valid until the next call on this reader.
+  // With skip, a caller scans and copies buffered bytes in bulk instead of one get() at a time.
+  std::span<const char> buffered() {
+    if (next_ == end_ && !refill()) return {};
+    return {buffer_.get() + next_, end_ - next_};
+  }
+
+  // Counts the first count bytes of buffered() (at most its size) as read.
+  void skip(std::size_t count) { next_ += count; }
 
   // Reads up to into.size() bytes; gives the number read (short only at the end or on error).
   std::size_t read(std::span<char> into);
@@ -63,7 +75,16 @@ class BufferedWriter {
 
   bool isOpen() const { return file_.isOpen(); }
 
-  bool write(std::span<const char> bytes);
+  // Bytes that fit the buffer are copied here without a call, since records are written a few
+  // bytes at a time; the rest (and every case to check) goes through writeChecked.
+  bool write(std::span<const char> bytes) {
+    if (failed_ || !file_.isOpen() || bytes.empty() || bytes.size() > kBufferSize - used_) {
+      return writeChecked(bytes);
+    }
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+    return true;
+  }
   bool write(const void* data, std::size_t size) {
     return write(std::span<const char>(static_cast<const char*>(data), size));
   }
@@ -88,6 +109,8 @@ class BufferedWriter {
   bool failed() const { return failed_; }
 
  private:
+  bool writeChecked(std::span<const char> bytes);
+
   File file_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

@@ -31,9 +31,9 @@ std::size_t folderLength(std::string_view path) {
 // Starts each process at another place among the names, steps on by an odd number so that
 // every one of the 65536 names comes up before any repeats.
 unsigned nextNumber() {
-  static unsigned next = static_cast<unsigned>(
-      std::chrono::steady_clock::now().time_since_epoch().count() ^
-      std::chrono::system_clock::now().time_since_epoch().count());
+  static unsigned next =
+      static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count() ^
+                            std::chrono::system_clock::now().time_since_epoch().count());
   next += 40503u;
   return next & 0xFFFFu;
 }

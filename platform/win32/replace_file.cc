@@ -5,9 +5,13 @@
 namespace quillet::platform {
 
 std::optional<std::string> replaceableTarget(const char* path) {
-  if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return std::string(path);
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return std::string(path);
+  // Read-only files and folders are refused by their attributes, as an open for writing
+  // refuses them, even where the system would let this user write them anyway.
+  if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) return std::nullopt;
   // The same access and sharing as the truncating open the file would otherwise get, without
-  // its truncation: read-only files, folders and files another program holds all fail here.
+  // its truncation: a file that another program holds fails here.
   HANDLE f = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) return std::nullopt;

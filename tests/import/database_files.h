@@ -1,8 +1,6 @@
 #ifndef QUILLET_TESTS_IMPORT_DATABASE_FILES_H
 #define QUILLET_TESTS_IMPORT_DATABASE_FILES_H
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -97,13 +95,14 @@ inline bool writeFields(format::DatabaseWriter& db, format::RecordCategory categ
   return db.writeRecord(category, views);
 }
 
-inline void writeTable(const std::string& path, const Table& table) {
+// Writes table to path; false when the file could not be written whole.
+inline bool writeTable(const std::string& path, const Table& table) {
   using format::RecordCategory;
   format::DatabaseHeader header;
   format::setDatabaseName(header, table.name);
   header.type = header.creator = format::fourCharCode(table.creator);
   platform::BufferedWriter out(platform::File::create(path.c_str()));
-  ASSERT_TRUE(out.isOpen()) << path;
+  if (!out.isOpen()) return false;
   format::DatabaseWriter db(out, header, table.rows.size());
   Fields preferences(20);
   preferences[0] = table.info;
@@ -112,9 +111,10 @@ inline void writeTable(const std::string& path, const Table& table) {
             writeFields(db, RecordCategory::kPreferences, preferences) &&
             writeFields(db, RecordCategory::kDataType, table.types) &&
             writeFields(db, RecordCategory::kFieldLengths, table.lengths);
-  for (const Fields& row : table.rows) ok = ok && writeFields(db, RecordCategory::kDataRecords, row);
-  ASSERT_TRUE(ok && db.finish());
-  ASSERT_TRUE(out.close());
+  for (const Fields& row : table.rows)
+    ok = ok && writeFields(db, RecordCategory::kDataRecords, row);
+  ok = ok && db.finish();
+  return out.close() && ok;
 }
 
 }  // namespace quillet::test

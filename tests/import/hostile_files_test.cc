@@ -30,7 +30,7 @@ std::string soundFile(const t::ScratchDir& dir) {
     table.rows.push_back({"name" + std::to_string(r), std::string(r * 7, 'c'), "", "\xFF"});
   }
   const std::string path = dir.path("sound.pdb");
-  t::writeTable(path, table);
+  EXPECT_TRUE(t::writeTable(path, table)) << path;
   return t::readFile(path);
 }
 

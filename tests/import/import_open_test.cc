@@ -52,7 +52,7 @@ class ImportOpen : public ::testing::Test {
   }
   std::int32_t openTable(const Table& table) {
     const std::string path = dir.path("table.pdb");
-    t::writeTable(path, table);
+    if (!t::writeTable(path, table)) ADD_FAILURE() << "cannot write " << path;
     return QltDllImportOpen(path.c_str(), &header);
   }
 
@@ -115,8 +115,8 @@ TEST_F(ImportOpen, ASoundDatabaseFillsEveryHeaderField) {
 
 TEST_F(ImportOpen, SlotsKeepTheBytesAfterTheirNul) {
   ASSERT_EQ(open(rawFile(soundRaw())), 0);
-  EXPECT_EQ(std::string(header.fieldLabels[0], 26), "Name" + std::string(1, '\0') +
-                                                        std::string(21, kFill));
+  EXPECT_EQ(std::string(header.fieldLabels[0], 26),
+            "Name" + std::string(1, '\0') + std::string(21, kFill));
   EXPECT_EQ(std::string(header.fieldLabels[2], 2), std::string(1, '\0') + kFill)
       << "an absent label only gets its first byte emptied";
   EXPECT_EQ(header.infoText[5], kFill);
@@ -322,13 +322,18 @@ TEST_F(ImportOpen, PreferencesAreReadOnlyInTheirPlaces) {
 TEST_F(ImportOpen, EveryByteButNulBelongsToAText) {
   Table table;
   table.name = "N\xFFme";
-  table.labels = {"\xFF", "a\xFF" "b", "\x01\x02"};
+  table.labels = {"\xFF",
+                  "a\xFF"
+                  "b",
+                  "\x01\x02"};
   table.info = "line\rnext\xFF";
   ASSERT_EQ(openTable(table), 0);
   EXPECT_STREQ(header.databaseName, "N\xFFme");
   EXPECT_EQ(header.labelCount, 3);
   EXPECT_STREQ(header.fieldLabels[0], "\xFF");
-  EXPECT_STREQ(header.fieldLabels[1], "a\xFF" "b");
+  EXPECT_STREQ(header.fieldLabels[1],
+               "a\xFF"
+               "b");
   EXPECT_STREQ(header.fieldLabels[2], "\x01\x02");
   EXPECT_STREQ(header.infoText, "line\rnext\xFF");
 }

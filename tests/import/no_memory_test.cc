@@ -26,6 +26,16 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   return std::malloc(size == 0 ? 1 : size);
 }
 
+// Every array form is replaced together, so that each block is released the way it was made
+// (AddressSanitizer reports a block from malloc released by the default delete[]).
+void* operator new[](std::size_t size) {
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+
 namespace {
 
 namespace t = quillet::test;
@@ -34,7 +44,8 @@ using quillet::reader::importState;
 TEST(ImportNoMemory, NoRoomForTheRecordListGivesMinus4AndLeavesNothingOpen) {
   t::ScratchDir dir;
   t::RawDatabase db;
-  db.records = {{t::kLabels, t::body({"a"})}, {t::kData, t::body({"x"})}, {t::kData, t::body({"y"})}};
+  db.records = {
+      {t::kLabels, t::body({"a"})}, {t::kData, t::body({"x"})}, {t::kData, t::body({"y"})}};
   const std::string path = dir.write("db.pdb", t::rawFile(db));
   ImportHeader header;
   std::memset(&header, 0x5A, sizeof header);

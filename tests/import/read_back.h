@@ -20,8 +20,9 @@ class SlotBlock {
   static constexpr char kFill = '\x5A';
 
   SlotBlock(std::int32_t slotCount, std::int32_t slotSize)
-      : bytes_(sizeof(RecordSlots) + static_cast<std::size_t>(slotCount) *
-                                         static_cast<std::size_t>(slotSize) + kGuard,
+      : bytes_(sizeof(RecordSlots) +
+                   static_cast<std::size_t>(slotCount) * static_cast<std::size_t>(slotSize) +
+                   kGuard,
                kFill) {
     slots()->slotSize = slotSize;
     slots()->slotCount = slotCount;
@@ -107,8 +108,7 @@ inline std::vector<Fields> readAllPacked(std::int32_t fieldCount,
   std::vector<Fields> rows;
   PackedBlock block(bufferSize);
   std::int32_t status = QltDllGetFirstRecordPacked(fieldCount, bufferSize, block.data());
-  for (; status == 0;
-       status = QltDllGetNextRecordPacked(fieldCount, bufferSize, block.data())) {
+  for (; status == 0; status = QltDllGetNextRecordPacked(fieldCount, bufferSize, block.data())) {
     rows.push_back(block.cells(fieldCount));
   }
   EXPECT_TRUE(block.guardIntact());

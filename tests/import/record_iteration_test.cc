@@ -40,7 +40,7 @@ class Records : public ::testing::Test {
   }
   void openTable(const Table& table) {
     const std::string path = dir.path("table.pdb");
-    t::writeTable(path, table);
+    ASSERT_TRUE(t::writeTable(path, table)) << path;
     ASSERT_EQ(QltDllImportOpen(path.c_str(), &header), 0);
   }
   // A database whose data records hold the given bodies, after the four special records.
@@ -71,7 +71,8 @@ TEST_F(Records, SlotAndPackedReadingGiveEveryRecordInListOrder) {
   openTable(table);
   EXPECT_EQ(readAllSlots(3), table.rows);
   EXPECT_EQ(readAllPacked(3), table.rows);
-  EXPECT_EQ(readAllSlots(3, 2), (std::vector<Fields>{{"A", "R", "1"}, {"B", "", "2"}, {"", "", ""}}));
+  EXPECT_EQ(readAllSlots(3, 2),
+            (std::vector<Fields>{{"A", "R", "1"}, {"B", "", "2"}, {"", "", ""}}));
 }
 
 TEST_F(Records, TheEndOfTheRecordsGivesEndOnceThenNoCurrent) {
@@ -148,7 +149,7 @@ TEST_F(Records, BadArgumentsAreRefusedInOrderWritingNothingAndEndTheIteration) {
     std::int32_t count, size, code;
   };
   const SlotCase slotCases[] = {
-      {0, 10, QLT_RECORD_FIELD_COUNT}, {21, 10, QLT_RECORD_FIELD_COUNT},
+      {0, 10, QLT_RECORD_FIELD_COUNT},  {21, 10, QLT_RECORD_FIELD_COUNT},
       {-1, 10, QLT_RECORD_FIELD_COUNT}, {21, 0, QLT_RECORD_FIELD_COUNT},
       {3, 0, QLT_RECORD_SLOT_SIZE},     {3, 1026, QLT_RECORD_SLOT_SIZE},
       {3, -5, QLT_RECORD_SLOT_SIZE},
@@ -210,10 +211,16 @@ TEST_F(Records, SlotsTakeTheFieldsThatComeInOrderAndCutLongTexts) {
     std::vector<Fields> rows;
   };
   const Case cases[] = {
-      {5, 50, {{"a", "b", "c", "", ""}, {"1", "2", "3", "4", "5"}, {"x", "y", "", "", ""},
-               {"", "", "", "", ""}, {thirty, "next", thirty, "", ""}}},
-      {3, 50, {{"a", "b", "c"}, {"1", "2", "3"}, {"x", "y", ""}, {"", "", ""},
-               {thirty, "next", thirty}}},
+      {5,
+       50,
+       {{"a", "b", "c", "", ""},
+        {"1", "2", "3", "4", "5"},
+        {"x", "y", "", "", ""},
+        {"", "", "", "", ""},
+        {thirty, "next", thirty, "", ""}}},
+      {3,
+       50,
+       {{"a", "b", "c"}, {"1", "2", "3"}, {"x", "y", ""}, {"", "", ""}, {thirty, "next", thirty}}},
       {2, 10, {{"a", "b"}, {"1", "2"}, {"x", "y"}, {"", ""}, {"vvvvvvvvv", "next"}}},
       {3, 1, {{"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}}},
   };

@@ -1,0 +1,190 @@
+# Runs `quillet convert` as a user runs it and checks what it writes and says:
+#   cmake -DTOOL=... -DSOURCE_DIR=... -DWORK=... -DSCENARIO=example|defaults|usage|failures|install
+#         [-DAIDE=InstAide.dll] [-DEMULATOR=wine-run.sh] -P convert_scenario.cmake
+# The databases written must equal the golden files byte for byte, in the native tree and in the
+# Windows tree under Wine alike.
+cmake_minimum_required(VERSION 3.25)
+
+set(failures "")
+set(golden "${SOURCE_DIR}/tests/cli/golden")
+
+# A path as the tool sees it: under Wine a Linux path is reached through drive Z:.
+function(tool_path out path)
+  if(EMULATOR)
+    string(REPLACE "/" "\\" path "Z:${path}")
+  endif()
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
+# run(<expected exit> <regex for stdout and stderr together> args...)
+function(run expect pattern)
+  execute_process(COMMAND ${EMULATOR} ${TOOL} ${ARGN}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REPLACE "\r" "" text "${out}${err}")
+  if(NOT status EQUAL expect)
+    list(APPEND failures "quillet ${ARGN}: exit ${status}, ${expect} expected: ${text}")
+  elseif(NOT text MATCHES "${pattern}")
+    list(APPEND failures "quillet ${ARGN}: output does not match ${pattern}: ${text}")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+function(expect_same written wanted)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${written}" "${wanted}"
+                  RESULT_VARIABLE differ)
+  if(differ)
+    list(APPEND failures "${written} differs from ${wanted}")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+function(expect_missing path)
+  if(EXISTS "${path}")
+    list(APPEND failures "${path} was written")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+function(set_own_core_path folder)
+  tool_path(value "${folder}")
+  if(EMULATOR)
+    execute_process(COMMAND ${EMULATOR} reg add "HKCU\\Software\\Corvane\\Quillet\\Core"
+                            /v Path /d "${value}" /f
+                    RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "reg add failed: ${status}")
+    endif()
+  else()
+    file(WRITE "${WORK}/registry.ini" "[Software\\Corvane\\Quillet\\Core]\nPath=${value}\n")
+  endif()
+endfunction()
+
+function(clear_own_core_path)
+  if(EMULATOR)
+    execute_process(COMMAND ${EMULATOR} reg delete "HKCU\\Software\\Corvane\\Quillet\\Core"
+                            /v Path /f
+                    OUTPUT_QUIET ERROR_QUIET)
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+tool_path(example "${SOURCE_DIR}/examples/contacts.csv")
+file(WRITE "${WORK}/password.txt" "secret\r\nnot this line\r\n")
+tool_path(password "${WORK}/password.txt")
+file(WRITE "${WORK}/list.data.csv" "apples,3,0.50\r\n\r\npears,,1.20\r\n")
+tool_path(list "${WORK}/list.data.csv")
+
+if(SCENARIO STREQUAL "example")
+  # The bundled example with every kind of setting.
+  tool_path(out "${WORK}/contacts.csv")
+  run(0 "^wrote .*contacts\\.pdb: 5 fields, 4 records\n$"
+      convert "${example}" -o "${out}" --first-line-labels --name Contacts --type 3=T
+      --length 1=40 --type-data 5=multi --password-file "${password}"
+      --info "Customer contacts" --backup)
+  expect_same("${WORK}/contacts.pdb" "${golden}/contacts.pdb")
+  expect_missing("${WORK}/contacts.csv")
+elseif(SCENARIO STREQUAL "defaults")
+  # Name and output from the source's own name, every type "t", every length "80", given labels;
+  # SOURCE may follow the repeated options.
+  run(0 "^wrote .*list\\.data\\.pdb: 3 fields, 2 records\n$"
+      convert --label 1=Item --label 3=Price --type 2=I --length 2=5 --skip-blank "${list}")
+  expect_same("${WORK}/list.data.pdb" "${golden}/list.data.pdb")
+  # Converting again replaces the database with the same bytes.
+  run(0 "^wrote .*list\\.data\\.pdb: 3 fields, 2 records\n$"
+      convert "${list}" --label 1=Item --label 3=Price --type 2=I --length 2=5 --skip-blank)
+  expect_same("${WORK}/list.data.pdb" "${golden}/list.data.pdb")
+  file(GLOB left RELATIVE "${WORK}" "${WORK}/*")
+  list(SORT left)
+  if(NOT left STREQUAL "list.data.csv;list.data.pdb;password.txt")
+    list(APPEND failures "files left in ${WORK}: ${left}")
+  endif()
+elseif(SCENARIO STREQUAL "usage")
+  # Arguments the command refuses before it converts anything; exit code 2.
+  tool_path(out "${WORK}/out.pdb")
+  run(2 "--label 21=x: give a field number from 1 to 20" convert "${list}" -o "${out}" --label 21=x)
+  run(2 "--label Name: give a field number from 1 to 20, then '=' and the text"
+      convert "${list}" -o "${out}" --label Name)
+  run(2 "--label 2: the label has 26 characters; at most 25 fit"
+      convert "${list}" -o "${out}" --label 2=abcdefghijklmnopqrstuvwxyz)
+  run(2 "--type 1: the type code has 5 characters; at most 4 fit"
+      convert "${list}" -o "${out}" --type 1=Float)
+  run(2 "--length 1: the length has 4 characters; at most 3 fit"
+      convert "${list}" -o "${out}" --length 1=1000)
+  run(2 "--label 1: field 1 is given twice" convert "${list}" -o "${out}" --label 1=a --label 1=b)
+  run(2 "--name: the database name has 32 characters; at most 31 fit"
+      convert "${list}" -o "${out}" --name abcdefghijklmnopqrstuvwxyz012345)
+  tool_path(missing "${WORK}/no-password.txt")
+  run(2 "--password-file .*no-password\\.txt: the file cannot be read"
+      convert "${list}" -o "${out}" --password-file "${missing}")
+  file(WRITE "${WORK}/empty-password.txt" "\r\nsecret\r\n")
+  tool_path(empty "${WORK}/empty-password.txt")
+  run(2 "its first line is empty; put the password on the first line"
+      convert "${list}" -o "${out}" --password-file "${empty}")
+  tool_path(samename "${WORK}/same.pdb")
+  file(WRITE "${WORK}/same.pdb" "a,b\r\n")
+  run(2 "the database would replace the source file .*same\\.pdb; name another output file with -o"
+      convert "${samename}")
+  # An empty argument would be lost in run()'s argument list.
+  execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${list}" -o "${out}" --install ""
+                  RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(NOT status EQUAL 2 OR NOT err MATCHES "--install: the user name is empty")
+    list(APPEND failures "convert --install \"\": exit ${status}: ${err}")
+  endif()
+  run(106 "SOURCE is required" convert)
+  expect_missing("${WORK}/out.pdb")
+elseif(SCENARIO STREQUAL "failures")
+  # The library's own results, each in words with exit code 1.
+  tool_path(out "${WORK}/out.pdb")
+  tool_path(nosource "${WORK}/missing.csv")
+  run(1 "cannot convert .*missing\\.csv into .*out\\.pdb: the source file cannot be read"
+      convert "${nosource}" -o "${out}")
+  file(WRITE "${WORK}/.csv" "a\r\n")
+  tool_path(nameless "${WORK}/.csv")
+  run(1 "the database name is empty; give one with --name" convert "${nameless}" -o "${out}")
+  file(WRITE "${WORK}/wide.csv"
+       "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u\r\n1\r\n")
+  tool_path(wide "${WORK}/wide.csv")
+  run(1 "the label line has more than 20 fields, the most a database holds"
+      convert "${wide}" -o "${out}" --first-line-labels)
+  expect_missing("${WORK}/out.pdb")
+  tool_path(nofolder "${WORK}/no-such-folder/out.pdb")
+  run(1 "cannot convert .* into .*out\\.pdb: the database file cannot be written; check that its folder exists"
+      convert "${list}" -o "${nofolder}")
+  # An older database of the name stays when the conversion fails.
+  file(WRITE "${WORK}/out.pdb" "older")
+  run(1 "more than 20 fields" convert "${wide}" -o "${out}" --first-line-labels)
+  file(READ "${WORK}/out.pdb" older)
+  if(NOT older STREQUAL "older")
+    list(APPEND failures "the older out.pdb was changed to: ${older}")
+  endif()
+elseif(SCENARIO STREQUAL "install")
+  # Queued through a copy of our install aide that the registry points at.
+  file(MAKE_DIRECTORY "${WORK}/aide" "${WORK}/empty")
+  file(COPY_FILE "${AIDE}" "${WORK}/aide/InstAide.dll")
+  file(WRITE "${WORK}/aide/users.txt" "Ann\nBob\n")
+  set(ENV{QUILLET_REGISTRY} "${WORK}/registry.ini")
+  tool_path(out "${WORK}/list.pdb")
+  set_own_core_path("${WORK}/aide")
+  run(0 "^wrote .*list\\.pdb: 3 fields, 2 records\nqueued .*list\\.pdb for Bob\n$"
+      convert "${list}" -o "${out}" --label 1=Item --label 3=Price --type 2=I --length 2=5
+      --skip-blank --name list.data --install Bob)
+  expect_same("${WORK}/aide/Bob/Install/list.pdb" "${golden}/list.data.pdb")
+  run(1 "wrote .*list\\.pdb, but cannot queue it for Dan: the install aide refused it \\(its code 1\\)"
+      convert "${list}" -o "${out}" --install Dan)
+  set_own_core_path("${WORK}/empty")
+  run(1 "wrote .*list\\.pdb, but cannot queue it for Bob: the install aide InstAide\\.dll could not be loaded"
+      convert "${list}" -o "${out}" --install Bob)
+  if(NOT EXISTS "${WORK}/list.pdb")
+    list(APPEND failures "the database was not written")
+  endif()
+  clear_own_core_path()
+else()
+  message(FATAL_ERROR "unknown scenario ${SCENARIO}")
+endif()
+
+if(failures)
+  list(JOIN failures "\n  " report)
+  message(FATAL_ERROR "scenario ${SCENARIO}:\n  ${report}")
+endif()
+message(STATUS "scenario ${SCENARIO} passed")

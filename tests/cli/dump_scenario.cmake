@@ -1,0 +1,146 @@
+# Runs `quillet dump` on the sample databases of dump_samples and checks its output exactly:
+#   cmake -DTOOL=... -DSAMPLES=... -DEXAMPLE=contacts.csv -DWORK=... [-DEMULATOR=wine-run.sh]
+#         -P dump_scenario.cmake
+cmake_minimum_required(VERSION 3.25)
+
+set(failures "")
+
+# A path as the programs see it: under Wine a Linux path is reached through drive Z:.
+function(tool_path out path)
+  if(EMULATOR)
+    string(REPLACE "/" "\\" path "Z:${path}")
+  endif()
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
+# dump(<expected exit> <stdout regex or EXACT:file> <stderr regex> args...): under Wine the
+# table's line ends come out as carriage return and line feed; they are compared as line feeds.
+function(dump expect want_out want_err)
+  execute_process(COMMAND ${EMULATOR} ${TOOL} dump ${ARGN}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REPLACE "\r\n" "\n" out "${out}")
+  string(REPLACE "\r\n" "\n" err "${err}")
+  if(NOT status EQUAL expect)
+    list(APPEND failures "dump ${ARGN}: exit ${status}, ${expect} expected: ${out}${err}")
+  elseif(want_out MATCHES "^EXACT:(.*)$")
+    file(READ "${CMAKE_MATCH_1}" wanted)
+    if(NOT out STREQUAL wanted)
+      list(APPEND failures "dump ${ARGN}: output\n${out}\ninstead of\n${wanted}")
+    endif()
+  elseif(NOT out MATCHES "${want_out}")
+    list(APPEND failures "dump ${ARGN}: output does not match ${want_out}:\n${out}")
+  endif()
+  if(NOT err MATCHES "${want_err}")
+    list(APPEND failures "dump ${ARGN}: errors do not match ${want_err}:\n${err}")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+# dump_csv(<expected exit> <file with the exact bytes, or empty> <stderr regex> database)
+function(dump_csv expect want_file want_err database)
+  set(got "${WORK}/got.csv")
+  file(REMOVE "${got}")
+  tool_path(path "${WORK}/${database}")
+  execute_process(COMMAND ${EMULATOR} ${TOOL} dump "${path}" --csv
+                  RESULT_VARIABLE status OUTPUT_FILE "${got}" ERROR_VARIABLE err)
+  string(REPLACE "\r\n" "\n" err "${err}")
+  if(NOT status EQUAL expect)
+    list(APPEND failures "dump ${database} --csv: exit ${status}, ${expect} expected: ${err}")
+  endif()
+  if(want_file)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${got}" "${want_file}"
+                    RESULT_VARIABLE differ)
+    if(differ)
+      file(READ "${got}" text HEX)
+      list(APPEND failures "dump ${database} --csv: bytes differ from ${want_file}: ${text}")
+    endif()
+  endif()
+  if(NOT err MATCHES "${want_err}")
+    list(APPEND failures "dump ${database} --csv: errors do not match ${want_err}:\n${err}")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+tool_path(folder "${WORK}")
+execute_process(COMMAND ${EMULATOR} ${SAMPLES} write "${folder}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "dump_samples could not write the samples: ${status}")
+endif()
+foreach(name sample nofields unfaithful longline damaged foreign missing)
+  tool_path(${name} "${WORK}/${name}.pdb")
+endforeach()
+
+dump(0 "EXACT:${WORK}/sample.table" "^$" "${sample}")
+dump_csv(0 "${WORK}/sample.csv" "^$" sample.pdb)
+
+dump(0 "^Database  Empty\nInfo      \\(none\\)\nPassword  no\n\n2 records, no fields\n$" "^$"
+     "${nofields}")
+dump_csv(2 "" "has no fields: its 2 records cannot be written" nofields.pdb)
+
+dump(1 "" "record 2 is damaged \\(code -5\\); reading stopped there" "${damaged}")
+dump_csv(1 "" "record 2 is damaged" damaged.pdb)
+dump(1 "^$" "cannot read .*foreign.pdb: it is not a quillet database" "${foreign}")
+dump(1 "^$" "cannot read .*missing.pdb: the file cannot be opened" "${missing}")
+
+string(CONCAT unfaithful_errors
+       "label 1 has 25 characters, the most the reader gives, and may be cut\n"
+       ".*label 2 is empty; a conversion names it Field02\n"
+       ".*record 1 cannot be written faithfully: field 2 holds a carriage return and line feed\n"
+       ".*record 2 cannot be written faithfully: field 1 has 1024 characters, the most the reader gives, and may be cut\n"
+       ".*record 3 cannot be written faithfully: it holds more fields than the database has labels\n$")
+dump_csv(2 "" "${unfaithful_errors}" unfaithful.pdb)
+dump(0 "1      KKKKKKKKKKKKKKKKKKKKKKKKK\n2\n\n4 records\n" "1 record holds more fields than the database has labels" "${unfaithful}")
+dump_csv(2 "" "^quillet dump: record 1 cannot be written faithfully: its line has 40981 characters, more than the 20549 of a line the conversion reads\n$" longline.pdb)
+
+# The round trip: `dump --csv`, then `convert --first-line-labels` of that text, gives back the
+# same labels and records, for the samples and for a database that `convert` itself wrote.
+function(round_trip database)
+  tool_path(path "${WORK}/${database}.pdb")
+  tool_path(text "${WORK}/${database}.csv")
+  tool_path(again "${WORK}/${database}-again.pdb")
+  execute_process(COMMAND ${EMULATOR} ${TOOL} dump "${path}" --csv
+                  RESULT_VARIABLE status OUTPUT_FILE "${WORK}/${database}.csv" ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    list(APPEND failures "round trip ${database}: dump --csv: exit ${status}: ${err}")
+  endif()
+  execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${text}" -o "${again}" --first-line-labels
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    list(APPEND failures "round trip ${database}: convert: exit ${status}: ${out}${err}")
+  endif()
+  execute_process(COMMAND ${EMULATOR} ${SAMPLES} same-records "${path}" "${again}"
+                  RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    list(APPEND failures "round trip ${database}: the records differ:\n${err}")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+tool_path(example_source "${EXAMPLE}")
+tool_path(example "${WORK}/example.pdb")
+execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${example_source}" -o "${example}"
+                        --first-line-labels --info "Customer contacts"
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  list(APPEND failures "convert ${EXAMPLE}: exit ${status}: ${err}")
+endif()
+string(CONCAT example_table
+       "^Database  contacts\nInfo      Customer contacts\nPassword  no\n\n"
+       "Field  Label    Type  Length\n1      Name     t     80\n.*\n5      Notes    t     80\n\n"
+       "4 records\nName          Company         Phone .*\n"
+       "Berger, Anna  Nordlicht Caf.  \\+49 40 555 0101 .* Prefers \"Anni\", calls after 5\n")
+dump(0 "${example_table}" "^$" "${example}")
+foreach(database sample roundtrip example)
+  round_trip(${database})
+endforeach()
+
+if(failures)
+  # Shown as they are: message() would reflow the tool's aligned output.
+  list(JOIN failures "\n\n" report)
+  file(WRITE "${WORK}/failures.txt" "${report}\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E cat "${WORK}/failures.txt")
+  message(FATAL_ERROR "quillet dump: the failures above")
+endif()
+message(STATUS "quillet dump scenarios passed")

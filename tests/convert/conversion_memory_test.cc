@@ -1,0 +1,78 @@
+// Conversions that find no memory for their cell grid or their record list. This program
+// replaces the nothrow array allocation, which both of them use, so that a test can refuse one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "api/quillet.h"
+#include "tests/convert/conversion_fixture.h"
+
+namespace {
+
+// Counts down the nothrow array allocations still granted; -1 grants them all.
+int arraysGranted = -1;
+
+}  // namespace
+
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
+  if (arraysGranted == 0) return nullptr;
+  if (arraysGranted > 0) --arraysGranted;
+  return std::malloc(bytes > 0 ? bytes : 1);
+}
+
+// Every array form comes from and goes back to malloc, so that the sanitizers see one pair.
+void* operator new[](std::size_t bytes) {
+  if (void* block = std::malloc(bytes > 0 ? bytes : 1)) return block;
+  throw std::bad_alloc();
+}
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+
+namespace {
+
+using quillet::test::ConversionTest;
+using quillet::test::filesIn;
+using quillet::test::readFile;
+using quillet::test::writeFile;
+
+class ConversionMemory : public ConversionTest {
+ protected:
+  ~ConversionMemory() override { arraysGranted = -1; }
+};
+
+TEST_F(ConversionMemory, NoMemoryForTheGridOrTheRecordListGivesMinus4) {
+  struct Case {
+    const char* what;
+    int granted;  // nothrow array allocations granted before the one refused
+  };
+  // The conversion's own, in order: the source's read buffer, the cell grid, the output's
+  // write buffer, the record list.
+  const Case cases[] = {{"the cell grid", 1}, {"the record list", 3}};
+  writeFile(outputPath, "an older database");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t job = prepare("a,b\r\nc,d\r\n");
+    arraysGranted = c.granted;
+    EXPECT_EQ(QltDllConv(job, &options), QLT_CONV_NO_MEMORY);
+    arraysGranted = -1;
+    EXPECT_EQ(QltDllLastError(), 0);
+    EXPECT_EQ(readFile(outputPath), "an older database");
+    EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
+  }
+  const int32_t job = prepare("a,b\r\nc,d\r\n");
+  EXPECT_EQ(QltDllConv(job, &options), 0) << "with memory granted the same job converts";
+}
+
+TEST_F(ConversionMemory, ASourceOfOnlyBlankLinesNeedsNoGrid) {
+  options.skipBlankLines = 1;
+  const int32_t job = prepare("\r\n,,\r\n");
+  arraysGranted = 3;  // the source's and the output's buffers and the record list; no grid
+  EXPECT_EQ(QltDllConv(job, &options), 0);
+  arraysGranted = -1;
+}
+
+}  // namespace

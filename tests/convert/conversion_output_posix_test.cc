@@ -1,0 +1,139 @@
+// How the output replaces an older file on POSIX: writes that fail part-way, symbolic links,
+// permissions, and files or folders the converting user may not write.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "api/quillet.h"
+#include "tests/convert/conversion_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quillet::test::ConversionTest;
+using quillet::test::filesIn;
+using quillet::test::readFile;
+using quillet::test::setSlot;
+using quillet::test::writeFile;
+
+const std::string kOldDatabase = "an older database";
+
+// Lowers the process's file-size limit for the life of the holder: a write beyond it fails.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t previous_ = SIG_DFL;
+};
+
+using ConversionOutputPosix = ConversionTest;
+
+TEST_F(ConversionOutputPosix, AWriteThatFailsPartWayLeavesTheOlderDatabase) {
+  std::string source;
+  for (int i = 0; i < 20000; ++i) source += "a field,another field,and a third\r\n";
+  prepare(source);  // written before the limit
+  writeFile(outputPath, kOldDatabase);
+  for (const rlim_t limit : {rlim_t{200}, rlim_t{100000}}) {
+    SCOPED_TRACE(limit);
+    const int32_t job = QltDllPrep(sourcePath.c_str());
+    int32_t status;
+    {
+      FileSizeLimit small(limit);
+      status = QltDllConv(job, &options);
+    }
+    EXPECT_EQ(status, QLT_CONV_OUTPUT);
+    EXPECT_EQ(readFile(outputPath), kOldDatabase);
+    EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
+  }
+}
+
+TEST_F(ConversionOutputPosix, ASymbolicLinkIsFollowedAndStays) {
+  quillet::test::ScratchDir elsewhere;
+  const std::string real = elsewhere.write("real.pdb", kOldDatabase);
+  fs::create_symlink(real, outputPath);
+  ASSERT_EQ(convert("a\r\n"), 0);
+  EXPECT_TRUE(fs::is_symlink(outputPath));
+  EXPECT_EQ(fs::read_symlink(outputPath), real);
+  quillet::test::ExpectedConversion e;
+  e.labels = {"Field01"};
+  e.rows = {{"a"}};
+  EXPECT_EQ(readFile(real), quillet::test::expectedBytes(e));
+  EXPECT_EQ(filesIn(elsewhere.root()), std::vector<std::string>{"real.pdb"});
+  EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
+}
+
+TEST_F(ConversionOutputPosix, ALinkThatNamesNothingIsLeftAlone) {
+  fs::create_symlink(dir.path("missing/real.pdb"), outputPath);
+  EXPECT_EQ(convert("a\r\n"), QLT_CONV_OUTPUT);
+  EXPECT_TRUE(fs::is_symlink(outputPath));
+  EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
+}
+
+TEST_F(ConversionOutputPosix, TheReplacedFileKeepsItsPermissions) {
+  writeFile(outputPath, kOldDatabase);
+  ASSERT_EQ(chmod(outputPath.c_str(), 0640), 0);
+  ASSERT_EQ(convert("a\r\n"), 0);
+  struct stat after;
+  ASSERT_EQ(stat(outputPath.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_NE(readFile(outputPath), kOldDatabase);
+}
+
+// Runs the conversion in a child process as a user without special rights (root gives its
+// rights up to "nobody"), so that permissions count; gives its result.
+int32_t convertUnprivileged(const std::string& source, ConversionOptions& options) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    QltDllReset(0);
+    const int32_t status = QltDllConv(QltDllPrep(source.c_str()), &options);
+    _exit(status & 0xFF);
+  }
+  int waited = 0;
+  if (child < 0 || waitpid(child, &waited, 0) != child || !WIFEXITED(waited)) return 1000;
+  return static_cast<signed char>(WEXITSTATUS(waited));
+}
+
+TEST_F(ConversionOutputPosix, AReadOnlyTargetOrFolderGivesMinus6AndStays) {
+  const std::string source = dir.write("source.csv", "a\r\n");
+  fs::permissions(dir.root(), fs::perms::all);  // anyone may create files here
+  ASSERT_EQ(chmod(source.c_str(), 0644), 0);
+
+  writeFile(outputPath, kOldDatabase);
+  ASSERT_EQ(chmod(outputPath.c_str(), 0444), 0);
+  EXPECT_EQ(convertUnprivileged(source, options), QLT_CONV_OUTPUT) << "read-only file";
+  EXPECT_EQ(readFile(outputPath), kOldDatabase);
+  EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
+
+  ASSERT_EQ(chmod(outputPath.c_str(), 0666), 0);
+  EXPECT_EQ(convertUnprivileged(source, options), 0) << "writable file in a writable folder";
+  EXPECT_NE(readFile(outputPath), kOldDatabase);
+
+  fs::create_directories(dir.root() / "locked");
+  const std::string locked = dir.path("locked/out.pdb");
+  setSlot(options.outputPath, locked);
+  ASSERT_EQ(chmod(dir.path("locked").c_str(), 0555), 0);
+  EXPECT_EQ(convertUnprivileged(source, options), QLT_CONV_OUTPUT) << "read-only folder";
+  EXPECT_TRUE(filesIn(dir.root() / "locked").empty());
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// Every result of QltDllConv but the install step's, what each leaves on disk, and the
+// last-error cell.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "api/quillet.h"
+#include "convert/string_pool.h"
+#include "platform/temporary_file.h"
+#include "tests/convert/conversion_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quillet::platform::File;
+using quillet::test::ConversionTest;
+using quillet::test::filesIn;
+using quillet::test::readFile;
+using quillet::test::setSlot;
+using quillet::test::writeFile;
+
+const std::string kOldDatabase = "an older database";
+
+class ConversionStatus : public ConversionTest {
+ protected:
+  // Leaves 6 in the last-error cell, as a caller's earlier failed append would.
+  void leaveSixInLastError() {
+    const int32_t job = QltDllPrep(dir.path("missing.csv").c_str());
+    QltDllAppendFile(job, dir.write("extra.csv", "x").c_str());
+    ASSERT_EQ(QltDllLastError(), QLT_APPEND_OPEN_SOURCE);
+    fs::remove(dir.path("extra.csv"));
+  }
+
+  // The folder holds the source and the old database, exactly as they were: nothing was
+  // written, no temporary file is left.
+  void expectOldDatabaseOnly() {
+    EXPECT_EQ(readFile(outputPath), kOldDatabase);
+    EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
+  }
+};
+
+TEST_F(ConversionStatus, AHandleThatNamesNoJobGives2AndLeaves2InLastError) {
+  EXPECT_EQ(QltDllConv(0, &options), QLT_CONV_NO_JOB);
+  EXPECT_EQ(QltDllLastError(), QLT_CONV_NO_JOB);
+  const int32_t job = prepare("a\r\n");
+  QltDllReset(0);
+  EXPECT_EQ(QltDllConv(job, &options), QLT_CONV_NO_JOB);
+  EXPECT_EQ(QltDllLastError(), QLT_CONV_NO_JOB);
+  EXPECT_FALSE(outputExists());
+}
+
+TEST_F(ConversionStatus, ChecksComeInOrderAndTouchNothing) {
+  writeFile(outputPath, kOldDatabase);
+  struct Case {
+    const char* what;
+    bool name;
+    bool source;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"no name, no source", false, false, QLT_CONV_NO_NAME},
+      {"no name", false, true, QLT_CONV_NO_NAME},
+      {"no source", true, false, QLT_CONV_SOURCE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setSlot(options.databaseName, c.name ? "Contacts" : "");
+    const std::string source = c.source ? dir.write("source.csv", "a\r\n") : dir.path("none.csv");
+    leaveSixInLastError();
+    EXPECT_EQ(QltDllConv(QltDllPrep(source.c_str()), &options), c.result);
+    EXPECT_EQ(QltDllLastError(), 0) << "only the install step stores a code";
+    EXPECT_EQ(readFile(outputPath), kOldDatabase);
+  }
+}
+
+TEST_F(ConversionStatus, ASourceThatCannotBeReadGivesMinus3) {
+  fs::create_directories(dir.root() / "folder.csv");
+  const int32_t job = QltDllPrep(dir.path("folder.csv").c_str());
+  EXPECT_EQ(QltDllConv(job, &options), QLT_CONV_SOURCE);
+  EXPECT_FALSE(outputExists()) << "no empty database for a source that was never read";
+}
+
+TEST_F(ConversionStatus, MoreThan20LabelsGiveMinus7AndWriteNothing) {
+  std::string twenty;
+  for (int i = 1; i <= 20; ++i) twenty += (i > 1 ? ",L" : "L") + std::to_string(i);
+  options.firstLineHasLabels = 1;
+  writeFile(outputPath, kOldDatabase);
+  for (const std::string& line : {twenty + ",L21", twenty + ","}) {
+    SCOPED_TRACE(line);
+    leaveSixInLastError();
+    EXPECT_EQ(convert(line + "\r\na\r\n"), QLT_CONV_TOO_MANY_FIELDS);
+    EXPECT_EQ(QltDllLastError(), 0);
+    expectOldDatabaseOnly();
+  }
+  EXPECT_EQ(convert(twenty + "\r\na\r\n"), 0) << "20 labels are allowed";
+}
+
+// The format's record count is 16 bits: 65531 data records at most.
+TEST_F(ConversionStatus, MoreThan65531RecordsGiveMinus5AndWriteNothing) {
+  auto lines = [](std::size_t count, const char* line) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += line;
+    return text;
+  };
+  writeFile(outputPath, kOldDatabase);
+  leaveSixInLastError();
+  EXPECT_EQ(convert(lines(65532, "r\r\n")), QLT_CONV_TOO_MANY_RECORDS);
+  EXPECT_EQ(QltDllLastError(), 0);
+  expectOldDatabaseOnly();
+
+  options.firstLineHasLabels = 1;
+  EXPECT_EQ(convert("Label\r\n" + lines(65532, "r\r\n")), QLT_CONV_TOO_MANY_RECORDS);
+  expectOldDatabaseOnly();
+
+  // Blank lines that are skipped, or that trail, give no records and so count for nothing.
+  options.firstLineHasLabels = 0;
+  options.skipBlankLines = 1;
+  ASSERT_EQ(convert(lines(65531, "r\r\n,\r\n") + "\r\n"), 0);
+  std::string file = output();
+  EXPECT_EQ(quillet::test::bigEndianAt(file, 76, 2), 65535u) << "65531 data records";
+  options.skipBlankLines = 0;
+  ASSERT_EQ(convert(lines(65531, "r\r\n") + lines(100, "\r\n")), 0);
+  file = output();
+  EXPECT_EQ(quillet::test::bigEndianAt(file, 76, 2), 65535u);
+}
+
+TEST_F(ConversionStatus, AnOutputThatCannotBeCreatedGivesMinus6) {
+  writeFile(dir.path("plain-file"), "x");
+  const std::string cases[] = {
+      dir.path("no-such-folder") + static_cast<char>(fs::path::preferred_separator) + "out.pdb",
+      dir.path("plain-file") + static_cast<char>(fs::path::preferred_separator) + "out.pdb",
+  };
+  for (const std::string& path : cases) {
+    SCOPED_TRACE(path);
+    setSlot(options.outputPath, path);
+    EXPECT_EQ(convert("a\r\n"), QLT_CONV_OUTPUT);
+    EXPECT_EQ(QltDllLastError(), 0);
+  }
+  EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"plain-file", "source.csv"}));
+}
+
+TEST_F(ConversionStatus, AFolderWhereTheOutputGoesStaysAndGivesMinus6) {
+  fs::create_directories(outputPath);
+  writeFile(dir.path("out.pdb/inside"), "kept");
+  EXPECT_EQ(convert("a\r\n"), QLT_CONV_OUTPUT);
+  EXPECT_EQ(readFile(dir.path("out.pdb/inside")), "kept");
+  EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
+}
+
+// Temporary files made by creators of our own: one that can make none (a folder nobody may
+// write to), one whose files refuse every write (a disk that fails).
+File createNothing(const char*) { return File(); }
+File createUnwritable(const char* path) {
+  File::createNew(path).close();
+  return File::openRead(path);
+}
+
+class FailingOutput : public ConversionStatus {
+ protected:
+  ~FailingOutput() override { quillet::platform::setNewFileCreator(previous); }
+  void use(quillet::platform::NewFileCreator creator) {
+    previous = quillet::platform::setNewFileCreator(creator);
+  }
+  quillet::platform::NewFileCreator previous = nullptr;
+};
+
+TEST_F(FailingOutput, AFolderWhereNothingCanBeCreatedGivesMinus6) {
+  writeFile(outputPath, kOldDatabase);
+  use(createNothing);
+  setSlot(options.infoText, "a\rb");
+  EXPECT_EQ(convert("a\r\n"), QLT_CONV_OUTPUT);
+  EXPECT_EQ(QltDllLastError(), 0);
+  expectOldDatabaseOnly();
+  EXPECT_STREQ(options.infoText, "a\rb") << "nothing was written, the record is as it was";
+}
+
+TEST_F(FailingOutput, AWriteThatFailsGivesMinus6AndLeavesTheOldDatabase) {
+  for (const std::size_t lines : {std::size_t{1}, std::size_t{30000}}) {
+    SCOPED_TRACE(lines);
+    writeFile(outputPath, kOldDatabase);
+    use(createUnwritable);
+    std::string source;
+    for (std::size_t i = 0; i < lines; ++i) source += "some,fields,here\r\n";
+    EXPECT_EQ(convert(source), QLT_CONV_OUTPUT);
+    expectOldDatabaseOnly();
+    quillet::platform::setNewFileCreator(previous);
+
+    fs::remove(outputPath);
+    use(createUnwritable);
+    EXPECT_EQ(convert(source), QLT_CONV_OUTPUT);
+    EXPECT_EQ(filesIn(dir.root()), std::vector<std::string>{"source.csv"}) << "no partial database";
+    quillet::platform::setNewFileCreator(previous);
+  }
+}
+
+TEST_F(ConversionStatus, ANewDatabaseReplacesAnOlderOneWholly) {
+  writeFile(outputPath, std::string(100000, 'o'));
+  ASSERT_EQ(convert("a\r\n"), 0);
+  quillet::test::ExpectedConversion e;
+  e.labels = {"Field01"};
+  e.rows = {{"a"}};
+  EXPECT_EQ(output(), quillet::test::expectedBytes(e));
+  EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
+}
+
+// A pool that refuses its blocks from the n-th on.
+std::size_t blocksLeft = 0;
+void* limitedAllocate(std::size_t bytes) {
+  if (blocksLeft == 0) return nullptr;
+  --blocksLeft;
+  return std::malloc(bytes);
+}
+
+TEST_F(ConversionStatus, NoMemoryForALabelOrALineGivesMinus4) {
+  struct Case {
+    const char* what;
+    bool firstLine;
+    const char* givenLabel;
+    std::size_t blocks;
+  };
+  const Case cases[] = {
+      {"first label", true, "", 0},       {"second label", true, "", 1},
+      {"given label", false, "Name", 0},  {"first data line", false, "", 0},
+      {"a later data line", true, "", 3},
+  };
+  writeFile(outputPath, kOldDatabase);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    options.firstLineHasLabels = c.firstLine ? 1 : 0;
+    setSlot(options.fieldLabels[0], c.givenLabel);
+    const int32_t job = prepare("A,B\r\nc,d\r\ne,f\r\n");
+    blocksLeft = c.blocks;
+    const quillet::PoolAllocator previous = quillet::setPoolAllocator({limitedAllocate, std::free});
+    EXPECT_EQ(QltDllConv(job, &options), QLT_CONV_NO_MEMORY);
+    quillet::setPoolAllocator(previous);
+    EXPECT_EQ(QltDllLastError(), 0);
+    expectOldDatabaseOnly();
+  }
+}
+
+}  // namespace

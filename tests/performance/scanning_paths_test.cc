@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "convert/field.h"
+#include "convert/read_line.h"
+#include "convert/take_field.h"
+#include "convert/used_fields.h"
+#include "platform/buffered_file.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using quillet::kLineBufferSize;
+using quillet::kMaxLineLength;
+using quillet::platform::BufferedReader;
+using quillet::platform::File;
+
+// The used-field count by the rule itself: walk every field of a copy and number the last one
+// that is quoted or not empty.
+std::size_t usedByWalking(const std::string& text) {
+  std::vector<char> copy(text.c_str(), text.c_str() + text.size() + 1);
+  std::size_t used = 0;
+  char* start = copy.data();
+  for (std::size_t number = 1;; ++number) {
+    const quillet::Field field = quillet::takeField(start);
+    if (field.quoted || !field.text.empty()) used = number;
+    if (field.last()) return used;
+    start = field.next;
+  }
+}
+
+// Lines without quotes are counted eight bytes at a time. Bytes with the high bit set, and the
+// delimiter with its high bit set (0xAC), must not pass for delimiters; any length and any run
+// of trailing delimiters must come out as the walk says.
+TEST(UsedFieldsWithoutQuotes, AgreeWithWalkingAtEveryLengthAndByte) {
+  const std::string alphabet = std::string("a, ,,") + '\xAC' + '\x80' + '\xFF' + '\x01' + '\x2D';
+  std::mt19937 random(11);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 70, 'a');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    if (round % 5 == 0) text += std::string(random() % 12, ',');
+    const std::size_t expected = usedByWalking(text);
+    ASSERT_EQ(quillet::countUsedFields(text.c_str()), expected) << testing::PrintToString(text);
+  }
+}
+
+TEST(UsedFieldsWithoutQuotes, StopAtAZeroByteInsideTheLine) {
+  const char line[] = "a,b,c,d,e,f,g,h,i,j\0,k,l,m,n,o,p,q";
+  EXPECT_EQ(quillet::countUsedFields(line), 10u);
+  const char trailing[] = "a,b,,,,,,,,,,,\0x";
+  EXPECT_EQ(quillet::countUsedFields(trailing), 2u);
+}
+
+// Every line the rule gives for content, read byte by byte: only carriage return and line feed
+// end a line, and no line here reaches the line buffer's limit.
+std::vector<std::string> linesByRule(const std::string& content) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char c : content) {
+    line += c;
+    if (c == '\n' && line.size() >= 2 && line[line.size() - 2] == '\r') {
+      lines.push_back(line);
+      line.clear();
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> linesByReadLine(const std::string& path) {
+  BufferedReader source(File::openRead(path.c_str()));
+  EXPECT_TRUE(source.isOpen());
+  std::array<char, kLineBufferSize> buffer{};
+  std::vector<std::string> lines;
+  while (char* line = quillet::readLine(buffer, source)) lines.emplace_back(line);
+  return lines;
+}
+
+// Lines are taken from the reader's buffer in bulk: line ends, lone carriage returns and lone
+// line feeds fall on and around the boundaries of the 64 KiB buffer.
+TEST(BulkReadLine, GivesTheLinesOfTheRuleAcrossTheReadersBuffers) {
+  quillet::test::ScratchDir dir;
+  const std::size_t boundary = BufferedReader::kBufferSize;
+  for (std::size_t shift = 0; shift < 4; ++shift) {
+    for (const char* end : {"\r\n", "\n", "\r", "\r\r\n", "\n\r\n"}) {
+      // Short lines up to a last one whose end starts shift + 1 bytes before the boundary.
+      const std::size_t target = boundary - shift - 1;
+      std::string content;
+      while (target - content.size() > 2000) content += std::string(998, 'y') + "\r\n";
+      std::string last(target - content.size(), 'x');
+      last[1] = '\n';  // a lone line feed inside the line
+      content += last + end;
+      content += "second\r\nthird";
+      const std::vector<std::string> expected = linesByRule(content);
+      EXPECT_EQ(linesByReadLine(dir.write("source.csv", content)), expected)
+          << "shift " << shift << " end " << testing::PrintToString(std::string(end));
+    }
+  }
+}
+
+TEST(BulkReadLine, GivesTheLinesOfTheRuleForManyLinesOfEveryLength) {
+  quillet::test::ScratchDir dir;
+  std::mt19937 random(5);
+  std::string content;
+  while (content.size() < 4 * BufferedReader::kBufferSize) {
+    std::string line(random() % 3000, 'a');
+    for (char& c : line) c = "ab,\r\n\""[random() % 6];
+    content += line + "\r\n";
+  }
+  const std::vector<std::string> expected = linesByRule(content);
+  for (const std::string& line : expected) ASSERT_LE(line.size(), kMaxLineLength);
+  EXPECT_EQ(linesByReadLine(dir.write("source.csv", content)), expected);
+}
+
+// Plain fields end at the first delimiter found by strchr, or at the line's end.
+TEST(PlainFields, EndAtTheFirstDelimiterOrTheLinesEnd) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"", {""}},
+      {"abc", {"abc"}},
+      {",", {"", ""}},
+      {"a,,b,", {"a", "", "b", ""}},
+      {"a\xAC,b", {"a\xAC", "b"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> copy(c.line, c.line + std::strlen(c.line) + 1);
+    std::vector<std::string> fields;
+    char* start = copy.data();
+    for (;;) {
+      const quillet::Field field = quillet::takeField(start);
+      EXPECT_EQ(field.text.data()[field.text.size()], '\0');
+      fields.emplace_back(field.text);
+      if (field.last()) break;
+      start = field.next;
+    }
+    EXPECT_EQ(fields, c.fields) << testing::PrintToString(std::string(c.line));
+  }
+}
+
+}  // namespace

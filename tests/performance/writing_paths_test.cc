@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "format/byte_order.h"
+#include "format/field_list.h"
+#include "platform/buffered_file.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using quillet::platform::BufferedWriter;
+using quillet::platform::File;
+
+// Small writes are copied into the buffer inline; what the buffer cannot take, empty writes and
+// writes to a closed or failed writer go the long way, with the same results as before.
+TEST(BulkWrite, FillsTheBufferExactlyAndGoesOnAfterIt) {
+  quillet::test::ScratchDir dir;
+  const std::string path = dir.path("out.bin");
+  BufferedWriter out(File::create(path.c_str()));
+  ASSERT_TRUE(out.isOpen());
+  std::string expected;
+  const std::string piece(BufferedWriter::kBufferSize - 3, 'p');
+  EXPECT_TRUE(out.write(piece));
+  EXPECT_TRUE(out.write("abc", 3));  // fills the buffer to its last byte
+  EXPECT_TRUE(out.write("d", 1));    // needs a flush first
+  EXPECT_TRUE(out.write(std::string_view()));
+  EXPECT_TRUE(out.write(nullptr, 0));
+  const std::string large(2 * BufferedWriter::kBufferSize + 1, 'L');
+  EXPECT_TRUE(out.write(large));
+  expected = piece + "abcd" + large;
+  EXPECT_EQ(out.position(), static_cast<std::int64_t>(expected.size()));
+  EXPECT_TRUE(out.close());
+  EXPECT_EQ(quillet::test::readFile(path), expected);
+}
+
+TEST(BulkWrite, AClosedWriterTakesNothing) {
+  quillet::test::ScratchDir dir;
+  const std::string path = dir.path("out.bin");
+  BufferedWriter out(File::create(path.c_str()));
+  EXPECT_TRUE(out.write("kept", 4));
+  EXPECT_TRUE(out.close());
+  EXPECT_FALSE(out.write("lost", 4));
+  EXPECT_EQ(quillet::test::readFile(path), "kept");
+  BufferedWriter none;
+  EXPECT_FALSE(none.write("x", 1));
+}
+
+// A record of zero-terminated texts is written with one search per text, a record of views
+// with the search for a 00 inside; both give the same bytes, and a null text is empty.
+TEST(BulkWrite, TextsAndViewsGiveTheSameFieldList) {
+  ASSERT_TRUE(quillet::format::probeByteOrder());
+  quillet::test::ScratchDir dir;
+  const char* texts[] = {"alpha", "", nullptr, "\xFF\x80 end"};
+  const std::string_view views[] = {"alpha", "", "", "\xFF\x80 end"};
+  const std::string first = dir.path("texts.bin");
+  const std::string second = dir.path("views.bin");
+  {
+    BufferedWriter out(File::create(first.c_str()));
+    EXPECT_TRUE(quillet::format::writeFieldList(std::span<const char* const>(texts), out));
+    EXPECT_TRUE(out.close());
+  }
+  {
+    BufferedWriter out(File::create(second.c_str()));
+    EXPECT_TRUE(quillet::format::writeFieldList(std::span<const std::string_view>(views), out));
+    EXPECT_TRUE(out.close());
+  }
+  const std::string bytes = quillet::test::readFile(first);
+  EXPECT_EQ(bytes, quillet::test::readFile(second));
+  const std::string expected = std::string("\xFF\xFF\xFF\x01\xFF\x00", 6) +
+                               std::string("\x00\x00", 2) + "alpha" + std::string("\x00\x01", 2) +
+                               std::string("\x00\x02", 2) + std::string("\x00\x03", 2) +
+                               "\xFF\x80 end" + std::string("\x00\xFF", 2);
+  EXPECT_EQ(bytes, expected);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// Faults of the file system around a conversion that only POSIX systems arrange this way: a
+// read-only database in the output's place, writes that fail part-way at the file-size limit,
+// and a database name that leads to a device.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "api/quillet.h"
+#include "tests/convert/conversion_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace t = quillet::test;
+
+const std::string kOldDatabase = "an older database, to be kept";
+
+std::string manyLines() {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "some,fields,of a line\r\n";
+  return text;
+}
+
+class ConversionFaultsPosix : public t::ConversionTest {
+ protected:
+  void expectOldDatabaseOnly() {
+    EXPECT_EQ(t::readFile(outputPath), kOldDatabase);
+    EXPECT_EQ(t::filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}))
+        << "no temporary file is left";
+  }
+};
+
+// Runs the conversion in a child process, as an ordinary user when the tests run as root
+// (root may write to read-only files); gives the conversion's result.
+int32_t convertAsOrdinaryUser(int32_t job, ConversionOptions& options) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
+    _exit(static_cast<unsigned char>(QltDllConv(job, &options)));
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 1;
+  return static_cast<signed char>(WEXITSTATUS(status));
+}
+
+TEST_F(ConversionFaultsPosix, AReadOnlyDatabaseInTheOutputsPlaceStaysAndGivesMinus6) {
+  t::writeFile(outputPath, kOldDatabase);
+  ASSERT_EQ(chmod(outputPath.c_str(), 0444), 0);
+  // The folder itself is open to everyone: only the read-only file stands in the way.
+  ASSERT_EQ(chmod(dir.root().c_str(), 0777), 0);
+  const int32_t job = prepare("a,b\r\n");
+  EXPECT_EQ(convertAsOrdinaryUser(job, options), QLT_CONV_OUTPUT);
+  expectOldDatabaseOnly();
+  struct stat file;
+  ASSERT_EQ(stat(outputPath.c_str(), &file), 0);
+  EXPECT_EQ(file.st_mode & 0777, 0444u);
+}
+
+// Lowers the process's file-size limit for the length of one conversion; a write beyond it
+// then fails with EFBIG.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST_F(ConversionFaultsPosix, AWriteThatFailsPartWayLeavesTheOlderDatabaseAndNoTemporaryFile) {
+  const std::string source = manyLines();
+  for (const rlim_t limit : {rlim_t{0}, rlim_t{100}, rlim_t{70000}, rlim_t{200000}}) {
+    SCOPED_TRACE(limit);
+    t::writeFile(outputPath, kOldDatabase);
+    const int32_t job = prepare(source);
+    int32_t status;
+    {
+      FileSizeLimit lowered(limit);
+      status = QltDllConv(job, &options);
+    }
+    EXPECT_EQ(status, QLT_CONV_OUTPUT);
+    EXPECT_EQ(QltDllLastError(), 0);
+    expectOldDatabaseOnly();
+
+    fs::remove(outputPath);
+    {
+      FileSizeLimit lowered(limit);
+      status = QltDllConv(job, &options);
+    }
+    EXPECT_EQ(status, QLT_CONV_OUTPUT);
+    EXPECT_EQ(t::filesIn(dir.root()), std::vector<std::string>{"source.csv"})
+        << "no partial database";
+  }
+  // With the limit gone the same job converts.
+  EXPECT_EQ(QltDllConv(prepare(source), &options), 0);
+}
+
+TEST_F(ConversionFaultsPosix, ANameThatLeadsToADeviceIsLeftAloneAndGivesMinus6) {
+  ASSERT_EQ(symlink("/dev/full", outputPath.c_str()), 0);
+  EXPECT_EQ(convert("a,b\r\n"), QLT_CONV_OUTPUT);
+  EXPECT_EQ(fs::read_symlink(outputPath), "/dev/full");
+  EXPECT_EQ(t::filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// Faults of the file system around a conversion that every platform can arrange the same way:
+// an output folder that is missing, and a source that changes between the two passes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/quillet.h"
+#include "convert/string_pool.h"
+#include "platform/file.h"
+#include "tests/convert/conversion_fixture.h"
+#include "tests/import/read_back.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace t = quillet::test;
+using t::Fields;
+
+const char kSeparator = static_cast<char>(fs::path::preferred_separator);
+
+class ConversionFaults : public t::ConversionTest {};
+
+TEST_F(ConversionFaults, AMissingOutputFolderGivesMinus6AndCreatesNothing) {
+  const std::string paths[] = {
+      dir.path("missing") + kSeparator + "out.pdb",
+      dir.path("missing") + kSeparator + "deeper" + kSeparator + "out.pdb",
+      dir.path("missing") + kSeparator,
+  };
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    t::setSlot(options.outputPath, path);
+    t::setSlot(options.infoText, "kept\ras it is");
+    EXPECT_EQ(convert("a,b\r\n"), QLT_CONV_OUTPUT);
+    EXPECT_EQ(QltDllLastError(), 0);
+    EXPECT_EQ(t::filesIn(dir.root()), std::vector<std::string>{"source.csv"});
+    EXPECT_STREQ(options.infoText, "kept\ras it is") << "nothing was written";
+  }
+}
+
+// The pool's first block is, in a conversion without labels, the copy of the first data line:
+// the second pass makes it right after reading that line again. An allocator that first runs an
+// action changes the source at that moment, between the passes.
+void (*actionAtFirstBlock)() = nullptr;
+
+void* allocateAfterAction(std::size_t bytes) {
+  if (void (*action)() = std::exchange(actionAtFirstBlock, nullptr)) action();
+  return std::malloc(bytes);
+}
+
+class PoolHook {
+ public:
+  explicit PoolHook(void (*action)()) {
+    actionAtFirstBlock = action;
+    previous_ = quillet::setPoolAllocator({allocateAfterAction, std::free});
+  }
+  ~PoolHook() {
+    quillet::setPoolAllocator(previous_);
+    actionAtFirstBlock = nullptr;
+  }
+
+ private:
+  quillet::PoolAllocator previous_{};
+};
+
+// Lines of two fields, 100 bytes each with their line end: more than the reader's buffer holds.
+constexpr int kLines = 3000;
+std::string lineText(int i) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%05d", i);
+  return std::string(number) + "," + std::string(92, static_cast<char>('a' + i % 26));
+}
+std::string sourceText() {
+  std::string text;
+  for (int i = 0; i < kLines; ++i) text += lineText(i) + "\r\n";
+  return text;
+}
+Fields cellsOf(int i) { return {lineText(i).substr(0, 5), lineText(i).substr(6)}; }
+
+std::string changedSource;
+bool changeSucceeded = false;
+
+void shrinkSource() {
+  quillet::platform::File file = quillet::platform::File::create(changedSource.c_str());
+  changeSucceeded = file.isOpen() && file.write("short\r\n", 7) && file.close();
+}
+void deleteSource() { changeSucceeded = quillet::platform::removeFile(changedSource.c_str()); }
+void growSource() {
+  std::ofstream out(changedSource, std::ios::binary | std::ios::app);
+  for (int i = 0; i < 100; ++i) out << "grown,line\r\n";
+  changeSucceeded = static_cast<bool>(out.flush());
+}
+
+class SourceChanges : public t::ConversionTest {
+ protected:
+  // Converts the lines with change made between the passes; gives the records written.
+  std::vector<Fields> convertWhileChanging(void (*change)()) {
+    const int32_t job = prepare(sourceText());
+    changedSource = sourcePath;
+    changeSucceeded = false;
+    int32_t status;
+    {
+      PoolHook hook(change);
+      status = QltDllConv(job, &options);
+    }
+    EXPECT_EQ(status, 0);
+    ImportHeader header;
+    EXPECT_EQ(QltDllImportOpen(outputPath.c_str(), &header), 0);
+    std::vector<Fields> rows = t::readAllSlots(2);
+    QltDllImportClose();
+    return rows;
+  }
+};
+
+TEST_F(SourceChanges, ASourceShrunkBetweenThePassesGivesTheRecordsTheSecondPassRead) {
+  const std::vector<Fields> rows = convertWhileChanging(shrinkSource);
+  ASSERT_TRUE(changeSucceeded);
+  // The second pass read on from what it still held of the old content, then met the end of
+  // the shorter file: fewer records, the last one cut where its content ended.
+  ASSERT_FALSE(rows.empty());
+  ASSERT_LT(rows.size(), static_cast<std::size_t>(kLines));
+  for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+    ASSERT_EQ(rows[i], cellsOf(static_cast<int>(i))) << "record " << i;
+  }
+  const Fields last = rows.back();
+  const std::string whole = lineText(static_cast<int>(rows.size() - 1));
+  EXPECT_EQ(whole.rfind(last[0] + (last[1].empty() ? "" : "," + last[1]), 0), 0u)
+      << "the last record is the beginning of its line";
+}
+
+TEST_F(SourceChanges, ASourceGrownBetweenThePassesGivesTheRecordsTheFirstPassCounted) {
+  const std::vector<Fields> rows = convertWhileChanging(growSource);
+  ASSERT_TRUE(changeSucceeded);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kLines));
+  for (int i = 0; i < kLines; i += 499) EXPECT_EQ(rows[i], cellsOf(i)) << "record " << i;
+  EXPECT_EQ(rows.back(), cellsOf(kLines - 1));
+}
+
+// Deleting a file that is open for reading either fails (Windows: the reader does not share
+// deletion) or takes away only its name (POSIX): the conversion reads on and writes it whole.
+TEST_F(SourceChanges, ASourceDeletedBetweenThePassesIsStillReadWhole) {
+  const std::vector<Fields> rows = convertWhileChanging(deleteSource);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kLines));
+  for (int i = 0; i < kLines; ++i) ASSERT_EQ(rows[i], cellsOf(i)) << "record " << i;
+  EXPECT_EQ(fs::exists(sourcePath), !changeSucceeded);
+}
+
+}  // namespace
