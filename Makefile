@@ -1,9 +1,11 @@
 # Front door of the project. `make demo` converts the bundled example; `make test` installs
-# what is missing, builds both trees and runs every suite.
+# what is missing, builds both trees and runs every suite, the native one again under the
+# sanitizers; `make fuzz` runs the fuzz targets.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 NATIVE := build/native
 WIN32 := build/win32
 ASAN := build/native-asan
+ASAN_CHECKS := strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := read convert
@@ -43,7 +45,8 @@ native-asan:
 	cmake --build $(ASAN) -j $(JOBS)
 
 test-asan: native-asan
-	ctest --test-dir $(ASAN) --output-on-failure --no-tests=error -j $(JOBS)
+	ASAN_OPTIONS=$(ASAN_CHECKS) UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(ASAN) --output-on-failure --no-tests=error -j $(JOBS)
 
 # libFuzzer targets, built with clang-14 in a tree of their own. Each runs FUZZ_SECONDS on a
 # working corpus seeded from fuzz/corpus/<target>; a finding stops make and leaves its input

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -132,15 +133,16 @@ bool readAllRecords(const std::string& database, ReadForm form, std::size_t expe
 
 // Registers a timed case that runs work once per iteration and counts bytes per iteration.
 void registerCase(const std::string& name, std::int64_t bytes, std::function<bool()> work) {
-  benchmark::RegisterBenchmark(name.c_str(), [bytes, work](benchmark::State& state) {
-    for (auto _ : state) {
-      if (!work()) {
-        state.SkipWithError("the operation failed");
-        break;
-      }
-    }
-    state.SetBytesProcessed(state.iterations() * bytes);
-  })
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [bytes, work](benchmark::State& state) {
+                                 for (auto _ : state) {
+                                   if (!work()) {
+                                     state.SkipWithError("the operation failed");
+                                     break;
+                                   }
+                                 }
+                                 state.SetBytesProcessed(state.iterations() * bytes);
+                               })
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond);
 }
@@ -175,7 +177,8 @@ std::vector<TableRow> prepare(const WorkFolder& folder) {
       row.libraryCase = "convert/" + stem;
       row.floorCase = "convert-floor/" + stem;
       row.peakMemory = peakMemoryOf([conversion] { return convertOnce(*conversion); });
-      row.memoryBound = static_cast<std::int64_t>(1.3 * static_cast<double>(sourceBytes)) + 16 * kMiB;
+      row.memoryBound =
+          static_cast<std::int64_t>(1.3 * static_cast<double>(sourceBytes)) + 16 * kMiB;
       const std::string floorOutput = folder.path(stem + "-floor.bin");
       registerCase(row.floorCase, sourceBytes, [source, floorOutput, outputBytes] {
         return conversionFloor(source.c_str(), floorOutput.c_str(), outputBytes);

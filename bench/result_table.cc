@@ -80,15 +80,14 @@ void ResultTable::Finalize() {
     const Timing* library = timingOf(row.libraryCase);
     const Timing* floor = timingOf(row.floorCase);
     const double megabytes = static_cast<double>(row.bytes) / kMegabyte;
-    out << "| " << row.workload << " | " << row.size << " | " << format("%.1f", megabytes)
-        << " | ";
+    out << "| " << row.workload << " | " << row.size << " | " << format("%.1f", megabytes) << " | ";
     if (library == nullptr || floor == nullptr) {
       // A case left out by a filter has no timing at all; one that failed has its message.
       const auto missing = timings_.find(library == nullptr ? row.libraryCase : row.floorCase);
       const bool failed = missing != timings_.end();
-      out << "- | - | - | - | " << mebibytes(row.peakMemory) << " | "
-          << mebibytes(row.memoryBound) << " | "
-          << (failed ? "failed: " + missing->second.error : std::string("not run")) << " |\n";
+      out << "- | - | - | - | " << mebibytes(row.peakMemory) << " | " << mebibytes(row.memoryBound)
+          << " | " << (failed ? "failed: " + missing->second.error : std::string("not run"))
+          << " |\n";
       anyFailure_ = anyFailure_ || failed;
       allHold_ = false;
       continue;
@@ -107,7 +106,8 @@ void ResultTable::Finalize() {
         << mebibytes(row.peakMemory) << " | " << mebibytes(row.memoryBound) << " | " << verdict
         << " |\n";
   }
-  out << '\n' << (allHold_ ? "All targets hold." : "Some targets are missed (see the last column).")
+  out << '\n'
+      << (allHold_ ? "All targets hold." : "Some targets are missed (see the last column).")
       << '\n';
   out.flush();
 }

@@ -14,12 +14,12 @@ namespace quillet::bench {
 // and the benchmark that times its floor, both run in the same program on the same files.
 struct TableRow {
   std::string workload;
-  std::string size;              // "1/4", "1/2", "full"
-  std::int64_t bytes = 0;        // what MB/s counts: the source, or the database read
-  std::string libraryCase;       // benchmark names
+  std::string size;         // "1/4", "1/2", "full"
+  std::int64_t bytes = 0;   // what MB/s counts: the source, or the database read
+  std::string libraryCase;  // benchmark names
   std::string floorCase;
-  std::int64_t peakMemory = -1;  // bytes; -1 when it could not be measured
-  std::int64_t memoryBound = -1; // bytes; -1 when the workload has no memory target
+  std::int64_t peakMemory = -1;   // bytes; -1 when it could not be measured
+  std::int64_t memoryBound = -1;  // bytes; -1 when the workload has no memory target
 };
 
 // The targets every row is held to.

@@ -22,8 +22,7 @@ bool writeFields(std::span<const Text> fields, platform::BufferedWriter& out) {
   if (fields.size() > kMaxFields) return false;
   if (!writeRecordStart(out)) return false;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (!writeFieldIndex(static_cast<std::uint8_t>(i), out) ||
-        !writeText(fields[i], out)) {
+    if (!writeFieldIndex(static_cast<std::uint8_t>(i), out) || !writeText(fields[i], out)) {
       return false;
     }
   }

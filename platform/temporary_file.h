@@ -15,9 +15,9 @@ struct TemporaryFile {
 };
 
 // Creates a new file in the folder of path (the folder it names before its file name; the
-// current folder when it names none), under a short name of its own, "~q" with four hex digits
-// and ".tmp", that no file there has: a path no longer than path's own plus six characters.
-// The file is closed (not open) when none could be created.
+// current folder when it names none), under a short name of its own that no file there has:
+// "~q", four hex digits, ".tmp" (kept short for systems that limit a path's length). The file
+// is closed (not open) when none could be created.
 TemporaryFile createTemporaryBeside(std::string_view path);
 
 // How createTemporaryBeside creates each candidate: File::createNew unless replaced. Tests put

@@ -52,6 +52,12 @@ TEST_F(ConversionStatus, AHandleThatNamesNoJobGives2AndLeaves2InLastError) {
   EXPECT_FALSE(outputExists());
 }
 
+TEST_F(ConversionStatus, NoOptionsRecordIsNoDatabaseName) {
+  EXPECT_EQ(QltDllConv(prepare("a\r\n"), nullptr), QLT_CONV_NO_NAME);
+  EXPECT_EQ(QltDllLastError(), 0);
+  EXPECT_EQ(QltDllConv(0, nullptr), QLT_CONV_NO_JOB) << "the job is looked for first";
+}
+
 TEST_F(ConversionStatus, ChecksComeInOrderAndTouchNothing) {
   writeFile(outputPath, kOldDatabase);
   struct Case {
