@@ -39,6 +39,41 @@ int main(void) {
   CHECK(QltDllReset(0) == 0);
   CHECK(QltDllSetType(job, 1, 'T') == QLT_SET_NO_JOB);
 
+  /* The main job from C: convert a small file, then read it back. */
+  {
+    FILE* source = fopen("c-client.csv", "wb");
+    RecordSlots* slots;
+    int32_t block[(sizeof(RecordSlots) + 2 * 16) / sizeof(int32_t)]; /* aligned for the header */
+    char packed[64];
+    CHECK(source != NULL);
+    if (source != NULL) {
+      fputs("Name,Phone\r\nAnn,555\r\n\"Bob, Jr.\",\r\n", source);
+      fclose(source);
+    }
+    job = QltDllPrep("c-client.csv");
+    memset(&options, 0, sizeof options);
+    options.firstLineHasLabels = 1;
+    strcpy(options.databaseName, "From C");
+    strcpy(options.outputPath, "c-client-out");
+    CHECK(QltDllConv(job, &options) == 0);
+    CHECK(QltDllImportOpen("c-client-out.pdb", &header) == 0);
+    CHECK(header.labelCount == 2);
+    CHECK(strcmp(header.databaseName, "From C") == 0);
+    CHECK(strcmp(header.fieldLabels[1], "Phone") == 0);
+    slots = (RecordSlots*)(void*)block;
+    slots->slotSize = 16;
+    slots->slotCount = 2;
+    CHECK(QltDllGetFirstRecord(slots) == 0);
+    CHECK(strcmp(QLT_SLOT(slots, 0), "Ann") == 0 && strcmp(QLT_SLOT(slots, 1), "555") == 0);
+    CHECK(QltDllGetNextRecordPacked(2, sizeof packed, packed) == 0);
+    CHECK(strcmp(packed, "Bob, Jr.") == 0 && packed[9] == '\0');
+    CHECK(QltDllGetNextRecord(slots) == QLT_RECORD_END);
+    CHECK(QltDllImportClose() == 0);
+    CHECK(QltDllReset(0) == 0);
+    remove("c-client.csv");
+    remove("c-client-out.pdb");
+  }
+
   if (failures == 0) printf("c client: all checks passed\n");
   return failures == 0 ? 0 : 1;
 }

@@ -80,4 +80,34 @@ TEST_F(Interface, StdcallCallsInALoopKeepTheStackBalanced) {
   EXPECT_EQ(reset(0), 0);
 }
 
+TEST_F(Interface, ReaderAndConversionCallsKeepTheStackBalancedToo) {
+  auto conv = function<int32_t(__stdcall*)(int32_t, ConversionOptions*)>("QltDllConv");
+  auto open = function<int32_t(__stdcall*)(const char*, ImportHeader*)>("QltDllImportOpen");
+  auto close = function<int32_t(__stdcall*)()>("QltDllImportClose");
+  auto first = function<int32_t(__stdcall*)(RecordSlots*)>("QltDllGetFirstRecord");
+  auto next = function<int32_t(__stdcall*)(RecordSlots*)>("QltDllGetNextRecord");
+  auto firstPacked =
+      function<int32_t(__stdcall*)(int32_t, int32_t, char*)>("QltDllGetFirstRecordPacked");
+  auto nextPacked =
+      function<int32_t(__stdcall*)(int32_t, int32_t, char*)>("QltDllGetNextRecordPacked");
+  auto fieldType = function<int32_t(__stdcall*)(char*, int32_t, int32_t)>("QltDllGetOneFieldType");
+  ASSERT_TRUE(conv && open && close && first && next && firstPacked && nextPacked && fieldType);
+
+  volatile int32_t guard = 0x3C3C3C3C;
+  ConversionOptions options = {};
+  ImportHeader header = {};
+  char buffer[64] = {};
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(conv(0, &options), QLT_CONV_NO_JOB);
+    ASSERT_EQ(open("Z:\\no\\such\\file.pdb", &header), QLT_OPEN_FILE);
+    ASSERT_EQ(first(nullptr), QLT_RECORD_NULL);
+    ASSERT_EQ(next(nullptr), QLT_RECORD_NO_CURRENT);
+    ASSERT_EQ(firstPacked(0, sizeof buffer, buffer), QLT_RECORD_FIELD_COUNT);
+    ASSERT_EQ(nextPacked(1, sizeof buffer, buffer), QLT_RECORD_NO_CURRENT);
+    ASSERT_EQ(fieldType(buffer, sizeof buffer, 1), QLT_TYPE_NONE);
+    ASSERT_EQ(close(), 0);
+  }
+  EXPECT_EQ(guard, 0x3C3C3C3C);
+}
+
 }  // namespace
