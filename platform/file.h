@@ -12,7 +12,14 @@ class File {
  public:
   File() = default;
   File(File&& other) noexcept : handle_(other.handle_) { other.handle_ = kClosed; }
-  File& operator=(File&& other) noexcept;
+  File& operator=(File&& other) noexcept {
+    if (this != &other) {
+      close();
+      handle_ = other.handle_;
+      other.handle_ = kClosed;
+    }
+    return *this;
+  }
   File(const File&) = delete;
   File& operator=(const File&) = delete;
   ~File() { close(); }

@@ -13,7 +13,14 @@ class Library {
  public:
   Library() = default;
   Library(Library&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
-  Library& operator=(Library&& other) noexcept;
+  Library& operator=(Library&& other) noexcept {
+    if (this != &other) {
+      unload();
+      handle_ = other.handle_;
+      other.handle_ = nullptr;
+    }
+    return *this;
+  }
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
   ~Library() { unload(); }

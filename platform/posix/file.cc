@@ -12,15 +12,6 @@ int fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
 }  // namespace
 
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    other.handle_ = kClosed;
-  }
-  return *this;
-}
-
 File File::openRead(const char* path) {
   const int f = ::open(path, O_RDONLY | O_CLOEXEC);
   return f < 0 ? File() : File(f);

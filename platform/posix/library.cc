@@ -40,15 +40,6 @@ std::string libraryFile(const char* pathOrName) {
 
 }  // namespace
 
-Library& Library::operator=(Library&& other) noexcept {
-  if (this != &other) {
-    unload();
-    handle_ = other.handle_;
-    other.handle_ = nullptr;
-  }
-  return *this;
-}
-
 Library Library::load(const char* pathOrName) {
   const std::string file = libraryFile(pathOrName);
   if (file.empty()) return Library();

@@ -9,15 +9,6 @@ HMODULE module(void* handle) { return static_cast<HMODULE>(handle); }
 
 }  // namespace
 
-Library& Library::operator=(Library&& other) noexcept {
-  if (this != &other) {
-    unload();
-    handle_ = other.handle_;
-    other.handle_ = nullptr;
-  }
-  return *this;
-}
-
 Library Library::load(const char* pathOrName) { return Library(LoadLibraryA(pathOrName)); }
 
 void* Library::find(const char* name) const {
