@@ -76,7 +76,7 @@ bench:
 # and doubled quotes, an empty field and Latin-1 characters) into build/demo/, then shows the
 # database written: its header's bytes and what the reader makes of it.
 DEMO := build/demo
-demo: native
+demo: deps native
 	@mkdir -p $(DEMO)
 	$(NATIVE)/quillet convert examples/contacts.csv -o $(DEMO)/contacts.pdb --first-line-labels \
 	  --name Contacts --length 1=40 --info "Customer contacts"
