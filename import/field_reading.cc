@@ -10,11 +10,6 @@
 
 namespace quillet::reader {
 
-int readIndexByte() {
-  const int byte = importState.file.get();
-  return byte < 0 ? format::kFieldListEnd : byte;
-}
-
 namespace {
 
 // The length of the text at the start of bytes: up to its first NUL, or all of bytes. Looks at

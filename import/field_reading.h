@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <span>
 
+#include "format/database_layout.h"
+#include "import/import_state.h"
+
 namespace quillet::reader {
 
 // Reading a field list after openRecord: field i is present when readIndexByte gives i, and its
@@ -11,8 +14,12 @@ namespace quillet::reader {
 // the closing 0xFF); it is consumed.
 
 // The next byte of the open file, 0..255; 0xFF at the end of the file or after a read error, so
-// the end of the file ends a field list as its closing byte does.
-int readIndexByte();
+// the end of the file ends a field list as its closing byte does. Inline: every field starts
+// with one.
+inline int readIndexByte() {
+  const int byte = importState.file.get();
+  return byte < 0 ? format::kFieldListEnd : byte;
+}
 
 // Reads one text, up to and including its NUL or to the end of the file. Stores its first
 // destination.size() - 1 characters and a NUL; the rest is read and dropped, so the file ends up

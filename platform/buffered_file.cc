@@ -26,7 +26,7 @@ bool BufferedReader::refill() {
   return end_ > 0;
 }
 
-std::size_t BufferedReader::read(std::span<char> into) {
+std::size_t BufferedReader::readSpanning(std::span<char> into) {
   std::size_t done = 0;
   while (done < into.size()) {
     if (next_ == end_ && !refill()) break;

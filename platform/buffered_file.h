@@ -40,7 +40,13 @@ class BufferedReader {
   void skip(std::size_t count) { next_ += count; }
 
   // Reads up to into.size() bytes; gives the number read (short only at the end or on error).
-  std::size_t read(std::span<char> into);
+  // A read the buffer already holds (a record's marker, a list entry) is one inline copy.
+  std::size_t read(std::span<char> into) {
+    if (into.empty() || into.size() > end_ - next_) return readSpanning(into);
+    std::memcpy(into.data(), buffer_.get() + next_, into.size());
+    next_ += into.size();
+    return into.size();
+  }
 
   // Sets the position; the next read starts there. False when the system refuses it.
   bool seek(std::int64_t position);
@@ -55,6 +61,7 @@ class BufferedReader {
 
  private:
   bool refill();
+  std::size_t readSpanning(std::span<char> into);
 
   File file_;
   std::unique_ptr<char[]> buffer_;
