@@ -41,7 +41,13 @@ extern "C" int32_t QLT_CALL QltDllAppendFile(int32_t handle, const char* path) {
     source.truncate(originalLength);
     return lastError = QLT_APPEND_WRITE;
   }
-  if (!source.close()) return lastError = QLT_APPEND_WRITE;
+  if (!source.close()) {
+    // The system could not confirm the bytes: take them back out rather than leave the source
+    // in an unknown state.
+    File again = File::openExclusive(job->sourcePath);
+    if (again.isOpen()) again.truncate(originalLength);
+    return lastError = QLT_APPEND_WRITE;
+  }
   extra.close();
   quillet::platform::removeFile(path);  // a failed deletion is not reported
   return 0;
