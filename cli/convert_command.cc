@@ -271,8 +271,9 @@ int runConvert(const ConvertArguments& a) {
   }
 
   if (const std::optional<DatabaseCounts> counts = readCounts(written)) {
-    std::printf("wrote %s: %d fields, %ld records\n", written.c_str(),
-                static_cast<int>(counts->fields), counts->records);
+    std::printf("wrote %s: %d field%s, %ld record%s\n", written.c_str(),
+                static_cast<int>(counts->fields), counts->fields == 1 ? "" : "s",
+                counts->records, counts->records == 1 ? "" : "s");
   } else {
     std::printf("wrote %s\n", written.c_str());
   }
