@@ -7,27 +7,13 @@
 #include <string>
 
 #include "api/quillet.h"
+#include "tests/support/posix_faults.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
+using quillet::test::FileSizeLimit;
 using quillet::test::readFile;
-
-// Lowers the process's file-size limit for the length of one test.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit then fails with EFBIG
-    rlimit lowered = saved_;
-    lowered.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
- private:
-  rlimit saved_{};
-};
 
 TEST(AppendFault, AWriteThatFailsPartWayLeavesTheSourceAsItWasAndKeepsTheOtherFile) {
   quillet::test::ScratchDir dir;

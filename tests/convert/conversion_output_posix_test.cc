@@ -13,37 +13,19 @@
 
 #include "api/quillet.h"
 #include "tests/convert/conversion_fixture.h"
+#include "tests/support/posix_faults.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using quillet::test::ConversionTest;
+using quillet::test::FileSizeLimit;
 using quillet::test::filesIn;
 using quillet::test::readFile;
 using quillet::test::setSlot;
 using quillet::test::writeFile;
 
 const std::string kOldDatabase = "an older database";
-
-// Lowers the process's file-size limit for the life of the holder: a write beyond it fails.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t previous_ = SIG_DFL;
-};
 
 using ConversionOutputPosix = ConversionTest;
 
@@ -98,19 +80,12 @@ TEST_F(ConversionOutputPosix, TheReplacedFileKeepsItsPermissions) {
   EXPECT_NE(readFile(outputPath), kOldDatabase);
 }
 
-// Runs the conversion in a child process as a user without special rights (root gives its
-// rights up to "nobody"), so that permissions count; gives its result.
+// Converts source in a child process as a user without special rights; gives its result.
 int32_t convertUnprivileged(const std::string& source, ConversionOptions& options) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+  return quillet::test::runUnprivileged([&] {
     QltDllReset(0);
-    const int32_t status = QltDllConv(QltDllPrep(source.c_str()), &options);
-    _exit(status & 0xFF);
-  }
-  int waited = 0;
-  if (child < 0 || waitpid(child, &waited, 0) != child || !WIFEXITED(waited)) return 1000;
-  return static_cast<signed char>(WEXITSTATUS(waited));
+    return QltDllConv(QltDllPrep(source.c_str()), &options);
+  });
 }
 
 TEST_F(ConversionOutputPosix, AReadOnlyTargetOrFolderGivesMinus6AndStays) {

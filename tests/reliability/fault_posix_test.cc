@@ -14,6 +14,7 @@
 
 #include "api/quillet.h"
 #include "tests/convert/conversion_fixture.h"
+#include "tests/support/posix_faults.h"
 
 namespace {
 
@@ -37,17 +38,9 @@ class ConversionFaultsPosix : public t::ConversionTest {
   }
 };
 
-// Runs the conversion in a child process, as an ordinary user when the tests run as root
-// (root may write to read-only files); gives the conversion's result.
+// Converts in a child process as an ordinary user (root may write to read-only files).
 int32_t convertAsOrdinaryUser(int32_t job, ConversionOptions& options) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
-    _exit(static_cast<unsigned char>(QltDllConv(job, &options)));
-  }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 1;
-  return static_cast<signed char>(WEXITSTATUS(status));
+  return t::runUnprivileged([&] { return QltDllConv(job, &options); });
 }
 
 TEST_F(ConversionFaultsPosix, AReadOnlyDatabaseInTheOutputsPlaceStaysAndGivesMinus6) {
@@ -63,27 +56,6 @@ TEST_F(ConversionFaultsPosix, AReadOnlyDatabaseInTheOutputsPlaceStaysAndGivesMin
   EXPECT_EQ(file.st_mode & 0777, 0444u);
 }
 
-// Lowers the process's file-size limit for the length of one conversion; a write beyond it
-// then fails with EFBIG.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
-
 TEST_F(ConversionFaultsPosix, AWriteThatFailsPartWayLeavesTheOlderDatabaseAndNoTemporaryFile) {
   const std::string source = manyLines();
   for (const rlim_t limit : {rlim_t{0}, rlim_t{100}, rlim_t{70000}, rlim_t{200000}}) {
@@ -92,7 +64,7 @@ TEST_F(ConversionFaultsPosix, AWriteThatFailsPartWayLeavesTheOlderDatabaseAndNoT
     const int32_t job = prepare(source);
     int32_t status;
     {
-      FileSizeLimit lowered(limit);
+      t::FileSizeLimit lowered(limit);
       status = QltDllConv(job, &options);
     }
     EXPECT_EQ(status, QLT_CONV_OUTPUT);
@@ -101,7 +73,7 @@ TEST_F(ConversionFaultsPosix, AWriteThatFailsPartWayLeavesTheOlderDatabaseAndNoT
 
     fs::remove(outputPath);
     {
-      FileSizeLimit lowered(limit);
+      t::FileSizeLimit lowered(limit);
       status = QltDllConv(job, &options);
     }
     EXPECT_EQ(status, QLT_CONV_OUTPUT);
