@@ -2,16 +2,9 @@
 #   cmake -DTOOL=... -DSAMPLES=... -DEXAMPLE=contacts.csv -DWORK=... [-DEMULATOR=wine-run.sh]
 #         -P dump_scenario.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/scenario_support.cmake)
 
 set(failures "")
-
-# A path as the programs see it: under Wine a Linux path is reached through drive Z:.
-function(tool_path out path)
-  if(EMULATOR)
-    string(REPLACE "/" "\\" path "Z:${path}")
-  endif()
-  set(${out} "${path}" PARENT_SCOPE)
-endfunction()
 
 # dump(<expected exit> <stdout regex or EXACT:file> <stderr regex> args...): under Wine the
 # table's line ends come out as carriage return and line feed; they are compared as line feeds.

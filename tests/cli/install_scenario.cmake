@@ -4,41 +4,12 @@
 # Natively the registry is a file named by QUILLET_REGISTRY; under Wine it is the prefix's own,
 # set with `reg add` and cleared again at the end.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/scenario_support.cmake)
 
 set(failures "")
 macro(fail message)
   list(APPEND failures "${message}")
 endmacro()
-
-# A path as the tool sees it: under Wine a Linux path is reached through drive Z:.
-function(tool_path out path)
-  if(EMULATOR)
-    string(REPLACE "/" "\\" path "Z:${path}")
-  endif()
-  set(${out} "${path}" PARENT_SCOPE)
-endfunction()
-
-function(set_own_core_path folder)
-  tool_path(value "${folder}")
-  if(EMULATOR)
-    execute_process(COMMAND ${EMULATOR} reg add "HKCU\\Software\\Corvane\\Quillet\\Core"
-                            /v Path /d "${value}" /f
-                    RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
-    if(NOT status EQUAL 0)
-      message(FATAL_ERROR "reg add failed: ${status}")
-    endif()
-  else()
-    file(WRITE "${WORK}/registry.ini" "[Software\\Corvane\\Quillet\\Core]\nPath=${value}\n")
-  endif()
-endfunction()
-
-function(clear_own_core_path)
-  if(EMULATOR)
-    execute_process(COMMAND ${EMULATOR} reg delete "HKCU\\Software\\Corvane\\Quillet\\Core"
-                            /v Path /f
-                    OUTPUT_QUIET ERROR_QUIET)
-  endif()
-endfunction()
 
 # run(<expected exit: 0 or FAIL> <regex for stdout and stderr together> args...)
 function(run expect pattern)
