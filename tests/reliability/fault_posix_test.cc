@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "api/quillet.h"
-#include "tests/convert/conversion_fixture.h"
+#include "tests/reliability/fault_fixture.h"
 #include "tests/support/posix_faults.h"
 
 namespace {
@@ -21,22 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace t = quillet::test;
 
-const std::string kOldDatabase = "an older database, to be kept";
-
-std::string manyLines() {
-  std::string text;
-  for (int i = 0; i < 5000; ++i) text += "some,fields,of a line\r\n";
-  return text;
-}
-
-class ConversionFaultsPosix : public t::ConversionTest {
- protected:
-  void expectOldDatabaseOnly() {
-    EXPECT_EQ(t::readFile(outputPath), kOldDatabase);
-    EXPECT_EQ(t::filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}))
-        << "no temporary file is left";
-  }
-};
+using t::kOldDatabase;
+using t::manyLines;
+using ConversionFaultsPosix = t::ConversionFaultTest;
 
 // Converts in a child process as an ordinary user (root may write to read-only files).
 int32_t convertAsOrdinaryUser(int32_t job, ConversionOptions& options) {

@@ -9,28 +9,15 @@
 #include <vector>
 
 #include "api/quillet.h"
-#include "tests/convert/conversion_fixture.h"
+#include "tests/reliability/fault_fixture.h"
 
 namespace {
 
 namespace t = quillet::test;
 
-const std::string kOldDatabase = "an older database, to be kept";
-
-std::string manyLines() {
-  std::string text;
-  for (int i = 0; i < 5000; ++i) text += "some,fields,of a line\r\n";
-  return text;
-}
-
-class ConversionFaultsWin32 : public t::ConversionTest {
- protected:
-  void expectOldDatabaseOnly() {
-    EXPECT_EQ(t::readFile(outputPath), kOldDatabase);
-    EXPECT_EQ(t::filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}))
-        << "no temporary file is left";
-  }
-};
+using t::kOldDatabase;
+using t::manyLines;
+using ConversionFaultsWin32 = t::ConversionFaultTest;
 
 TEST_F(ConversionFaultsWin32, ADatabaseHeldWithoutSharingWritesStaysAndGivesMinus6) {
   // Held as another program holds it: sharing nothing, or sharing only reading.
