@@ -1,5 +1,5 @@
 # Runs the quillet tool on files whose names hold characters outside the Windows code page:
-#   cmake -DTOOL=... -DWORK=... [-DEMULATOR=wine-run.sh] -P file_names_scenario.cmake
+#   cmake -DTOOL=... -DAIDE=... -DWORK=... [-DEMULATOR=wine-run.sh] -P file_names_scenario.cmake
 # Natively such names are bytes like any other. Under Wine the tool reaches an existing file
 # through its short 8.3 name (Wine keeps one for every long name on its drives), refuses to
 # write a file under a name the library cannot write, and names every file as the user gave it.
@@ -45,6 +45,7 @@ tool_path(tokyo "${WORK}/東京.csv")
 tool_path(osakaList "${WORK}/大阪/list.csv")
 tool_path(cafe "${WORK}/café.csv")
 tool_path(osakaDatabase "${WORK}/大阪/list.pdb")
+tool_path(tokyoDatabase "${WORK}/東京.pdb")
 tool_path(missing "${WORK}/無.csv")
 tool_path(out "${WORK}/out.pdb")
 
@@ -66,7 +67,6 @@ if(EMULATOR)
       convert "${tokyo}")
   run(0 "^wrote .*out\\.pdb: 2 fields, 2 records\n$" convert "${tokyo}" -o "${out}")
   file(COPY_FILE "${WORK}/out.pdb" "${WORK}/東京.pdb")
-  tool_path(tokyoDatabase "${WORK}/東京.pdb")
   run(0 "Field01  Field02\n-------  -------\na        b\n1        2\n$" dump "${tokyoDatabase}")
   tool_path(newInOsaka "${WORK}/大阪/東京.pdb")
   run(2 "^quillet: .*大阪.東京\\.pdb: the library writes file names only in the Windows code page \\(1252\\)"
@@ -76,7 +76,7 @@ if(EMULATOR)
       convert "${cafe}" -o "${noFolder}")
 else()
   run(0 "^wrote .*東京\\.pdb: 2 fields, 2 records\n$" convert "${tokyo}")
-  run(0 "^Database  東京\n" dump "${WORK}/東京.pdb")
+  run(0 "^Database  東京\n" dump "${tokyoDatabase}")
 endif()
 
 # A missing file is named as it was given: under Wine the tool finds no short name for it,
@@ -89,6 +89,32 @@ else()
   run(1 "^quillet: cannot convert .*無\\.csv into " convert "${missing}" -o "${out}")
   run(1 "^quillet dump: cannot read .*無\\.csv: " dump "${missing}")
 endif()
+
+# Queued through our install aide: under Wine the aide is given the short name, and the file is
+# queued under that name.
+file(MAKE_DIRECTORY "${WORK}/aide")
+file(COPY_FILE "${AIDE}" "${WORK}/aide/InstAide.dll")
+file(WRITE "${WORK}/aide/users.txt" "Ann\n")
+set(ENV{QUILLET_REGISTRY} "${WORK}/registry.ini")
+set_own_core_path("${WORK}/aide")
+run(0 "^queued .*東京\\.pdb for Ann\n$" install Ann "${tokyoDatabase}")
+file(GLOB queued RELATIVE "${WORK}/aide/Ann/Install" "${WORK}/aide/Ann/Install/*")
+if(EMULATOR)
+  set(wanted "^[A-Z0-9_]+~[A-Z0-9_~]+\\.PDB$")
+else()
+  set(wanted "^東京\\.pdb$")
+endif()
+if(NOT queued MATCHES "${wanted}")
+  list(APPEND failures "queued as '${queued}', not as ${wanted}")
+endif()
+tool_path(missingDatabase "${WORK}/無.pdb")
+if(EMULATOR)
+  run(2 "^quillet: .*無\\.pdb: no such file; check its name and folder\n$"
+      install Ann "${missingDatabase}")
+else()
+  run(1 "^quillet: cannot queue .*無\\.pdb for Ann: " install Ann "${missingDatabase}")
+endif()
+clear_own_core_path()
 
 if(failures)
   list(JOIN failures "\n" text)
