@@ -144,13 +144,13 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 // Everything QltDllConv needs, from the arguments; nothing is touched yet.
 std::optional<UsageError> fillOptions(const ConvertArguments& a, ConversionOptions& options,
-                                      FieldTexts& typeData, std::string& sourcePath,
+                                      FieldTexts& typeData, std::string& librarySource,
                                       std::string& outputPath) {
   std::memset(&options, 0, sizeof options);
   const LibraryName source = libraryName(a.source, platform::FileUse::kRead);
   if (source.refused()) return UsageError{source.refusal};
-  sourcePath = source.path;
-  if (auto error = checkLength(sourcePath, kLongestSourcePath, "the source path")) return error;
+  librarySource = source.path;
+  if (auto error = checkLength(librarySource, kLongestSourcePath, "the source path")) return error;
 
   const std::string name =
       a.nameOption->count() > 0 ? a.name : nameOfSource(platform::libraryText(a.source));
@@ -168,7 +168,7 @@ std::optional<UsageError> fillOptions(const ConvertArguments& a, ConversionOptio
     return error;
   }
   copyInto(options.outputPath, output.path);
-  if (sameFile(quillet::outputName(output.path), sourcePath)) {
+  if (sameFile(quillet::outputName(output.path), librarySource)) {
     return UsageError{"the database would replace the source file " + a.source +
                       "; name another output file with -o"};
   }
@@ -245,14 +245,14 @@ std::optional<DatabaseCounts> readCounts(const std::string& path) {
 int runConvert(const ConvertArguments& a) {
   ConversionOptions options;
   FieldTexts typeData;
-  std::string sourcePath, outputPath;
-  if (auto error = fillOptions(a, options, typeData, sourcePath, outputPath)) {
+  std::string librarySource, outputPath;
+  if (auto error = fillOptions(a, options, typeData, librarySource, outputPath)) {
     std::fprintf(stderr, "quillet: %s\n", error->message.c_str());
     return kBadUsage;
   }
   const std::string written = quillet::outputName(outputPath);
 
-  const int32_t job = QltDllPrep(sourcePath.c_str());
+  const int32_t job = QltDllPrep(librarySource.c_str());
   if (job == 0) {
     std::fprintf(stderr, "quillet: cannot prepare the conversion of %s: %s\n", a.source.c_str(),
                  prepFailure(QltDllLastError()).c_str());
@@ -286,8 +286,8 @@ int runConvert(const ConvertArguments& a) {
   if (const std::optional<DatabaseCounts> counts =
           readCounts(quillet::outputName(options.outputPath))) {
     std::printf("wrote %s: %d field%s, %ld record%s\n", written.c_str(),
-                static_cast<int>(counts->fields), counts->fields == 1 ? "" : "s", counts->records,
-                counts->records == 1 ? "" : "s");
+                static_cast<int>(counts->fields), counts->fields == 1 ? "" : "s",
+                counts->records, counts->records == 1 ? "" : "s");
   } else {
     std::printf("wrote %s\n", written.c_str());
   }

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/command_line.h"
@@ -30,10 +32,7 @@ void passTextsAsLibraryTexts(CLI::App& app) {
 
 }  // namespace
 
-CLI::Option* fileOption(CLI::Option* option) {
-  fileOptions().insert(option);
-  return option;
-}
+void fileOption(const CLI::Option* option) { fileOptions().insert(option); }
 
 void parseCommandLine(CLI::App& app, int argc, char** argv) {
   passTextsAsLibraryTexts(app);

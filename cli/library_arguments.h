@@ -13,12 +13,12 @@ namespace quillet::cli {
 // turned into the library's name for the file where the command hands it over. Every other
 // argument is a text for the library and is turned into one as it is parsed.
 
-// Marks an option whose value names a file; returns it.
-CLI::Option* fileOption(CLI::Option* option);
+// Marks an option whose value names a file.
+void fileOption(const CLI::Option* option);
 
 // Parses the program's command line, read in UTF-8, into app once every command has added its
-// options; every value that is not a file's name becomes a text in the library's form. Throws
-// what CLI::App::parse throws.
+// options; every value that is not a file's name becomes a text in the library's form. From here
+// on a console shows the UTF-8 the tool writes. Throws what CLI::App::parse throws.
 void parseCommandLine(CLI::App& app, int argc, char** argv);
 
 struct LibraryName {
