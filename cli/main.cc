@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "cli/library_arguments.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
   quillet::cli::addDumpCommand(app, exitCode);
   quillet::cli::addConvertCommand(app, exitCode);
   try {
-    app.parse(argc, argv);
+    quillet::cli::parseCommandLine(app, argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
