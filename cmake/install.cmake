@@ -28,7 +28,7 @@ install(TARGETS instaide
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT aide_import EXCLUDE_FROM_ALL)
 
 if(WIN32)
-  # The module definition, for linkers and import-library tools other than mingw's.
+  # The module definition: the exports with their ordinals, for other toolchains' import tools.
   install(FILES api/quillet.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
 else()
   # The tool finds the library through a path relative to itself, so the prefix can move.
