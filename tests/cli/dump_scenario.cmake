@@ -72,20 +72,21 @@ dump(0 "^Database  Empty\nInfo      \\(none\\)\nPassword  no\n\n2 records, no fi
      "${nofields}")
 dump_csv(2 "" "has no fields: its 2 records cannot be written" nofields.pdb)
 
-dump(1 "" "record 2 is damaged \\(code -5\\); reading stopped there" "${damaged}")
+dump(1 "" "damaged.pdb: record 2 is damaged \\(code -5\\); reading stopped there" "${damaged}")
 dump_csv(1 "" "record 2 is damaged" damaged.pdb)
-dump(1 "^$" "cannot read .*foreign.pdb: it is not a quillet database" "${foreign}")
-dump(1 "^$" "cannot read .*missing.pdb: the file cannot be opened" "${missing}")
+dump(1 "^$" "^quillet: .*foreign.pdb: cannot read it: it is not a quillet database" "${foreign}")
+dump(1 "^$" "^quillet: .*missing.pdb: cannot read it: the file cannot be opened" "${missing}")
+dump(2 "^$" "^quillet: .*: it is a folder; give a database file\n$" "${folder}")
 
 string(CONCAT unfaithful_errors
        "label 1 has 25 characters, the most the reader gives, and may be cut\n"
        ".*label 2 is empty; a conversion names it Field02\n"
-       ".*record 1 cannot be written faithfully: field 2 holds a carriage return and line feed\n"
+       ".*record 1 cannot be written faithfully: field 2 holds a carriage return, which a conversion stores as a line feed\n"
        ".*record 2 cannot be written faithfully: field 1 has 1024 characters, the most the reader gives, and may be cut\n"
        ".*record 3 cannot be written faithfully: it holds more fields than the database has labels\n$")
 dump_csv(2 "" "${unfaithful_errors}" unfaithful.pdb)
 dump(0 "1      KKKKKKKKKKKKKKKKKKKKKKKKK\n2\n\n4 records\n" "1 record holds more fields than the database has labels" "${unfaithful}")
-dump_csv(2 "" "^quillet dump: record 1 cannot be written faithfully: its line has 40981 characters, more than the 20549 of a line the conversion reads\n$" longline.pdb)
+dump_csv(2 "" "^quillet: .*longline.pdb: record 1 cannot be written faithfully: its line has 40981 characters, more than the 20549 of a line the conversion reads\n$" longline.pdb)
 
 # The round trip: `dump --csv`, then `convert --first-line-labels` of that text, gives back the
 # same labels and records, for the samples and for a database that `convert` itself wrote.
@@ -123,7 +124,7 @@ string(CONCAT example_table
        "^Database  contacts\nInfo      Customer contacts\nPassword  no\n\n"
        "Field  Label    Type  Length\n1      Name     t     80\n.*\n5      Notes    t     80\n\n"
        "4 records\nName          Company         Phone .*\n"
-       "Berger, Anna  Nordlicht Caf.  \\+49 40 555 0101 .* Prefers \"Anni\", calls after 5\n")
+       "Berger, Anna  Nordlicht Café  \\+49 40 555 0101 .* Prefers \"Anni\", calls after 5\n")
 dump(0 "${example_table}" "^$" "${example}")
 foreach(database sample roundtrip example)
   round_trip(${database})
