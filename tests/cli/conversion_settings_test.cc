@@ -25,7 +25,7 @@ struct Case {
   const char* device;
   bool substitute;
   std::function<void(const cli::ConversionSettings&)> check;  // null: refused
-  const char* refusal;                                         // part of the refusal
+  const char* refusal;                                        // part of the refusal
 };
 
 TEST(ConversionSettingsTest, ArgumentsFillTheOptionsOrAreRefused) {
@@ -60,8 +60,8 @@ TEST(ConversionSettingsTest, ArgumentsFillTheOptionsOrAreRefused) {
        "Windows-1252", false,
        [](const cli::ConversionSettings& s) { EXPECT_STREQ(s.options.databaseName, "K\xF6ln"); },
        nullptr},
-      {"a long UTF-8 name is cut at a character's boundary in a UTF-8 device",
-       source(e16.c_str()), "UTF-8", false,
+      {"a long UTF-8 name is cut at a character's boundary in a UTF-8 device", source(e16.c_str()),
+       "UTF-8", false,
        [](const cli::ConversionSettings& s) {
          EXPECT_EQ(std::string(s.options.databaseName), e16.substr(0, 30));  // 15 of the 16
        },
@@ -72,26 +72,31 @@ TEST(ConversionSettingsTest, ArgumentsFillTheOptionsOrAreRefused) {
          EXPECT_EQ(std::string(s.options.databaseName), "K\xF6ln-" + std::string(26, 'x'));
        },
        nullptr},
-      {"every setting", with("a.csv",
-                             [](cli::ConvertArguments& a) {
-                               a.output = "out/b";
-                               a.name = "Caf\xC3\xA9";
-                               a.firstLineLabels = true;
-                               a.labels = {"2=Stra\xC3\x9F" "e"};
-                               a.types = {"1=D", "20=B"};
-                               a.lengths = {"3=123"};
-                               a.typeData = {"1=yyyy-mm-dd"};
-                               a.password = "s\xC3\xA9same";
-                               a.info = "Info \xE2\x82\xAC";
-                               a.backup = true;
-                               a.skipBlank = true;
-                               a.installUser = "Ann";
-                             }),
+      {"every setting",
+       with("a.csv",
+            [](cli::ConvertArguments& a) {
+              a.output = "out/b";
+              a.name = "Caf\xC3\xA9";
+              a.firstLineLabels = true;
+              a.labels = {
+                  "2=Stra\xC3\x9F"
+                  "e"};
+              a.types = {"1=D", "20=B"};
+              a.lengths = {"3=123"};
+              a.typeData = {"1=yyyy-mm-dd"};
+              a.password = "s\xC3\xA9same";
+              a.info = "Info \xE2\x82\xAC";
+              a.backup = true;
+              a.skipBlank = true;
+              a.installUser = "Ann";
+            }),
        "Windows-1252", false,
        [](const cli::ConversionSettings& s) {
          EXPECT_STREQ(s.options.databaseName, "Caf\xE9");
          EXPECT_STREQ(s.options.outputPath, "out/b");
-         EXPECT_STREQ(s.options.fieldLabels[1], "Stra\xDF" "e");
+         EXPECT_STREQ(s.options.fieldLabels[1],
+                      "Stra\xDF"
+                      "e");
          EXPECT_STREQ(s.options.fieldTypes[0], "D");
          EXPECT_STREQ(s.options.fieldTypes[19], "B");
          EXPECT_STREQ(s.options.fieldLengths[2], "123");
@@ -108,8 +113,11 @@ TEST(ConversionSettingsTest, ArgumentsFillTheOptionsOrAreRefused) {
        },
        nullptr},
       {"given labels fix the field count at the last one",
-       with("a.csv", [](cli::ConvertArguments& a) { a.labels = {"3=C", "1=A"}; }), "Windows-1252",
-       false,
+       with("a.csv",
+            [](cli::ConvertArguments& a) {
+              a.labels = {"3=C", "1=A"};
+            }),
+       "Windows-1252", false,
        [](const cli::ConversionSettings& s) {
          EXPECT_EQ(s.labels, cli::LabelSource::given);
          EXPECT_EQ(s.givenFieldCount, 3u);
@@ -117,9 +125,8 @@ TEST(ConversionSettingsTest, ArgumentsFillTheOptionsOrAreRefused) {
        },
        nullptr},
       {"--substitute stores ? for a character the device lacks",
-       with("a.csv", [](cli::ConvertArguments& a) { a.info = "x\xC5\x81y"; }), "Windows-1252",
-       true, [](const cli::ConversionSettings& s) { EXPECT_STREQ(s.options.infoText, "x?y"); },
-       nullptr},
+       with("a.csv", [](cli::ConvertArguments& a) { a.info = "x\xC5\x81y"; }), "Windows-1252", true,
+       [](const cli::ConversionSettings& s) { EXPECT_STREQ(s.options.infoText, "x?y"); }, nullptr},
       {"a 25-character label fits",
        with("a.csv", [](cli::ConvertArguments& a) { a.labels = {"1=" + std::string(25, 'L')}; }),
        "Windows-1252", false,
@@ -129,18 +136,21 @@ TEST(ConversionSettingsTest, ArgumentsFillTheOptionsOrAreRefused) {
        nullptr},
       {"field 21", with("a.csv", [](cli::ConvertArguments& a) { a.labels = {"21=x"}; }),
        "Windows-1252", false, nullptr, "--label 21=x: give a field number from 1 to 20"},
-      {"no '='", with("a.csv", [](cli::ConvertArguments& a) { a.types = {"T"}; }),
-       "Windows-1252", false, nullptr, "--type T: give a field number from 1 to 20, then '='"},
-      {"a field twice", with("a.csv", [](cli::ConvertArguments& a) { a.lengths = {"1=2", "1=3"}; }),
+      {"no '='", with("a.csv", [](cli::ConvertArguments& a) { a.types = {"T"}; }), "Windows-1252",
+       false, nullptr, "--type T: give a field number from 1 to 20, then '='"},
+      {"a field twice",
+       with("a.csv",
+            [](cli::ConvertArguments& a) {
+              a.lengths = {"1=2", "1=3"};
+            }),
        "Windows-1252", false, nullptr, "--length 1: field 1 is given twice"},
       {"a 26-character label",
        with("a.csv", [](cli::ConvertArguments& a) { a.labels = {"2=" + std::string(26, 'L')}; }),
        "Windows-1252", false, nullptr, "--label 2: the label has 26 characters; at most 25 fit"},
       {"a label is measured in the device's bytes",
-       with("a.csv",
-            [](cli::ConvertArguments& a) {
-              a.labels = {"1=" + std::string(26, 'L') + "\xC3\xA9"};
-            }),
+       with(
+           "a.csv",
+           [](cli::ConvertArguments& a) { a.labels = {"1=" + std::string(26, 'L') + "\xC3\xA9"}; }),
        "Windows-1252", false, nullptr, "--label 1: the label has 27 characters"},
       {"a type word", with("a.csv", [](cli::ConvertArguments& a) { a.types = {"1=Text"}; }),
        "Windows-1252", false, nullptr,
@@ -149,8 +159,8 @@ TEST(ConversionSettingsTest, ArgumentsFillTheOptionsOrAreRefused) {
        with("a.csv", [](cli::ConvertArguments& a) { a.types = {"4=b"}; }), "Windows-1252", false,
        nullptr, "--type 4=b: give one of the type letters"},
       {"a length that is no number",
-       with("a.csv", [](cli::ConvertArguments& a) { a.lengths = {"1=8a"}; }), "Windows-1252",
-       false, nullptr, "--length 1=8a: give a length of 1 to 3 digits"},
+       with("a.csv", [](cli::ConvertArguments& a) { a.lengths = {"1=8a"}; }), "Windows-1252", false,
+       nullptr, "--length 1=8a: give a length of 1 to 3 digits"},
       {"an empty length", with("a.csv", [](cli::ConvertArguments& a) { a.lengths = {"1="}; }),
        "Windows-1252", false, nullptr, "--length 1=: give a length of 1 to 3 digits"},
       {"a name of 32 characters",
@@ -171,8 +181,8 @@ TEST(ConversionSettingsTest, ArgumentsFillTheOptionsOrAreRefused) {
       {"a 250-character output path",
        with("a.csv", [](cli::ConvertArguments& a) { a.output = std::string(250, 'o'); }),
        "Windows-1252", false, nullptr, "the output path (name a shorter one with -o) has 250"},
-      {"a 251-character source path", source(std::string(251, 's').c_str()), "Windows-1252",
-       false, nullptr, "the source path has 251 characters; at most 250 fit"},
+      {"a 251-character source path", source(std::string(251, 's').c_str()), "Windows-1252", false,
+       nullptr, "the source path has 251 characters; at most 250 fit"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

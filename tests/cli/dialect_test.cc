@@ -24,8 +24,8 @@ struct Settings {
   std::size_t givenFieldCount = 0;
   const char* encoding = nullptr;  // --encoding, none when null
   const char* device = "Windows-1252";
-  char separator = 0;              // --separator, found when 0
-  const char* columns = nullptr;   // --columns
+  char separator = 0;             // --separator, found when 0
+  const char* columns = nullptr;  // --columns
   bool dropExtraColumns = false;
   bool dropExtraCells = false;
   bool substitute = false;
@@ -44,7 +44,8 @@ struct Outcome {
 Outcome run(const std::string& bytes, const Settings& s) {
   Outcome outcome;
   const platform::CharacterSet* device = platform::findCharacterSet(s.device);
-  const platform::CharacterSet* given = s.encoding ? platform::findCharacterSet(s.encoding) : nullptr;
+  const platform::CharacterSet* given =
+      s.encoding ? platform::findCharacterSet(s.encoding) : nullptr;
   auto read = quillet::cli::readSourceText(bytes, given, *device);
   if (auto* problem = std::get_if<std::string>(&read)) {
     outcome.refusals.push_back(*problem);
@@ -129,8 +130,9 @@ TEST(DialectTest, SourcesBecomeTheLibrarysForm) {
   Settings utf8Device = plain;
   utf8Device.device = "UTF-8";
 
-  const std::string wideLabels = "c1,c2,c3,c4,c5,c6,c7,c8,c9,c10,c11,c12,c13,c14,c15,c16,c17,c18,"
-                                 "c19,c20,c21,c22\r\n";
+  const std::string wideLabels =
+      "c1,c2,c3,c4,c5,c6,c7,c8,c9,c10,c11,c12,c13,c14,c15,c16,c17,c18,"
+      "c19,c20,c21,c22\r\n";
   const std::string wideRow = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22\r\n";
   const std::string first20Labels = wideLabels.substr(0, wideLabels.find(",c21")) + "\r\n";
   const std::string first20Row = wideRow.substr(0, wideRow.find(",21")) + "\r\n";
@@ -162,12 +164,16 @@ TEST(DialectTest, SourcesBecomeTheLibrarysForm) {
       {"UTF-8 byte-order mark", "\xEF\xBB\xBFName,City\r\nAnn,Rome\r\n", plain,
        "Name,City\r\nAnn,Rome\r\n", false, nullptr},
       {"UTF-16 LE byte-order mark",
-       std::string("\xFF\xFEN\0,\0C\0\r\0\n\0x\0,\0\xE9\0\r\0\n\0", 20), plain,
-       "N,C\r\nx,\xE9\r\n", false, nullptr},
+       std::string("\xFF\xFEN\0,\0C\0\r\0\n\0x\0,\0\xE9\0\r\0\n\0", 20), plain, "N,C\r\nx,\xE9\r\n",
+       false, nullptr},
       {"UTF-16 BE byte-order mark", std::string("\xFE\xFF\0N\0,\0C\0\n\0x\0,\x20\xAC\0\n", 18),
        plain, "N,C\r\nx,\x80\r\n", false, nullptr},
-      {"UTF-16 LE given, no mark", std::string("a\0,\0b\0\n\0" "1\0,\0" "2\0", 14), utf16,
-       "a,b\r\n1,2\r\n", false, nullptr},
+      {"UTF-16 LE given, no mark",
+       std::string("a\0,\0b\0\n\0"
+                   "1\0,\0"
+                   "2\0",
+                   14),
+       utf16, "a,b\r\n1,2\r\n", false, nullptr},
       {"invalid UTF-8 is Windows-1252", "a,b\r\n\xC3(,\xE9\r\n", plain, "a,b\r\n\xC3(,\xE9\r\n",
        true, nullptr},
       {"another device set", "Name,City\nAnn,\xC5\x81\xC3\xB3\x64\xC5\xBA\n", latin2,
@@ -183,8 +189,8 @@ TEST(DialectTest, SourcesBecomeTheLibrarysForm) {
        "row 2: dropped 1 cell"},
       {"empty extra cells are no loss", "a,b\r\n1,2,,\r\n", plain, "a,b\r\n1,2,,\r\n", true,
        nullptr},
-      {"--drop-extra-columns", wideLabels + wideRow, dropColumns, first20Labels + first20Row,
-       false, "the label row has 22 columns; kept the first 20 and dropped 2 cells"},
+      {"--drop-extra-columns", wideLabels + wideRow, dropColumns, first20Labels + first20Row, false,
+       "the label row has 22 columns; kept the first 20 and dropped 2 cells"},
       {"--columns by label and number", "Name,Phone,City\r\nAnn,555,Rome\r\n", byLabel,
        "City,Name\r\nRome,Ann\r\n", false, nullptr},
       {"--columns without labels", "a,b,c,d\nx,y,z,w\n", byNumber, "c,a,b\r\nz,x,y\r\n", false,
@@ -198,8 +204,7 @@ TEST(DialectTest, SourcesBecomeTheLibrarysForm) {
       {"a quote inside a plain cell is a character", "a,b\n5\" disk,x\n", plain,
        "a,b\r\n5\" disk,x\r\n", false, nullptr},
       {"no labels: every row is data", "1,2\n3,4\n", none, "1,2\r\n3,4\r\n", false, nullptr},
-      {"given labels fix the field count", "1,2\r\n3\r\n", given, "1,2\r\n3\r\n", true,
-       nullptr},
+      {"given labels fix the field count", "1,2\r\n3\r\n", given, "1,2\r\n3\r\n", true, nullptr},
       {"--skip-blank counts no blank rows", "a\r\n1\r\n\r\n2\r\n", skip, "a\r\n1\r\n\r\n2\r\n",
        true, nullptr},
       {"a row of 20,549 characters with its line end fits",
@@ -242,8 +247,9 @@ TEST(DialectTest, WhatTheLibraryWouldLoseIsRefused) {
   bad.columns = "1,Nope";
   Settings twice = plain;
   twice.columns = "2,1-2";
-  const std::string wide = "c1,c2,c3,c4,c5,c6,c7,c8,c9,c10,c11,c12,c13,c14,c15,c16,c17,c18,"
-                           "c19,c20,c21\r\n1\r\n";
+  const std::string wide =
+      "c1,c2,c3,c4,c5,c6,c7,c8,c9,c10,c11,c12,c13,c14,c15,c16,c17,c18,"
+      "c19,c20,c21\r\n1\r\n";
 
   const Refused cases[] = {
       {"an empty source", "", plain, "it is empty"},
@@ -279,13 +285,20 @@ TEST(DialectTest, WhatTheLibraryWouldLoseIsRefused) {
       {"text after a closing quote", "a,b\r\n\"x\"y,2\r\n", plain,
        "row 2, column 1: text follows the closing quote of a quoted cell"},
       {"invalid UTF-8 said to be UTF-8", "a,b\r\n\xC3(,1\r\n", ascii, "it is not valid UTF-8"},
-      {"a byte-order mark that contradicts --encoding", "\xFF\xFE" "a\0", ascii,
-       "it starts with a UTF-16LE byte-order mark, but --encoding says UTF-8"},
-      {"a lone UTF-16 surrogate", std::string("\xFF\xFE" "a\0\r\0\n\0\x00\xD8" "b\0", 12), plain,
-       "the bytes at offset 8 (line 2) are no UTF-16LE text"},
+      {"a byte-order mark that contradicts --encoding",
+       "\xFF\xFE"
+       "a\0",
+       ascii, "it starts with a UTF-16LE byte-order mark, but --encoding says UTF-8"},
+      {"a lone UTF-16 surrogate",
+       std::string("\xFF\xFE"
+                   "a\0\r\0\n\0\x00\xD8"
+                   "b\0",
+                   12),
+       plain, "the bytes at offset 8 (line 2) are no UTF-16LE text"},
       {"a column list naming no label", "a,b\r\n1,2\r\n", bad,
        "--columns: Nope is no column number, range or label of the first row"},
-      {"a column picked twice", "a,b\r\n1,2\r\n", twice, "--columns: column 2 (1-2) is picked twice"},
+      {"a column picked twice", "a,b\r\n1,2\r\n", twice,
+       "--columns: column 2 (1-2) is picked twice"},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.name);
@@ -323,9 +336,9 @@ TEST(DialectTest, SeparatorIsTheOneThatGivesTheMostRowsOfOneWidth) {
       {"a;b;c\n1;2,5;3\n4;5;6\n", ';'},
       {"a\tb\n1\t2\n", '\t'},
       {"a|b\n1|2\n", '|'},
-      {"one\ntwo\n", ','},                       // no separator at all: a comma
-      {"a,b;c\n1;2,3\n", ','},                   // a tie goes to the earlier candidate
-      {"\"x;y;z\",b\n\"1;2;3\",c\n", ','},       // inside quotes nothing counts
+      {"one\ntwo\n", ','},                  // no separator at all: a comma
+      {"a,b;c\n1;2,3\n", ','},              // a tie goes to the earlier candidate
+      {"\"x;y;z\",b\n\"1;2;3\",c\n", ','},  // inside quotes nothing counts
       {"h1;h2;h3\n1,5;2;3\n4;5,5;6\n7;8;9\n", ';'},
   };
   for (const Case& c : cases) {
