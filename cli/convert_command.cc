@@ -107,6 +107,18 @@ std::optional<char> separatorOf(const std::string& text) {
   return c;
 }
 
+// A command-line text in the set of the source's text, so that labels compare as bytes; as it
+// is when it cannot be converted (it then names no label).
+std::string inSet(const std::string& text, const platform::CharacterSet& set) {
+  const platform::CharacterSet& arguments = platform::argumentCharacterSet();
+  if (&arguments == &set) return text;
+  const platform::Converted utf8 = platform::decodeToUtf8(arguments, text);
+  if (!utf8.complete()) return text;
+  if (&set == &platform::utf8Set()) return utf8.bytes;
+  const platform::Converted converted = platform::encodeFromUtf8(set, utf8.bytes, false);
+  return converted.complete() ? converted.bytes : text;
+}
+
 // Reads the whole source; gives what is wrong with it when it cannot be read.
 std::string readSource(const std::string& path, std::string& bytes) {
   std::error_code error;
@@ -162,20 +174,7 @@ int prepareSource(const ConvertCommand& c, const ConversionSettings& settings,
     for (int i = 0; i < QLT_MAX_FIELDS; ++i)
       form.labelOverrides[i] = settings.options.fieldLabels[i];
   }
-  if (c.columnsOption->count() > 0) {
-    // The list names labels as the command line spells them; the text may be in another set.
-    std::string list = c.columns;
-    const platform::CharacterSet& arguments = platform::argumentCharacterSet();
-    if (&arguments != source.textSet) {
-      platform::Converted utf8 = platform::decodeToUtf8(arguments, list);
-      if (source.textSet == &platform::utf8Set()) {
-        list = utf8.bytes;
-      } else if (utf8.complete()) {
-        list = platform::encodeFromUtf8(*source.textSet, utf8.bytes, false).bytes;
-      }
-    }
-    form.columns = list;
-  }
+  if (c.columnsOption->count() > 0) form.columns = inSet(c.columns, *source.textSet);
   form.dropExtraColumns = c.dropExtraColumns;
   form.dropExtraCells = c.dropExtraCells;
   form.skipBlank = c.arguments.skipBlank;

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/exit_codes.h"
 #include "cli/messages.h"
 #include "quillet.h"
 
@@ -51,6 +53,12 @@ void addInstallCommand(CLI::App& app, int& exitCode) {
   command->callback([&exitCode, texts] {
     const std::string& user = texts->first;
     const std::string& file = texts->second;
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
+      std::fprintf(stderr, "quillet: %s: it is a folder; give the file to queue\n", file.c_str());
+      exitCode = kRefused;
+      return;
+    }
     if (QltDllInstallOneFile(user.c_str(), file.c_str()) != 0) {
       std::fprintf(stderr, "quillet: cannot queue %s for %s: %s\n", file.c_str(), user.c_str(),
                    installFailure(QltDllLastError()).c_str());

@@ -152,7 +152,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
   auto sourceColumn = [&](std::size_t i) { return (chosen ? plan.columns[i] : i) + 1; };
 
   DeviceText device(source, settings.substitute);
-  Findings extraRows, droppedRows, longRows, nulRows, unheldRows;
+  Findings extraRows, longRows, nulRows, unheldRows;
   std::string firstUnheld, firstNul;
   std::size_t extraCells = 0, droppedCells = 0;
   std::vector<std::string> longLabels;
@@ -218,20 +218,19 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
       widest = used;
       widestRow = row.number;
     }
-    bool extra = false, dropped = false;
+    bool extra = false;
     for (std::size_t i = fields; i < cells.size(); ++i) {
       if (!cells[i].empty()) ++extraCells, extra = true;
     }
     for (std::size_t i = kMaxFields; i < std::min(fields, cells.size()); ++i) {
-      if (!cells[i].empty()) ++droppedCells, dropped = true;
+      if (!cells[i].empty()) ++droppedCells;
     }
     if (!firstLine && !given) {
       for (std::size_t i = kMaxFields; i < cells.size(); ++i) {
-        if (!cells[i].empty()) ++droppedCells, dropped = true;
+        if (!cells[i].empty()) ++droppedCells;
       }
     }
     if (extra) extraRows.add(row.number);
-    if (dropped) droppedRows.add(row.number);
 
     std::vector<std::string> written = writtenCells(std::move(cells), std::min(fields, kMaxFields));
     bool converted = true;
