@@ -22,7 +22,6 @@ constexpr CharacterSet kSets[] = {
     {"Windows-1256", "cp1256", "CP1256", 1256, true},
     {"Windows-1257", "cp1257", "CP1257", 1257, true},
     {"Windows-1258", "cp1258", "CP1258", 1258, true},
-    {"US-ASCII", "ascii", "ASCII", 20127, true},
     {"ISO-8859-1", "latin1 l1", "ISO-8859-1", 28591, true},
     {"ISO-8859-2", "latin2 l2", "ISO-8859-2", 28592, true},
     {"ISO-8859-5", "cyrillic", "ISO-8859-5", 28595, true},
