@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
@@ -31,6 +33,12 @@ int main(int argc, char** argv) {
     }
     const int code = app.exit(e);
     return code == 0 ? quillet::cli::kDone : quillet::cli::kRefused;
+  }
+  // What a command printed must have reached its reader: a full disk or a closed output is a
+  // failure (a reader that quit early is not).
+  if (std::fflush(stdout) != 0 && errno != EPIPE) {
+    std::fprintf(stderr, "quillet: standard output: a write failed (%s)\n", std::strerror(errno));
+    return quillet::cli::kFailed;
   }
   return exitCode;
 }

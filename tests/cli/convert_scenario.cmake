@@ -94,6 +94,10 @@ elseif(SCENARIO STREQUAL "usage")
   tool_path(folder "${WORK}")
   run(2 "--password-file .*: it is a folder; give a file whose first line is the password"
       convert "${list}" -o "${out}" --password-file "${folder}")
+  if(NOT EMULATOR)
+    run(2 "--password-file /dev/zero: it is no regular file" convert "${list}" -o "${out}"
+        --password-file /dev/zero)
+  endif()
   string(REPEAT "x" 5000 endless)
   file(WRITE "${WORK}/endless.txt" "${endless}")
   tool_path(endless "${WORK}/endless.txt")
