@@ -333,7 +333,7 @@ int runConvert(ConvertCommand& c) {
 
 void addConvertCommand(CLI::App& app, int& exitCode) {
   CLI::App* command = app.add_subcommand(
-      "convert", "Convert a comma-separated text file into a handheld database (.pdb)");
+      "convert", "Convert a delimited text file (CSV) into a handheld database (.pdb)");
   auto c = std::make_shared<ConvertCommand>();
   ConvertArguments& a = c->arguments;
   command
@@ -406,6 +406,7 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
       "--install", c->installUser, "Queue the database for this handheld user at the next HotSync");
   c->installOption->type_name("USER");
   command->footer(
+      "Example: quillet convert contacts.csv --first-line-labels --name Contacts\n"
       "Nothing is dropped, cut or split silently: more than 20 columns, cells beyond the field "
       "count, rows too long for the library, labels over 25 characters, characters the "
       "handheld's set cannot hold, and more than 65,531 records are refused unless an option "
