@@ -12,10 +12,11 @@ void addVersionCommand(CLI::App& app, int& exitCode);
 // users, install USER FILE, withdraw FIRST SECOND: the install aide's operations.
 void addInstallCommands(CLI::App& app, int& exitCode);
 
-// dump FILE [--csv]: a database's header and records, as a table or as comma-separated text.
+// dump FILE [--csv]: a database's header and records, as a table or as RFC 4180 text.
 void addDumpCommand(CLI::App& app, int& exitCode);
 
-// convert SOURCE [options]: a comma-separated text file into a database, through QltDllConv.
+// convert SOURCE [options]: a delimited text file of any common dialect into a database,
+// through QltDllConv.
 void addConvertCommand(CLI::App& app, int& exitCode);
 
 }  // namespace quillet::cli

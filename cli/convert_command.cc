@@ -1,266 +1,313 @@
-#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
+#include <variant>
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/conversion_settings.h"
+#include "cli/database_reading.h"
+#include "cli/dialect_reader.h"
+#include "cli/exit_codes.h"
 #include "cli/library_arguments.h"
+#include "cli/library_form.h"
 #include "cli/messages.h"
+#include "cli/password_file.h"
+#include "cli/source_text.h"
 #include "convert/output_name.h"
+#include "platform/character_set.h"
+#include "platform/file.h"
+#include "platform/temporary_file.h"
 #include "quillet.h"
 
 namespace quillet::cli {
 namespace {
 
-// Exit codes of the command.
-constexpr int kDone = 0;
-constexpr int kFailed = 1;    // the library could not convert, or could not queue the result
-constexpr int kBadUsage = 2;  // an argument that cannot be used; nothing was tried
+// A source larger than this cannot give a database the library writes; it is not read.
+constexpr std::uintmax_t kLargestSource = std::uintmax_t{1} << 31;
 
-// Longest texts of each setting: their slots in ConversionOptions, less the NUL.
-constexpr std::size_t kLongestName = 31;  // the database header keeps no more
-constexpr std::size_t kLongestSourcePath = QLT_SOURCE_PATH_MAX;
-constexpr std::size_t kLongestOutputPath = QLT_OUTPUT_PATH_WIDTH - 1;
-constexpr std::size_t kLongestUser = QLT_USER_WIDTH - 1;
-constexpr std::size_t kLongestLabel = QLT_LABEL_WIDTH - 1;
-constexpr std::size_t kLongestTypeCode = 4;  // only four characters of a code count
-constexpr std::size_t kLongestLength = QLT_LENGTH_WIDTH - 1;
-constexpr std::size_t kLongestPassword = QLT_PASSWORD_WIDTH - 1;
-constexpr std::size_t kLongestInfo = QLT_INFO_WIDTH - 1;
-constexpr std::size_t kLongestTypeData = QLT_TYPE_DATA_MAX;
-
-// What a field gets when the command line gives it nothing.
-constexpr const char* kDefaultTypeCode = "t";
-constexpr const char* kDefaultLength = "80";
-
-struct ConvertArguments {
-  std::string source;
-  std::string output;
-  std::string name;
-  bool firstLineLabels = false;
-  std::vector<std::string> labels, types, lengths, typeData;
-  std::string passwordFile;
-  std::string info;
-  bool backup = false;
-  bool skipBlank = false;
-  std::string installUser;
+struct ConvertCommand {
+  ConvertArguments arguments;
+  std::string output, name, passwordFile, installUser;
+  std::string separator, encoding, deviceEncoding = "Windows-1252", columns;
+  bool raw = false, substitute = false, dropExtraColumns = false, dropExtraCells = false;
   CLI::Option* outputOption = nullptr;
   CLI::Option* nameOption = nullptr;
   CLI::Option* passwordOption = nullptr;
   CLI::Option* installOption = nullptr;
+  CLI::Option* separatorOption = nullptr;
+  CLI::Option* encodingOption = nullptr;
+  CLI::Option* columnsOption = nullptr;
 };
 
-// A setting that cannot be used: what is wrong with it and what to do.
-struct UsageError {
-  std::string message;
+// A refusal of the arguments or of the input: said on standard error, exit code 2.
+int refuse(const std::string& message) {
+  std::fprintf(stderr, "quillet: %s\n", message.c_str());
+  return kRefused;
+}
+
+// The copy of the source in the library's form, removed when the holder goes, and at exit in
+// case the process ends through std::exit first.
+class TemporaryCopy {
+ public:
+  explicit TemporaryCopy(std::string path) : path_(std::move(path)) { pending() = path_; }
+  ~TemporaryCopy() { remove(); }
+  TemporaryCopy(const TemporaryCopy&) = delete;
+  TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  static std::string& pending() {
+    static std::string path;
+    static const bool registered = std::atexit([] {
+                                     if (!pending().empty())
+                                       platform::removeFile(pending().c_str());
+                                   }) == 0;
+    (void)registered;
+    return path;
+  }
+  void remove() {
+    platform::removeFile(path_.c_str());
+    pending().clear();
+  }
+  std::string path_;
 };
-
-using FieldTexts = std::array<std::optional<std::string>, QLT_MAX_FIELDS>;
-
-// The N=TEXT settings of one option, by field; TEXT may itself hold '='.
-std::optional<UsageError> parseFieldTexts(const std::vector<std::string>& items, const char* option,
-                                          std::size_t longest, const char* what,
-                                          FieldTexts& texts) {
-  for (const std::string& item : items) {
-    const std::size_t equals = item.find('=');
-    const std::string number = item.substr(0, equals);
-    int field = 0;
-    const bool digits = !number.empty() && number.size() <= 2 &&
-                        number.find_first_not_of("0123456789") == std::string::npos;
-    if (digits) field = std::stoi(number);
-    if (equals == std::string::npos || !digits || field < 1 || field > QLT_MAX_FIELDS) {
-      return UsageError{std::string(option) + " " + item +
-                        ": give a field number from 1 to 20, then '=' and the text, as in " +
-                        option + " 1=TEXT"};
-    }
-    std::string text = item.substr(equals + 1);
-    if (text.size() > longest) {
-      return UsageError{std::string(option) + " " + number + ": " + what + " has " +
-                        std::to_string(text.size()) + " characters; at most " +
-                        std::to_string(longest) + " fit"};
-    }
-    if (texts[field - 1]) {
-      return UsageError{std::string(option) + " " + number + ": field " + number +
-                        " is given twice; give each field once"};
-    }
-    texts[field - 1] = std::move(text);
-  }
-  return std::nullopt;
-}
-
-std::optional<UsageError> checkLength(const std::string& text, std::size_t longest,
-                                      const std::string& what) {
-  if (text.size() <= longest) return std::nullopt;
-  return UsageError{what + " has " + std::to_string(text.size()) + " characters; at most " +
-                    std::to_string(longest) + " fit"};
-}
-
-// The source's file name without its folder and its extension.
-std::string nameOfSource(std::string_view source) {
-  const std::size_t separator = source.find_last_of("\\/");
-  if (separator != std::string_view::npos) source.remove_prefix(separator + 1);
-  const std::size_t stop = source.rfind('.');
-  if (stop != std::string_view::npos) source = source.substr(0, stop);
-  return std::string(source.substr(0, kLongestName));
-}
-
-// The first line of the password file, without its line end.
-std::optional<UsageError> readPassword(const std::string& file, std::string& password) {
-  const LibraryName opened = libraryName(file, platform::FileUse::kRead);
-  if (opened.refused()) return UsageError{"--password-file " + opened.refusal};
-  std::ifstream in(opened.path, std::ios::binary);
-  if (!in) {
-    return UsageError{"--password-file " + file +
-                      ": the file cannot be read; give a file whose first line is the password"};
-  }
-  std::getline(in, password);
-  if (!password.empty() && password.back() == '\r') password.pop_back();
-  if (password.empty()) {
-    return UsageError{"--password-file " + file +
-                      ": its first line is empty; put the password on the first line"};
-  }
-  return checkLength(password, kLongestPassword, "--password-file " + file + ": the password");
-}
-
-template <std::size_t Width>
-void copyInto(char (&slot)[Width], std::string_view text) {
-  static_assert(Width > 0);
-  const std::size_t n = text.size() < Width ? text.size() : Width - 1;
-  std::memcpy(slot, text.data(), n);
-  slot[n] = '\0';
-}
 
 bool sameFile(const std::string& a, const std::string& b) {
   std::error_code error;
   return a == b || std::filesystem::equivalent(a, b, error);
 }
 
-// Everything QltDllConv needs, from the arguments; nothing is touched yet.
-std::optional<UsageError> fillOptions(const ConvertArguments& a, ConversionOptions& options,
-                                      FieldTexts& typeData, std::string& librarySource,
-                                      std::string& outputPath) {
-  std::memset(&options, 0, sizeof options);
-  const LibraryName source = libraryName(a.source, platform::FileUse::kRead);
-  if (source.refused()) return UsageError{source.refusal};
-  librarySource = source.path;
-  if (auto error = checkLength(librarySource, kLongestSourcePath, "the source path")) return error;
-
-  const std::string name =
-      a.nameOption->count() > 0 ? a.name : nameOfSource(platform::libraryText(a.source));
-  if (auto error = checkLength(name, kLongestName, "--name: the database name")) return error;
-  copyInto(options.databaseName, name);
-
-  outputPath = a.outputOption->count() > 0 ? a.output : a.source;
-  const LibraryName output =
-      libraryName(outputPath, platform::FileUse::kWrite, quillet::outputName(outputPath));
-  if (output.refused()) {
-    return UsageError{output.refusal + (a.outputOption->count() > 0 ? "" : ", with -o")};
-  }
-  if (auto error = checkLength(output.path, kLongestOutputPath,
-                               "the output path (name a shorter one with -o)")) {
-    return error;
-  }
-  copyInto(options.outputPath, output.path);
-  if (sameFile(quillet::outputName(output.path), librarySource)) {
-    return UsageError{"the database would replace the source file " + a.source +
-                      "; name another output file with -o"};
-  }
-
-  FieldTexts labels, types, lengths;
-  if (auto error = parseFieldTexts(a.labels, "--label", kLongestLabel, "the label", labels)) {
-    return error;
-  }
-  if (auto error = parseFieldTexts(a.types, "--type", kLongestTypeCode, "the type code", types)) {
-    return error;
-  }
-  if (auto error = parseFieldTexts(a.lengths, "--length", kLongestLength, "the length", lengths)) {
-    return error;
-  }
-  if (auto error =
-          parseFieldTexts(a.typeData, "--type-data", kLongestTypeData, "the type data", typeData)) {
-    return error;
-  }
-  for (int i = 0; i < QLT_MAX_FIELDS; ++i) {
-    copyInto(options.fieldLabels[i], labels[i].value_or(""));
-    copyInto(options.fieldTypes[i], types[i].value_or(kDefaultTypeCode));
-    copyInto(options.fieldLengths[i], lengths[i].value_or(kDefaultLength));
-  }
-
-  if (a.passwordOption->count() > 0) {
-    std::string password;
-    if (auto error = readPassword(a.passwordFile, password)) return error;
-    copyInto(options.password, password);
-  }
-  if (auto error = checkLength(a.info, kLongestInfo, "--info: the info text")) return error;
-  copyInto(options.infoText, a.info);
-
-  if (a.installOption->count() > 0) {
-    if (a.installUser.empty()) {
-      return UsageError{
-          "--install: the user name is empty; give a user as `quillet users` "
-          "lists them"};
-    }
-    if (auto error = checkLength(a.installUser, kLongestUser, "--install: the user name")) {
-      return error;
-    }
-    copyInto(options.userName, a.installUser);
-    options.installAfter = 1;
-  }
-  options.firstLineHasLabels = a.firstLineLabels ? 1 : 0;
-  options.backupFlag = a.backup ? 1 : 0;
-  options.skipBlankLines = a.skipBlank ? 1 : 0;
-  return std::nullopt;
+bool isFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
 }
 
-// How many fields and data records the database at path holds, read back through the library.
-struct DatabaseCounts {
-  int32_t fields = 0;
-  long records = 0;
-};
+const platform::CharacterSet* characterSet(const std::string& name, const char* option,
+                                           std::string& error) {
+  const platform::CharacterSet* set = platform::findCharacterSet(name);
+  if (set == nullptr) {
+    error = std::string(option) + " " + name + ": no character set of that name; give one of " +
+            platform::characterSetNames();
+  }
+  return set;
+}
 
-std::optional<DatabaseCounts> readCounts(const std::string& path) {
-  ImportHeader header;
-  if (QltDllImportOpen(path.c_str(), &header) != 0) {
-    QltDllImportClose();
+std::optional<char> separatorOf(const std::string& text) {
+  if (text == "tab" || text == "\\t" || text == "\t") return '\t';
+  if (text.size() != 1) return std::nullopt;
+  const char c = text[0];
+  if (c == '"' || c == '\r' || c == '\n' || static_cast<unsigned char>(c) < 0x20 ||
+      static_cast<unsigned char>(c) >= 0x7F) {
     return std::nullopt;
   }
-  DatabaseCounts counts;
-  counts.fields = header.labelCount;
-  std::vector<char> buffer(QLT_INFO_WIDTH);
-  const auto size = static_cast<int32_t>(buffer.size());
-  int32_t status = QltDllGetFirstRecordPacked(1, size, buffer.data());
-  for (; status == 0; status = QltDllGetNextRecordPacked(1, size, buffer.data())) ++counts.records;
-  QltDllImportClose();
-  if (status != QLT_RECORD_END && status != QLT_RECORD_NONE) return std::nullopt;
-  return counts;
+  return c;
 }
 
-int runConvert(const ConvertArguments& a) {
-  ConversionOptions options;
-  FieldTexts typeData;
-  std::string librarySource, outputPath;
-  if (auto error = fillOptions(a, options, typeData, librarySource, outputPath)) {
-    std::fprintf(stderr, "quillet: %s\n", error->message.c_str());
-    return kBadUsage;
-  }
-  const std::string written = quillet::outputName(outputPath);
+// A command-line text in the set of the source's text, so that labels compare as bytes; as it
+// is when it cannot be converted (it then names no label).
+std::string inSet(const std::string& text, const platform::CharacterSet& set) {
+  const platform::CharacterSet& arguments = platform::argumentCharacterSet();
+  if (&arguments == &set) return text;
+  const platform::Converted utf8 = platform::decodeToUtf8(arguments, text);
+  if (!utf8.complete()) return text;
+  if (&set == &platform::utf8Set()) return utf8.bytes;
+  const platform::Converted converted = platform::encodeFromUtf8(set, utf8.bytes, false);
+  return converted.complete() ? converted.bytes : text;
+}
 
-  const int32_t job = QltDllPrep(librarySource.c_str());
+// Reads the whole source; gives what is wrong with it when it cannot be read.
+std::string readSource(const std::string& path, std::string& bytes) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    return "there is no such file; check the name";
+  }
+  if (status.type() == std::filesystem::file_type::directory) {
+    return "it is a folder; give the text file to convert";
+  }
+  if (status.type() != std::filesystem::file_type::regular) {
+    return "it is no regular file (a device, pipe or socket); save the text as a file first";
+  }
+  if (std::filesystem::file_size(path, error) > kLargestSource) {
+    return "it is larger than 2 GiB, more than any database holds; split it into smaller files";
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "it cannot be read; check that it may be read";
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return "a read of it failed; check the disk";
+  return {};
+}
+
+// The source as the library will read it: the source itself when it is already in the
+// library's form and nothing needs changing, else a copy in that form beside the output.
+// Gives the exit code of a refusal or failure, or 0 with libraryPath set.
+// sourceFile and written are the library's names for the source and the database.
+int prepareSource(const ConvertCommand& c, const ConversionSettings& settings,
+                  const platform::CharacterSet& device, const platform::CharacterSet* encoding,
+                  const std::string& sourceFile, const std::string& written,
+                  std::unique_ptr<TemporaryCopy>& copy, std::string& libraryPath) {
+  const std::string& path = c.arguments.source;
+  std::string bytes;
+  if (std::string problem = readSource(sourceFile, bytes); !problem.empty()) {
+    return refuse(path + ": " + problem);
+  }
+  auto read = readSourceText(std::move(bytes), encoding, device);
+  if (auto* problem = std::get_if<std::string>(&read)) return refuse(path + ": " + *problem);
+  const SourceText& text = std::get<SourceText>(read);
+
+  SourceForm source;
+  source.text = text.text;
+  source.separator =
+      c.separatorOption->count() > 0 ? *separatorOf(c.separator) : detectSeparator(text.text);
+  source.textSet = text.textSet;
+  source.device = &device;
+  source.unconverted = text.unconverted;
+  source.hadByteOrderMark = text.hadByteOrderMark;
+
+  FormSettings form;
+  form.labels = settings.labels;
+  form.givenFieldCount = settings.givenFieldCount;
+  if (settings.labels == LabelSource::firstLine) {
+    for (int i = 0; i < QLT_MAX_FIELDS; ++i)
+      form.labelOverrides[i] = settings.options.fieldLabels[i];
+  }
+  if (c.columnsOption->count() > 0) form.columns = inSet(c.columns, *source.textSet);
+  form.dropExtraColumns = c.dropExtraColumns;
+  form.dropExtraCells = c.dropExtraCells;
+  form.skipBlank = c.arguments.skipBlank;
+  form.substitute = c.substitute;
+
+  const FormPlan plan = planForm(source, form);
+  for (const std::string& refusal : plan.refusals)
+    std::fprintf(stderr, "quillet: %s: %s\n", path.c_str(), refusal.c_str());
+  if (!plan.refusals.empty()) return kRefused;
+  for (const std::string& warning : plan.warnings) {
+    std::fprintf(stderr, "quillet: %s: warning: %s\n", path.c_str(), warning.c_str());
+  }
+  if (plan.direct) {
+    libraryPath = sourceFile;
+    return kDone;
+  }
+
+  platform::TemporaryFile made = platform::createTemporaryBeside(written);
+  if (!made.file.isOpen()) {
+    std::fprintf(stderr,
+                 "quillet: %s: cannot write a file beside it for the converted text; check that "
+                 "its folder exists and may be written\n",
+                 written.c_str());
+    return kFailed;
+  }
+  copy = std::make_unique<TemporaryCopy>(made.path);
+  if (!writeForm(source, form, plan, made.file) || !made.file.close()) {
+    std::fprintf(stderr,
+                 "quillet: %s: cannot write the converted text beside it; check that the disk "
+                 "has room\n",
+                 written.c_str());
+    return kFailed;
+  }
+  libraryPath = copy->path();
+  return kDone;
+}
+
+// Options that change how the source is read, which --raw leaves to the library.
+bool readsSource(const ConvertCommand& c) {
+  return c.separatorOption->count() > 0 || c.encodingOption->count() > 0 ||
+         c.columnsOption->count() > 0 || c.dropExtraColumns || c.dropExtraCells;
+}
+
+int runConvert(ConvertCommand& c) {
+  ConvertArguments& a = c.arguments;
+  a.output = c.outputOption->count() > 0 ? std::optional(c.output) : std::nullopt;
+  a.name = c.nameOption->count() > 0 ? std::optional(c.name) : std::nullopt;
+  a.installUser = c.installOption->count() > 0 ? std::optional(c.installUser) : std::nullopt;
+
+  std::string error;
+  const platform::CharacterSet* device = characterSet(c.deviceEncoding, "--device-encoding", error);
+  if (device == nullptr) return refuse(error);
+  if (!device->asciiTransparent) {
+    return refuse("--device-encoding " + c.deviceEncoding + ": a database cannot be written in " +
+                  device->name + "; give a set whose ASCII characters are single bytes");
+  }
+  const platform::CharacterSet* encoding = nullptr;
+  if (c.encodingOption->count() > 0) {
+    encoding = characterSet(c.encoding, "--encoding", error);
+    if (encoding == nullptr) return refuse(error);
+  }
+  if (c.separatorOption->count() > 0 && !separatorOf(c.separator)) {
+    return refuse("--separator " + c.separator +
+                  ": give one character (such as , ; | or tab), not a quote or line end");
+  }
+  if (c.raw && readsSource(c)) {
+    return refuse(
+        "--raw passes the source to the library as it is; leave out --separator, --encoding, "
+        "--columns, --drop-extra-columns and --drop-extra-cells");
+  }
+  if (c.raw && a.firstLineLabels && !a.labels.empty()) {
+    return refuse(
+        "--raw with --first-line-labels takes the labels from the first line only; leave out "
+        "--label or --raw");
+  }
+  const LibraryName source = libraryName(a.source, platform::FileUse::kRead);
+  if (source.refused()) return refuse(source.refusal);
+  if (c.passwordOption->count() > 0) {
+    const LibraryName passwordFile = libraryName(c.passwordFile, platform::FileUse::kRead);
+    if (passwordFile.refused()) return refuse("--password-file " + passwordFile.refusal);
+    PasswordLine password = readPasswordFile(passwordFile.path);
+    if (!password.error.empty()) return refuse(password.error);
+    a.password = std::move(password.text);
+  }
+
+  const TextSets sets{&platform::argumentCharacterSet(), device, c.substitute};
+  auto made = conversionSettings(a, sets);
+  if (auto* problem = std::get_if<std::string>(&made)) return refuse(*problem);
+  ConversionSettings& settings = std::get<ConversionSettings>(made);
+  if (settings.options.databaseName[0] == '\0') {
+    return refuse(a.source + ": its file name gives no database name; give one with --name");
+  }
+  // written names the database for the user; libraryWritten is the library's name for it.
+  const std::string written = quillet::outputName(settings.outputPath);
+  const LibraryName output =
+      libraryName(settings.outputPath, platform::FileUse::kWrite, written);
+  if (output.refused()) return refuse(output.refusal + (a.output ? "" : ", with -o"));
+  if (output.path.size() >= sizeof settings.options.outputPath) {
+    return refuse("the output path is too long for the library; name a shorter one with -o");
+  }
+  std::memset(settings.options.outputPath, 0, sizeof settings.options.outputPath);
+  std::memcpy(settings.options.outputPath, output.path.data(), output.path.size());
+  const std::string libraryWritten = quillet::outputName(output.path);
+  if (isFolder(libraryWritten)) {
+    return refuse(written + ": it is a folder; name the database file with -o");
+  }
+  if (sameFile(libraryWritten, source.path)) {
+    return refuse("the database would replace the source file " + a.source +
+                  "; name another output file with -o");
+  }
+
+  std::unique_ptr<TemporaryCopy> copy;
+  std::string libraryPath = source.path;
+  if (c.raw) {
+    if (isFolder(source.path)) return refuse(a.source + ": it is a folder; give the text file");
+  } else if (const int code = prepareSource(c, settings, *device, encoding, source.path,
+                                            libraryWritten, copy, libraryPath);
+             code != kDone) {
+    return code;
+  }
+
+  const int32_t job = QltDllPrep(libraryPath.c_str());
   if (job == 0) {
     std::fprintf(stderr, "quillet: cannot prepare the conversion of %s: %s\n", a.source.c_str(),
                  prepFailure(QltDllLastError()).c_str());
     return kFailed;
   }
   for (int i = 0; i < QLT_MAX_FIELDS; ++i) {
-    if (!typeData[i]) continue;
-    const int32_t status = QltDllSetTypeData(job, i + 1, typeData[i]->c_str());
+    if (!settings.typeData[i]) continue;
+    const int32_t status = QltDllSetTypeData(job, i + 1, settings.typeData[i]->c_str());
     if (status != 0) {
       std::fprintf(stderr, "quillet: --type-data %d: the library refused it with code %d\n", i + 1,
                    static_cast<int>(status));
@@ -269,30 +316,32 @@ int runConvert(const ConvertArguments& a) {
     }
   }
 
-  const int32_t status = QltDllConv(job, &options);
+  const int32_t status = QltDllConv(job, &settings.options);
   const int32_t lastError = QltDllLastError();
   QltDllReset(0);
+  copy.reset();
   if (status == QLT_CONV_INSTALL) {
     std::fprintf(stderr, "quillet: wrote %s, but cannot queue it for %s: %s\n", written.c_str(),
-                 a.installUser.c_str(), installFailure(lastError).c_str());
+                 c.installUser.c_str(), installFailure(lastError).c_str());
     return kFailed;
   }
   if (status != 0) {
     std::fprintf(stderr, "quillet: cannot convert %s into %s: %s\n", a.source.c_str(),
                  written.c_str(), conversionFailure(status).c_str());
-    return kFailed;
+    // The library refusing the input is the input's fault; anything else is the system's.
+    return status == QLT_CONV_TOO_MANY_RECORDS || status == QLT_CONV_TOO_MANY_FIELDS ? kRefused
+                                                                                     : kFailed;
   }
 
-  if (const std::optional<DatabaseCounts> counts =
-          readCounts(quillet::outputName(options.outputPath))) {
+  if (const std::optional<DatabaseCounts> counts = readCounts(libraryWritten)) {
     std::printf("wrote %s: %d field%s, %ld record%s\n", written.c_str(),
-                static_cast<int>(counts->fields), counts->fields == 1 ? "" : "s",
-                counts->records, counts->records == 1 ? "" : "s");
+                static_cast<int>(counts->fields), counts->fields == 1 ? "" : "s", counts->records,
+                counts->records == 1 ? "" : "s");
   } else {
     std::printf("wrote %s\n", written.c_str());
   }
-  if (options.installAfter != 0) {
-    std::printf("queued %s for %s\n", written.c_str(), a.installUser.c_str());
+  if (settings.options.installAfter != 0) {
+    std::printf("queued %s for %s\n", written.c_str(), c.installUser.c_str());
   }
   return kDone;
 }
@@ -301,19 +350,24 @@ int runConvert(const ConvertArguments& a) {
 
 void addConvertCommand(CLI::App& app, int& exitCode) {
   CLI::App* command = app.add_subcommand(
-      "convert", "Convert a comma-separated text file into a handheld database (.pdb)");
-  auto a = std::make_shared<ConvertArguments>();
-  command->add_option("SOURCE", a->source, "The comma-separated text file (lines end in CR LF)")
+      "convert", "Convert a delimited text file (CSV) into a handheld database (.pdb)");
+  auto c = std::make_shared<ConvertCommand>();
+  ConvertArguments& a = c->arguments;
+  command
+      ->add_option("SOURCE", a.source,
+                   "The text file: CR LF, LF or CR line ends; comma, semicolon, tab or vertical "
+                   "bar between cells (found from the first rows); UTF-8, UTF-16 or "
+                   "Windows-1252 (found from a byte-order mark and the bytes)")
       ->required();
-  a->outputOption = command->add_option("-o,--output", a->output,
+  c->outputOption = command->add_option("-o,--output", c->output,
                                         "Database file to write; its extension becomes .pdb "
                                         "(default: SOURCE with .pdb)");
-  a->outputOption->type_name("OUT");
-  a->nameOption = command->add_option(
-      "--name", a->name, "Database name, at most 31 characters (default: SOURCE's file name)");
-  a->nameOption->type_name("NAME");
-  command->add_flag("--first-line-labels", a->firstLineLabels,
-                    "The first line holds the field labels (at most 20 fields)");
+  c->outputOption->type_name("OUT");
+  c->nameOption = command->add_option(
+      "--name", c->name, "Database name, at most 31 characters (default: SOURCE's file name)");
+  c->nameOption->type_name("NAME");
+  command->add_flag("--first-line-labels", a.firstLineLabels,
+                    "The first row holds the field labels (at most 20 fields)");
   struct FieldOption {
     const char* name;
     std::vector<std::string>* texts;
@@ -321,11 +375,12 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
     const char* help;
   };
   const FieldOption fieldOptions[] = {
-      {"--label", &a->labels, "N=TEXT", "Label of field N (1-20), at most 25 characters"},
-      {"--type", &a->types, "N=CODE", "Type code of field N, at most 4 characters (default t)"},
-      {"--length", &a->lengths, "N=TEXT", "Length of field N, at most 3 characters (default 80)"},
-      {"--type-data", &a->typeData, "N=TEXT",
-       "Type data of field N, stored after its type code (at most 1024 characters)"},
+      {"--label", &a.labels, "N=TEXT",
+       "Label of field N (1-20), at most 25 characters; replaces the first row's label"},
+      {"--type", &a.types, "N=LETTER", "Type of field N: B, D, F, I, L, T, d or t (default t)"},
+      {"--length", &a.lengths, "N=DIGITS", "Length of field N, 1 to 3 digits (default 80)"},
+      {"--type-data", &a.typeData, "N=TEXT",
+       "Type data of field N, stored after its type letter (at most 1024 characters)"},
   };
   for (const FieldOption& option : fieldOptions) {
     // One N=TEXT per occurrence, so that SOURCE may follow.
@@ -333,20 +388,55 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
         ->type_name(option.typeName)
         ->allow_extra_args(false);
   }
-  a->passwordOption =
-      command->add_option("--password-file", a->passwordFile,
+  c->columnsOption = command->add_option(
+      "--columns", c->columns,
+      "The source's columns to convert, in order, by number or first-row label: 1,3,5-7 or "
+      "Name,Phone");
+  c->columnsOption->type_name("LIST");
+  command->add_flag("--drop-extra-columns", c->dropExtraColumns,
+                    "With more than 20 columns, keep the first 20");
+  command->add_flag("--drop-extra-cells", c->dropExtraCells,
+                    "Drop cells beyond the field count instead of refusing the rows");
+  c->separatorOption = command->add_option(
+      "--separator", c->separator, "The character between cells: , ; | or tab (default: found)");
+  c->separatorOption->type_name("CHAR");
+  c->encodingOption =
+      command->add_option("--encoding", c->encoding, "The source's character set (default: found)");
+  c->encodingOption->type_name("NAME");
+  command
+      ->add_option("--device-encoding", c->deviceEncoding,
+                   "The handheld's character set (default Windows-1252)")
+      ->type_name("NAME");
+  command->add_flag("--substitute", c->substitute,
+                    "Store characters the handheld's set cannot hold as \"?\"");
+  command->add_flag("--raw", c->raw,
+                    "Pass the source to the library as it is: CR LF, commas, double quotes, "
+                    "the handheld's own bytes, with the library's own rules");
+  c->passwordOption =
+      command->add_option("--password-file", c->passwordFile,
                           "File whose first line is the database password (at most 25 characters)");
-  a->passwordOption->type_name("FILE");
-  command->add_option("--info", a->info, "The database's info text (at most 1024 characters)");
-  command->add_flag("--backup", a->backup, "Set the database's backup attribute");
-  command->add_flag("--skip-blank", a->skipBlank, "Blank lines give no record");
-  a->installOption = command->add_option(
-      "--install", a->installUser, "Queue the database for this handheld user at the next HotSync");
-  a->installOption->type_name("USER");
+  c->passwordOption->type_name("FILE");
+  command->add_option("--info", a.info, "The database's info text (at most 1024 characters)");
+  command->add_flag("--backup", a.backup, "Set the database's backup attribute");
+  command->add_flag("--skip-blank", a.skipBlank, "Blank rows give no record");
+  c->installOption = command->add_option(
+      "--install", c->installUser, "Queue the database for this handheld user at the next HotSync");
+  c->installOption->type_name("USER");
+  command->footer(
+      "Example: quillet convert contacts.csv --first-line-labels --name Contacts\n"
+      "Nothing is dropped, cut or split silently: more than 20 columns, cells beyond the field "
+      "count, rows too long for the library, labels over 25 characters, characters the "
+      "handheld's set cannot hold, and more than 65,531 records are refused unless an option "
+      "above allows them.\n"
+      "Exit status: 0 done; 1 the library or the system failed; 2 the arguments or the source "
+      "were refused (nothing was written).\n"
+      "Character sets: " +
+      platform::characterSetNames() + ".");
   for (const char* file : {"SOURCE", "--output", "--password-file"}) {
     fileOption(command->get_option(file));
   }
-  command->callback([&exitCode, a] { exitCode = runConvert(*a); });
+  ownTexts(command);
+  command->callback([&exitCode, c] { exitCode = runConvert(*c); });
 }
 
 }  // namespace quillet::cli

@@ -1,72 +1,65 @@
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/checked_output.h"
 #include "cli/commands.h"
 #include "cli/csv_line.h"
+#include "cli/database_reading.h"
+#include "cli/exit_codes.h"
 #include "cli/library_arguments.h"
 #include "cli/messages.h"
+#include "cli/text_table.h"
+#include "cli/utf8.h"
+#include "platform/character_set.h"
 #include "platform/standard_output.h"
 #include "quillet.h"
 
 namespace quillet::cli {
 namespace {
 
-// Exit codes of the command.
-constexpr int kDone = 0;
-constexpr int kFailed = 1;       // the database could not be read (whole)
-constexpr int kNotFaithful = 2;  // --csv: written, but some of it will not convert back as it is
+using platform::CharacterSet;
 
-// The longest text the reader gives, with its NUL.
-constexpr int32_t kTextRoom = 1025;
 constexpr std::size_t kLongestText = kTextRoom - 1;
 constexpr std::size_t kLongestLabel = QLT_LABEL_WIDTH - 1;
-
-using Row = std::vector<std::string>;
 
 struct DumpOptions {
   std::string path;
   bool csv = false;
+  bool raw = false;
+  bool bom = false;
+  std::string deviceEncoding = "Windows-1252";
+  std::string encoding = "UTF-8";
+  std::string lineEnd = "crlf";
+  const CharacterSet* device = nullptr;
+  const CharacterSet* output = nullptr;
 };
 
-// The database open for reading while the command runs.
-class OpenDatabase {
- public:
-  OpenDatabase(const std::string& path, ImportHeader& header)
-      : status_(QltDllImportOpen(path.c_str(), &header)) {}
-  ~OpenDatabase() { QltDllImportClose(); }
-  OpenDatabase(const OpenDatabase&) = delete;
-  OpenDatabase& operator=(const OpenDatabase&) = delete;
-  int32_t status() const { return status_; }
-
- private:
-  int32_t status_;
-};
-
-// Hands every data record, numbered from 1, to visit as all 20 of its fields (empty where the
-// record has none). Gives 0 after the last record, or the code that stopped the reading.
-template <typename Visit>
-int32_t forEachRecord(Visit&& visit) {
-  std::vector<char> block(sizeof(RecordSlots) + QLT_MAX_FIELDS * kTextRoom);
-  auto* slots = reinterpret_cast<RecordSlots*>(block.data());
-  slots->slotSize = kTextRoom;
-  slots->slotCount = QLT_MAX_FIELDS;
-  Row cells(QLT_MAX_FIELDS);
-  long number = 0;
-  int32_t status = QltDllGetFirstRecord(slots);
-  for (; status == 0; status = QltDllGetNextRecord(slots)) {
-    for (int i = 0; i < QLT_MAX_FIELDS; ++i) cells[i] = QLT_SLOT(slots, i);
-    visit(++number, cells);
+// The device's bytes in UTF-8; bytes that are no character of the device's set come out as
+// "\xNN" escapes, counted in bad.
+std::string deviceToUtf8(std::string_view bytes, const CharacterSet& device, std::size_t& bad) {
+  if (&device == &platform::utf8Set() && isValidUtf8(bytes)) return std::string(bytes);
+  std::string out;
+  while (!bytes.empty()) {
+    const platform::Converted decoded = platform::decodeToUtf8(device, bytes);
+    out += decoded.bytes;
+    if (decoded.complete()) break;
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02X",
+                  static_cast<unsigned char>(bytes[decoded.failedAt]));
+    out += escape;
+    ++bad;
+    bytes.remove_prefix(decoded.failedAt + 1);
   }
-  return status == QLT_RECORD_END || status == QLT_RECORD_NONE ? 0 : status;
+  return out;
 }
 
-// A text as the table shows it: control characters written as escapes, so that every record
-// stays on its line.
-std::string shown(std::string_view text) {
+// Control characters written as escapes, so that every record stays on its line.
+std::string escaped(std::string_view text) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (const char c : text) {
@@ -88,36 +81,24 @@ std::string shown(std::string_view text) {
   return out;
 }
 
-// Columns as wide as their widest text, two blanks apart; no line ends in blanks.
-class AlignedTable {
- public:
-  void measure(const Row& row) {
-    if (widths_.size() < row.size()) widths_.resize(row.size(), 0);
-    for (std::size_t i = 0; i < row.size(); ++i) widths_[i] = std::max(widths_[i], row[i].size());
+// A database text as the terminal shows it: in the terminal's set, or its raw bytes.
+ShownText shown(std::string_view bytes, const DumpOptions& options) {
+  if (options.raw) {
+    std::string text = escaped(bytes);
+    const std::size_t width = text.size();
+    return {std::move(text), width};
   }
-  void print(const Row& row) const {
-    std::string line;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      if (i > 0) line += "  ";
-      line += row[i];
-      line.append(widths_[i] - row[i].size(), ' ');
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    std::printf("%s\n", line.c_str());
-  }
-  void printRule(std::size_t columns) const {
-    Row rule;
-    for (std::size_t i = 0; i < columns; ++i) rule.emplace_back(widths_[i], '-');
-    print(rule);
-  }
+  std::size_t bad = 0;
+  const std::string utf8 = escaped(deviceToUtf8(bytes, *options.device, bad));
+  const std::size_t width = displayWidth(utf8);
+  const CharacterSet& terminal = platform::terminalCharacterSet();
+  if (&terminal == &platform::utf8Set()) return {utf8, width};
+  return {platform::encodeFromUtf8(terminal, utf8, true).bytes, width};
+}
 
- private:
-  std::vector<std::size_t> widths_;
-};
-
-Row shownCells(const Row& cells, int count) {
-  Row row;
-  for (int i = 0; i < count; ++i) row.push_back(shown(cells[i]));
+ShownRow shownCells(const Row& cells, int count, const DumpOptions& options) {
+  ShownRow row;
+  for (int i = 0; i < count; ++i) row.push_back(shown(cells[i], options));
   return row;
 }
 
@@ -127,80 +108,157 @@ bool holdsFieldsBeyond(const Row& cells, int count) {
 }
 
 int reportDamage(const DumpOptions& options, int32_t status, long records) {
-  std::fprintf(stderr, "quillet dump: %s: record %ld is damaged (code %d); reading stopped there\n",
+  std::fprintf(stderr, "quillet: %s: record %ld is damaged (code %d); reading stopped there\n",
                options.path.c_str(), records + 1, static_cast<int>(status));
   return kFailed;
 }
 
-void printFields(const ImportHeader& header) {
-  AlignedTable fields;
-  std::vector<Row> rows;
-  rows.push_back({"Field", "Label", "Type", "Length"});
+void printFields(const ImportHeader& header, const DumpOptions& options, CheckedOutput& out) {
+  TextTable fields;
+  std::vector<ShownRow> rows;
+  auto plain = [](std::string text) {
+    const std::size_t width = text.size();
+    return ShownText{std::move(text), width};
+  };
+  rows.push_back({plain("Field"), plain("Label"), plain("Type"), plain("Length")});
   for (int i = 0; i < header.labelCount; ++i) {
     std::vector<char> type(kTextRoom);
     if (QltDllGetOneFieldType(type.data(), kTextRoom, i + 1) != 0) type[0] = '\0';
-    rows.push_back({std::to_string(i + 1), shown(header.fieldLabels[i]), shown(type.data()),
-                    shown(header.fieldLengths[i])});
+    rows.push_back({plain(std::to_string(i + 1)), shown(header.fieldLabels[i], options),
+                    shown(type.data(), options), shown(header.fieldLengths[i], options)});
   }
-  for (const Row& row : rows) fields.measure(row);
-  for (const Row& row : rows) fields.print(row);
+  for (const ShownRow& row : rows) fields.measure(row);
+  for (const ShownRow& row : rows) out.write(fields.line(row) + "\n");
 }
 
 int printTable(const DumpOptions& options, const ImportHeader& header) {
-  std::printf("Database  %s\n", shown(header.databaseName).c_str());
-  std::printf("Info      %s\n", header.infoText[0] ? shown(header.infoText).c_str() : "(none)");
-  std::printf("Password  %s\n", header.passwordDigest[0] ? "yes" : "no");
-  std::printf("\n");
+  CheckedOutput out;
+  out.write("Database  " + shown(header.databaseName, options).bytes + "\n");
+  out.write("Info      " +
+            (header.infoText[0] ? shown(header.infoText, options).bytes : std::string("(none)")) +
+            "\n");
+  out.write(std::string("Password  ") + (header.passwordDigest[0] ? "yes" : "no") + "\n\n");
   const int count = header.labelCount;
   if (count > 0) {
-    printFields(header);
-    std::printf("\n");
+    printFields(header, options, out);
+    out.write("\n");
   }
 
   // The first pass measures the columns, the second prints them.
-  AlignedTable records;
-  Row labels;
-  for (int i = 0; i < count; ++i) labels.push_back(shown(header.fieldLabels[i]));
+  TextTable records;
+  ShownRow labels;
+  for (int i = 0; i < count; ++i) labels.push_back(shown(header.fieldLabels[i], options));
   records.measure(labels);
   long total = 0;
   long beyond = 0;
   const int32_t measured = forEachRecord([&](long, const Row& cells) {
-    records.measure(shownCells(cells, count));
+    records.measure(shownCells(cells, count, options));
     ++total;
     if (holdsFieldsBeyond(cells, count)) ++beyond;
   });
-  std::printf("%ld record%s%s\n", total, total == 1 ? "" : "s", count == 0 ? ", no fields" : "");
+  out.write(std::to_string(total) + (total == 1 ? " record" : " records") +
+            (count == 0 ? ", no fields" : "") + "\n");
   if (count > 0 && total > 0) {
-    records.print(labels);
-    records.printRule(labels.size());
-    forEachRecord([&](long, const Row& cells) { records.print(shownCells(cells, count)); });
+    out.write(records.line(labels) + "\n");
+    out.write(records.rule(labels.size()) + "\n");
+    forEachRecord([&](long, const Row& cells) {
+      out.write(records.line(shownCells(cells, count, options)) + "\n");
+    });
   }
   if (beyond > 0) {
     std::fprintf(stderr,
-                 "quillet dump: %ld record%s hold%s more fields than the database has "
+                 "quillet: %s: %ld record%s hold%s more fields than the database has "
                  "labels; those fields are not shown\n",
-                 beyond, beyond == 1 ? "" : "s", beyond == 1 ? "s" : "");
+                 options.path.c_str(), beyond, beyond == 1 ? "" : "s", beyond == 1 ? "s" : "");
   }
+  if (!out.finish()) return kFailed;
   return measured == 0 ? kDone : reportDamage(options, measured, total);
 }
 
-void writeLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fwrite("\r\n", 1, 2, stdout);
-}
+// Writes records as RFC 4180 text in the chosen set, and notes what would not convert back.
+class CsvWriter {
+ public:
+  CsvWriter(const DumpOptions& options, CheckedOutput& out) : options_(options), out_(out) {}
 
-// Why a record's line would not convert back into the same cells; empty when it would.
-std::string csvTrouble(const Row& cells, int count, const std::string& line) {
+  void start() {
+    if (!options_.bom) return;
+    out_.write(platform::encodeFromUtf8(*options_.output, "\xEF\xBB\xBF", false).bytes);
+  }
+
+  // Writes one row of database texts; where names the row in notes ("record 3", "the labels").
+  void write(const Row& cells, const std::string& where) {
+    const bool allEmpty =
+        std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); });
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (i > 0) line += ',';
+      const std::string cell = text(cells[i], where, i + 1);
+      // A row of empty cells starts with an empty quoted one, so that it is no blank line.
+      const bool quote = cell.find_first_of(",\"\r\n") != std::string::npos || (allEmpty && i == 0);
+      if (!quote) {
+        line += cell;
+        continue;
+      }
+      line += '"';
+      for (const char c : cell) line += c == '"' ? std::string("\"\"") : std::string(1, c);
+      line += '"';
+    }
+    line += options_.lineEnd == "lf" ? "\n" : "\r\n";
+    if (options_.raw || options_.output == &platform::utf8Set()) {
+      out_.write(line);
+    } else {
+      out_.write(platform::encodeFromUtf8(*options_.output, line, true).bytes);
+    }
+  }
+
+  void note(const std::string& trouble) {
+    std::fprintf(stderr, "quillet: %s: %s\n", options_.path.c_str(), trouble.c_str());
+    faithful_ = false;
+  }
+  bool faithful() const { return faithful_; }
+
+ private:
+  // A database text in UTF-8 (or as it is, with --raw), with what keeps it from coming back.
+  std::string text(const std::string& bytes, const std::string& where, std::size_t field) {
+    if (options_.raw) return bytes;
+    std::size_t bad = 0;
+    std::string utf8 = deviceToUtf8(bytes, *options_.device, bad);
+    const std::string place = where + " field " + std::to_string(field);
+    if (bad > 0) {
+      note(place + " holds bytes that are no " + options_.device->name +
+           " text; they are written as \\x escapes (give --device-encoding, or --raw)");
+    }
+    if (options_.output != &platform::utf8Set()) {
+      const platform::Converted check = platform::encodeFromUtf8(*options_.output, utf8, false);
+      if (!check.complete()) {
+        note(place + " holds " + codePointName(codePointAt(utf8, check.failedAt)) + ", which " +
+             options_.output->name +
+             " cannot hold; it is written as \"?\" (give another "
+             "--encoding)");
+      }
+    }
+    return utf8;
+  }
+
+  const DumpOptions& options_;
+  CheckedOutput& out_;
+  bool faithful_ = true;
+};
+
+// Why a record would not convert back into the same cells; empty when it would.
+std::string csvTrouble(const Row& cells, int count) {
   for (int i = 0; i < count; ++i) {
     if (cells[i].size() >= kLongestText) {
       return "field " + std::to_string(i + 1) + " has " + std::to_string(kLongestText) +
              " characters, the most the reader gives, and may be cut";
     }
-    if (!fitsOneLine(cells[i])) {
-      return "field " + std::to_string(i + 1) + " holds a carriage return and line feed";
+    if (cells[i].find('\r') != std::string::npos) {
+      return "field " + std::to_string(i + 1) +
+             " holds a carriage return, which a conversion stores as a line feed";
     }
   }
   if (holdsFieldsBeyond(cells, count)) return "it holds more fields than the database has labels";
+  const std::string line = csvLine(std::vector<std::string>(cells.begin(), cells.begin() + count));
   if (line.size() + 2 > kMaxCsvLine) {
     return "its line has " + std::to_string(line.size() + 2) + " characters, more than the " +
            std::to_string(kMaxCsvLine) + " of a line the conversion reads";
@@ -216,71 +274,95 @@ std::string labelTrouble(const std::string& label, int number) {
   }
   if (label.size() >= kLongestLabel) {
     return "has " + std::to_string(kLongestLabel) +
-           " characters, the most the reader gives, "
-           "and may be cut";
+           " characters, the most the reader gives, and may be cut";
   }
-  if (!fitsOneLine(label)) return "holds a carriage return and line feed";
+  if (label.find('\r') != std::string::npos) {
+    return "holds a carriage return, which a conversion stores as a line feed";
+  }
   return {};
 }
 
 int writeCsv(const DumpOptions& options, const ImportHeader& header) {
   if (!platform::useBinaryStandardOutput()) {
-    std::fprintf(stderr, "quillet dump: the standard output cannot pass bytes unchanged\n");
+    std::fprintf(stderr, "quillet: standard output: it cannot pass bytes unchanged\n");
     return kFailed;
   }
+  CheckedOutput out;
   const int count = header.labelCount;
-  bool faithful = true;
   if (count == 0) {
     long total = 0;
     const int32_t status = forEachRecord([&](long, const Row&) { ++total; });
     if (status != 0) return reportDamage(options, status, total);
-    if (total == 0) return kDone;  // an empty text converts to a database without fields
+    if (total == 0) return out.finish() ? kDone : kFailed;  // no fields, no records: no text
     std::fprintf(stderr,
-                 "quillet dump: %s has no fields: its %ld records cannot be written as "
+                 "quillet: %s: it has no fields: its %ld records cannot be written as "
                  "comma-separated text with a label line\n",
                  options.path.c_str(), total);
-    return kNotFaithful;
+    return kRefused;
   }
 
+  CsvWriter csv(options, out);
+  csv.start();
   Row labels;
   for (int i = 0; i < count; ++i) {
     labels.emplace_back(header.fieldLabels[i]);
     const std::string trouble = labelTrouble(labels.back(), i + 1);
-    if (!trouble.empty()) {
-      std::fprintf(stderr, "quillet dump: label %d %s\n", i + 1, trouble.c_str());
-      faithful = false;
-    }
+    if (!trouble.empty()) csv.note("label " + std::to_string(i + 1) + " " + trouble);
   }
-  writeLine(csvLine(labels));
+  csv.write(labels, "the label row");
 
   long total = 0;
   const int32_t status = forEachRecord([&](long number, const Row& cells) {
     ++total;
-    const Row fields(cells.begin(), cells.begin() + count);
-    const std::string line = csvLine(fields);
-    const std::string trouble = csvTrouble(cells, count, line);
-    if (!trouble.empty()) {
-      std::fprintf(stderr, "quillet dump: record %ld cannot be written faithfully: %s\n", number,
-                   trouble.c_str());
-      faithful = false;
-    }
-    writeLine(line);
+    const std::string where = "record " + std::to_string(number);
+    const std::string trouble = csvTrouble(cells, count);
+    if (!trouble.empty()) csv.note(where + " cannot be written faithfully: " + trouble);
+    csv.write(Row(cells.begin(), cells.begin() + count), where);
   });
-  std::fflush(stdout);
+  if (!out.finish()) return kFailed;
   if (status != 0) return reportDamage(options, status, total);
-  return faithful ? kDone : kNotFaithful;
+  return csv.faithful() ? kDone : kRefused;
 }
 
-int runDump(const DumpOptions& options) {
+int runDump(DumpOptions& options) {
+  options.device = platform::findCharacterSet(options.deviceEncoding);
+  if (options.device == nullptr) {
+    std::fprintf(stderr,
+                 "quillet: --device-encoding %s: no character set of that name; give one "
+                 "of %s\n",
+                 options.deviceEncoding.c_str(), platform::characterSetNames().c_str());
+    return kRefused;
+  }
+  options.output = platform::findCharacterSet(options.encoding);
+  if (options.output == nullptr) {
+    std::fprintf(stderr, "quillet: --encoding %s: no character set of that name; give one of %s\n",
+                 options.encoding.c_str(), platform::characterSetNames().c_str());
+    return kRefused;
+  }
+  const bool unicode = options.output == &platform::utf8Set() ||
+                       options.output == &platform::utf16LeSet() ||
+                       options.output == &platform::utf16BeSet();
+  if (options.bom && (!unicode || options.raw)) {
+    std::fprintf(stderr,
+                 "quillet: --bom: only UTF-8 and UTF-16 text has a byte-order mark; "
+                 "leave it out\n");
+    return kRefused;
+  }
   const LibraryName file = libraryName(options.path, platform::FileUse::kRead);
   if (file.refused()) {
-    std::fprintf(stderr, "quillet dump: %s\n", file.refusal.c_str());
+    std::fprintf(stderr, "quillet: %s\n", file.refusal.c_str());
     return kFailed;
+  }
+  std::error_code error;
+  if (std::filesystem::is_directory(file.path, error)) {
+    std::fprintf(stderr, "quillet: %s: it is a folder; give a database file\n",
+                 options.path.c_str());
+    return kRefused;
   }
   ImportHeader header;
   OpenDatabase database(file.path, header);
   if (database.status() != 0) {
-    std::fprintf(stderr, "quillet dump: cannot read %s: %s\n", options.path.c_str(),
+    std::fprintf(stderr, "quillet: %s: cannot read it: %s\n", options.path.c_str(),
                  openFailure(database.status()).c_str());
     return kFailed;
   }
@@ -296,11 +378,26 @@ void addDumpCommand(CLI::App& app, int& exitCode) {
   command->add_option("FILE", options->path, "The database file (.pdb)")->required();
   fileOption(command->get_option("FILE"));
   command->add_flag("--csv", options->csv,
-                    "Write the records as comma-separated text, the labels on the first line, "
-                    "for `quillet convert --first-line-labels`");
+                    "Write the records as comma-separated text (RFC 4180), the labels on the "
+                    "first line, for `quillet convert --first-line-labels`");
+  command
+      ->add_option("--device-encoding", options->deviceEncoding,
+                   "The handheld's character set (default Windows-1252)")
+      ->type_name("NAME");
+  command->add_flag("--raw", options->raw, "Show or write the database's bytes unconverted");
+  command
+      ->add_option("--encoding", options->encoding,
+                   "--csv: the text's character set (default UTF-8)")
+      ->type_name("NAME");
+  command->add_flag("--bom", options->bom, "--csv: start the text with a byte-order mark");
+  command->add_option("--line-end", options->lineEnd, "--csv: crlf (default) or lf")
+      ->type_name("END")
+      ->check(CLI::IsMember({"crlf", "lf"}));
   command->footer(
-      "Exit status: 0 done; 1 the database could not be read; 2 (--csv) written, but records "
-      "or labels named on standard error will not convert back as they are.");
+      "The table shows texts in the terminal's character set; --csv writes UTF-8 unless told.\n"
+      "Exit status: 0 done; 1 the database or the output could not be read or written; 2 "
+      "(--csv) written, but records or labels named on standard error will not convert back "
+      "as they are.");
   command->callback([&exitCode, options] { exitCode = runDump(*options); });
 }
 

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/exit_codes.h"
 #include "cli/library_arguments.h"
 #include "cli/messages.h"
 #include "quillet.h"
@@ -56,7 +58,13 @@ void addInstallCommand(CLI::App& app, int& exitCode) {
     const LibraryName queued = libraryName(file, platform::FileUse::kRead);
     if (queued.refused()) {
       std::fprintf(stderr, "quillet: %s\n", queued.refusal.c_str());
-      exitCode = 2;
+      exitCode = kRefused;
+      return;
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(queued.path, error)) {
+      std::fprintf(stderr, "quillet: %s: it is a folder; give the file to queue\n", file.c_str());
+      exitCode = kRefused;
       return;
     }
     if (QltDllInstallOneFile(user.c_str(), queued.path.c_str()) != 0) {

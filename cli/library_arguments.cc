@@ -16,11 +16,17 @@ std::set<const CLI::Option*>& fileOptions() {
   return options;
 }
 
+std::set<const CLI::App*>& commandsWithOwnTexts() {
+  static std::set<const CLI::App*> commands;
+  return commands;
+}
+
 std::string codePage() {
   return "the Windows code page (" + std::to_string(platform::ansiCodePage()) + ")";
 }
 
 void passTextsAsLibraryTexts(CLI::App& app) {
+  if (commandsWithOwnTexts().count(&app) > 0) return;
   for (CLI::Option* option : app.get_options()) {
     // A flag takes no value; a file keeps the user's name.
     if (option->get_type_size() == 0 || fileOptions().count(option) > 0) continue;
@@ -33,6 +39,8 @@ void passTextsAsLibraryTexts(CLI::App& app) {
 }  // namespace
 
 void fileOption(const CLI::Option* option) { fileOptions().insert(option); }
+
+void ownTexts(const CLI::App* command) { commandsWithOwnTexts().insert(command); }
 
 void parseCommandLine(CLI::App& app, int argc, char** argv) {
   passTextsAsLibraryTexts(app);

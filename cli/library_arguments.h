@@ -16,6 +16,10 @@ namespace quillet::cli {
 // Marks an option whose value names a file.
 void fileOption(const CLI::Option* option);
 
+// Marks a command that turns its texts into the database's character set itself: its values
+// stay in UTF-8.
+void ownTexts(const CLI::App* command);
+
 // Parses the program's command line, read in UTF-8, into app once every command has added its
 // options; every value that is not a file's name becomes a text in the library's form. From here
 // on a console shows the UTF-8 the tool writes. Throws what CLI::App::parse throws.

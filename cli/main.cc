@@ -1,7 +1,11 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "cli/commands.h"
+#include "cli/exit_codes.h"
 #include "cli/library_arguments.h"
+#include "quillet.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -9,6 +13,11 @@ int main(int argc, char** argv) {
       "reads them back, and queues them for installation on a handheld.",
       "quillet"};
   app.require_subcommand(1);
+  app.set_version_flag(
+      "--version", [] { return "quillet library version " + std::to_string(QltDllGetVersion()); });
+  app.footer(
+      "Exit status: 0 done; 1 the library or the system failed; 2 the arguments or the "
+      "input were refused.");
   int exitCode = 0;
   quillet::cli::addVersionCommand(app, exitCode);
   quillet::cli::addInstallCommands(app, exitCode);
@@ -17,7 +26,20 @@ int main(int argc, char** argv) {
   try {
     quillet::cli::parseCommandLine(app, argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    // A first word that is no option and no command is a command misspelt.
+    if (app.get_subcommands().empty() && argc > 1 && argv[1][0] != '-') {
+      std::fprintf(stderr, "quillet: %s: no such command; run `quillet --help` to see them\n",
+                   argv[1]);
+      return quillet::cli::kRefused;
+    }
+    const int code = app.exit(e);
+    return code == 0 ? quillet::cli::kDone : quillet::cli::kRefused;
+  }
+  // What a command printed must have reached its reader: a full disk or a closed output is a
+  // failure (a reader that quit early is not).
+  if (std::fflush(stdout) != 0 && errno != EPIPE) {
+    std::fprintf(stderr, "quillet: standard output: a write failed (%s)\n", std::strerror(errno));
+    return quillet::cli::kFailed;
   }
   return exitCode;
 }

@@ -78,16 +78,32 @@ elseif(SCENARIO STREQUAL "usage")
       convert "${list}" -o "${out}" --label Name)
   run(2 "--label 2: the label has 26 characters; at most 25 fit"
       convert "${list}" -o "${out}" --label 2=abcdefghijklmnopqrstuvwxyz)
-  run(2 "--type 1: the type code has 5 characters; at most 4 fit"
+  run(2 "--type 1=Float: give one of the type letters B, D, F, I, L, T, d or t"
       convert "${list}" -o "${out}" --type 1=Float)
-  run(2 "--length 1: the length has 4 characters; at most 3 fit"
+  run(2 "--type 1=b: give one of the type letters" convert "${list}" -o "${out}" --type 1=b)
+  run(2 "--length 1=1000: give a length of 1 to 3 digits"
       convert "${list}" -o "${out}" --length 1=1000)
+  run(2 "--length 2=8x: give a length of 1 to 3 digits"
+      convert "${list}" -o "${out}" --length 2=8x)
   run(2 "--label 1: field 1 is given twice" convert "${list}" -o "${out}" --label 1=a --label 1=b)
   run(2 "--name: the database name has 32 characters; at most 31 fit"
       convert "${list}" -o "${out}" --name abcdefghijklmnopqrstuvwxyz012345)
   tool_path(missing "${WORK}/no-password.txt")
-  run(2 "--password-file .*no-password\\.txt: the file cannot be read"
+  run(2 "--password-file .*no-password\\.txt: there is no such file"
       convert "${list}" -o "${out}" --password-file "${missing}")
+  tool_path(folder "${WORK}")
+  run(2 "--password-file .*: it is a folder; give a file whose first line is the password"
+      convert "${list}" -o "${out}" --password-file "${folder}")
+  if(NOT EMULATOR)
+    run(2 "--password-file /dev/zero: it is no regular file" convert "${list}" -o "${out}"
+        --password-file /dev/zero)
+  endif()
+  string(REPEAT "x" 5000 endless)
+  file(WRITE "${WORK}/endless.txt" "${endless}")
+  tool_path(endless "${WORK}/endless.txt")
+  run(2 "--password-file .*endless\\.txt: no line end within its first 4096 bytes"
+      convert "${list}" -o "${out}" --password-file "${endless}")
+  run(2 "^quillet: .*: it is a folder; give the text file to convert\n$" convert "${folder}" -o "${out}")
   file(WRITE "${WORK}/empty-password.txt" "\r\nsecret\r\n")
   tool_path(empty "${WORK}/empty-password.txt")
   run(2 "its first line is empty; put the password on the first line"
@@ -102,29 +118,37 @@ elseif(SCENARIO STREQUAL "usage")
   if(NOT status EQUAL 2 OR NOT err MATCHES "--install: the user name is empty")
     list(APPEND failures "convert --install \"\": exit ${status}: ${err}")
   endif()
-  run(106 "SOURCE is required" convert)
+  run(2 "SOURCE is required" convert)
+  run(2 "^quillet: frobnicate: no such command; run `quillet --help` to see them\n$" frobnicate)
+  run(2 "The following argument was not expected: --no-such-option" convert "${list}" --no-such-option)
+  run(0 "^quillet library version 101\n$" --version)
   expect_missing("${WORK}/out.pdb")
 elseif(SCENARIO STREQUAL "failures")
   # The library's own results, each in words with exit code 1.
   tool_path(out "${WORK}/out.pdb")
   tool_path(nosource "${WORK}/missing.csv")
-  run(1 "cannot convert .*missing\\.csv into .*out\\.pdb: the source file cannot be read"
+  run(2 "^quillet: .*missing\\.csv: there is no such file; check the name\n$"
       convert "${nosource}" -o "${out}")
+  run(1 "cannot convert .*missing\\.csv into .*out\\.pdb: the source file cannot be read"
+      convert "${nosource}" -o "${out}" --raw)
   file(WRITE "${WORK}/.csv" "a\r\n")
   tool_path(nameless "${WORK}/.csv")
-  run(1 "the database name is empty; give one with --name" convert "${nameless}" -o "${out}")
+  run(2 "\\.csv: its file name gives no database name; give one with --name"
+      convert "${nameless}" -o "${out}")
   file(WRITE "${WORK}/wide.csv"
        "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u\r\n1\r\n")
   tool_path(wide "${WORK}/wide.csv")
-  run(1 "the label line has more than 20 fields, the most a database holds"
+  run(2 "the label row has 21 columns and a database holds at most 20"
       convert "${wide}" -o "${out}" --first-line-labels)
+  run(2 "the label line has more than 20 fields, the most a database holds"
+      convert "${wide}" -o "${out}" --first-line-labels --raw)
   expect_missing("${WORK}/out.pdb")
   tool_path(nofolder "${WORK}/no-such-folder/out.pdb")
   run(1 "cannot convert .* into .*out\\.pdb: the database file cannot be written; check that its folder exists"
       convert "${list}" -o "${nofolder}")
   # An older database of the name stays when the conversion fails.
   file(WRITE "${WORK}/out.pdb" "older")
-  run(1 "more than 20 fields" convert "${wide}" -o "${out}" --first-line-labels)
+  run(2 "more than 20 fields" convert "${wide}" -o "${out}" --first-line-labels --raw)
   file(READ "${WORK}/out.pdb" older)
   if(NOT older STREQUAL "older")
     list(APPEND failures "the older out.pdb was changed to: ${older}")

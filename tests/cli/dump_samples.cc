@@ -55,7 +55,7 @@ const char kSampleTable[] =
 const char kSampleCsv[] =
     "Name,City,Note\r\n"
     "Ann,Rome,\"a,b\"\r\n"
-    "Bob,,say \"hi\"\r\n"
+    "Bob,,\"say \"\"hi\"\"\"\r\n"
     "\"\",,\r\n"
     "\"\"\"q\",tab\there,x\r\n";
 
@@ -85,20 +85,21 @@ t::Table longLine() {
 }
 
 // Cells that need every rule of the comma-separated text, for the round trip through
-// `quillet convert --first-line-labels`.
+// `quillet convert --first-line-labels`. Line breaks are line feeds, as a conversion stores
+// them; "\xFF\xFE" is Windows-1252 text that looks like a UTF-16 byte-order mark.
 t::Table roundTrip() {
   t::Table table;
   table.name = "Round trip";
   table.labels = {"Name", "Quote\"d", ",comma", "\"Last"};
   table.rows = {{"plain", "a,b", "\"starts", "ends\""},
                 {"", "", "", ""},
-                {"lone\nLF", "lone\rCR", "trail\r", "trail\n"},
+                {"lone\nLF", "two\n\nLF", "\nlead", "trail\n"},
                 {"\xFF\xFE", " spaced ", "\"\"", ","},
                 {"x", "", "", ""},
                 {"", "", "", "y"},
                 {"", "\"a,b\"", "", ""},
                 {"a", "b", "c,d", ""},
-                {"\r", "\n", "\r\r", "\n\n"},
+                {"\n", "\n", "a\nb\nc", "\n\n"},
                 {std::string(1023, 'w'), std::string(1000, '"'), std::string(1023, ','), ""},
                 {"", "", "", ""},
                 {"", "", "", ""}};

@@ -72,20 +72,21 @@ dump(0 "^Database  Empty\nInfo      \\(none\\)\nPassword  no\n\n2 records, no fi
      "${nofields}")
 dump_csv(2 "" "has no fields: its 2 records cannot be written" nofields.pdb)
 
-dump(1 "" "record 2 is damaged \\(code -5\\); reading stopped there" "${damaged}")
+dump(1 "" "damaged.pdb: record 2 is damaged \\(code -5\\); reading stopped there" "${damaged}")
 dump_csv(1 "" "record 2 is damaged" damaged.pdb)
-dump(1 "^$" "cannot read .*foreign.pdb: it is not a quillet database" "${foreign}")
-dump(1 "^$" "cannot read .*missing.pdb: the file cannot be opened" "${missing}")
+dump(1 "^$" "^quillet: .*foreign.pdb: cannot read it: it is not a quillet database" "${foreign}")
+dump(1 "^$" "^quillet: .*missing.pdb: cannot read it: the file cannot be opened" "${missing}")
+dump(2 "^$" "^quillet: .*: it is a folder; give a database file\n$" "${folder}")
 
 string(CONCAT unfaithful_errors
        "label 1 has 25 characters, the most the reader gives, and may be cut\n"
        ".*label 2 is empty; a conversion names it Field02\n"
-       ".*record 1 cannot be written faithfully: field 2 holds a carriage return and line feed\n"
+       ".*record 1 cannot be written faithfully: field 2 holds a carriage return, which a conversion stores as a line feed\n"
        ".*record 2 cannot be written faithfully: field 1 has 1024 characters, the most the reader gives, and may be cut\n"
        ".*record 3 cannot be written faithfully: it holds more fields than the database has labels\n$")
 dump_csv(2 "" "${unfaithful_errors}" unfaithful.pdb)
 dump(0 "1      KKKKKKKKKKKKKKKKKKKKKKKKK\n2\n\n4 records\n" "1 record holds more fields than the database has labels" "${unfaithful}")
-dump_csv(2 "" "^quillet dump: record 1 cannot be written faithfully: its line has 40981 characters, more than the 20549 of a line the conversion reads\n$" longline.pdb)
+dump_csv(2 "" "^quillet: .*longline.pdb: record 1 cannot be written faithfully: its line has 40981 characters, more than the 20549 of a line the conversion reads\n$" longline.pdb)
 
 # The round trip: `dump --csv`, then `convert --first-line-labels` of that text, gives back the
 # same labels and records, for the samples and for a database that `convert` itself wrote.
@@ -123,11 +124,85 @@ string(CONCAT example_table
        "^Database  contacts\nInfo      Customer contacts\nPassword  no\n\n"
        "Field  Label    Type  Length\n1      Name     t     80\n.*\n5      Notes    t     80\n\n"
        "4 records\nName          Company         Phone .*\n"
-       "Berger, Anna  Nordlicht Caf.  \\+49 40 555 0101 .* Prefers \"Anni\", calls after 5\n")
+       "Berger, Anna  Nordlicht Café  \\+49 40 555 0101 .* Prefers \"Anni\", calls after 5\n")
 dump(0 "${example_table}" "^$" "${example}")
 foreach(database sample roundtrip example)
   round_trip(${database})
 endforeach()
+
+# Bytes a CMake text cannot spell: Windows-1252's ö and ü, UTF-8's byte-order mark.
+string(ASCII 246 oe)
+string(ASCII 252 ue)
+string(ASCII 239 187 191 bom)
+
+# Texts in the terminal's set (UTF-8 here: no locale says otherwise, and under Wine the output is
+# a pipe), columns aligned by how many columns a character takes, not by its bytes.
+file(WRITE "${WORK}/cities.csv" "City,Name\r\nKöln,Ann\r\nZürich,\"two\nlines\"\r\nOslo,\"B, Bob\"\r\n")
+tool_path(cities_source "${WORK}/cities.csv")
+tool_path(cities "${WORK}/cities.pdb")
+execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${cities_source}" -o "${cities}" --first-line-labels
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  list(APPEND failures "convert cities.csv: exit ${status}: ${err}")
+endif()
+string(CONCAT cities_table
+       "\n3 records\nCity    Name\n------  ----------\nKöln    Ann\n"
+       "Zürich  two\\\\nlines\nOslo    B, Bob\n$")
+dump(0 "${cities_table}" "^$" "${cities}")
+dump(0 "\nK${oe}ln    Ann\n" "^$" "${cities}" --raw)
+
+# dump_bytes(<expected exit> <expected bytes in hex, a regex on them starting with ^, or empty>
+#            <stderr regex> args...)
+function(dump_bytes expect want_hex want_err)
+  set(got "${WORK}/got.bin")
+  file(REMOVE "${got}")
+  execute_process(COMMAND ${EMULATOR} ${TOOL} dump ${ARGN}
+                  RESULT_VARIABLE status OUTPUT_FILE "${got}" ERROR_VARIABLE err)
+  string(REPLACE "\r\n" "\n" err "${err}")
+  file(READ "${got}" hex HEX)
+  if(NOT status EQUAL expect)
+    list(APPEND failures "dump ${ARGN}: exit ${status}, ${expect} expected: ${err}")
+  elseif(want_hex MATCHES "^\\^" AND NOT hex MATCHES "${want_hex}")
+    list(APPEND failures "dump ${ARGN}: bytes ${hex} do not match ${want_hex}")
+  elseif(want_hex AND NOT want_hex MATCHES "^\\^" AND NOT hex STREQUAL want_hex)
+    list(APPEND failures "dump ${ARGN}: bytes ${hex}, not ${want_hex}")
+  elseif(NOT err MATCHES "${want_err}")
+    list(APPEND failures "dump ${ARGN}: errors do not match ${want_err}:\n${err}")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+function(hex_of out text)
+  file(WRITE "${WORK}/hex.txt" "${text}")
+  file(READ "${WORK}/hex.txt" hex HEX)
+  set(${out} "${hex}" PARENT_SCOPE)
+endfunction()
+set(cities_rows "Köln,Ann\r\nZürich,\"two\nlines\"\r\nOslo,\"B, Bob\"\r\n")
+hex_of(utf8_crlf "City,Name\r\n${cities_rows}")
+dump_bytes(0 "${utf8_crlf}" "^$" "${cities}" --csv)
+hex_of(utf8_bom "${bom}City,Name\r\n${cities_rows}")
+dump_bytes(0 "${utf8_bom}" "^$" "${cities}" --csv --bom)
+hex_of(utf8_lf "City,Name\nKöln,Ann\nZürich,\"two\nlines\"\nOslo,\"B, Bob\"\n")
+dump_bytes(0 "${utf8_lf}" "^$" "${cities}" --csv --line-end lf)
+set(latin1_rows "K${oe}ln,Ann\r\nZ${ue}rich,\"two\nlines\"\r\nOslo,\"B, Bob\"\r\n")
+hex_of(cp1252 "City,Name\r\n${latin1_rows}")
+dump_bytes(0 "${cp1252}" "^$" "${cities}" --csv --encoding windows-1252)
+dump_bytes(0 "${cp1252}" "^$" "${cities}" --csv --raw)
+dump_bytes(0 "^fffe43006900740079002c004e0061006d0065000d000a004b00f6006c006e002c0041006e006e000d000a005a00fc00"
+           "^$" "${cities}" --csv --encoding utf-16le --bom)
+dump_bytes(2 "" "--bom: only UTF-8 and UTF-16 text has a byte-order mark" "${cities}" --csv --bom
+           --encoding windows-1252)
+dump_bytes(2 "" "--line-end: .*not in" "${cities}" --csv --line-end cr)
+if(TRUE)
+  # A full disk is a failure: exit 1, and the reason on standard error.
+  foreach(form --csv --raw)
+    execute_process(COMMAND ${EMULATOR} ${TOOL} dump "${cities}" ${form}
+                    RESULT_VARIABLE status OUTPUT_FILE /dev/full ERROR_VARIABLE err)
+    if(NOT status EQUAL 1 OR NOT err MATCHES "quillet: standard output: a write failed")
+      list(APPEND failures "dump ${form} > /dev/full: exit ${status}: ${err}")
+    endif()
+  endforeach()
+endif()
 
 if(failures)
   # Shown as they are: message() would reflow the tool's aligned output.

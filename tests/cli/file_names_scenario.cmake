@@ -49,13 +49,10 @@ tool_path(tokyoDatabase "${WORK}/東京.pdb")
 tool_path(missing "${WORK}/無.csv")
 tool_path(out "${WORK}/out.pdb")
 
-# A name inside the code page is the library's own name for the file; "é" is one byte there.
+# A name inside the code page is the library's own name for the file; the label is stored in
+# the handheld's set, where "é" is one byte.
 run(0 "^wrote .*café\\.pdb: 1 field, 1 record\n$" convert "${cafe}" --label 1=Café)
-if(EMULATOR)
-  expect_holds("${WORK}/café.pdb" "436166e900")
-else()
-  expect_holds("${WORK}/café.pdb" "436166c3a900")
-endif()
+expect_holds("${WORK}/café.pdb" "436166e900")
 
 # A folder outside the code page holds the output written beside its source.
 run(0 "^wrote .*大阪.list\\.pdb: 2 fields, 1 record\n$" convert "${osakaList}")
@@ -64,8 +61,8 @@ run(0 "\nx        y\n$" dump "${osakaDatabase}")
 if(EMULATOR)
   # The source is read through its short name, but the database cannot be written as 東京.pdb.
   run(2 "^quillet: .*東京\\.pdb: the library writes file names only in the Windows code page \\(1252\\), and this file name has characters outside it; name the file with characters of that code page, with -o\n$"
-      convert "${tokyo}")
-  run(0 "^wrote .*out\\.pdb: 2 fields, 2 records\n$" convert "${tokyo}" -o "${out}")
+      convert "${tokyo}" --name Tokyo)
+  run(0 "^wrote .*out\\.pdb: 2 fields, 2 records\n$" convert "${tokyo}" -o "${out}" --name Tokyo)
   file(COPY_FILE "${WORK}/out.pdb" "${WORK}/東京.pdb")
   run(0 "Field01  Field02\n-------  -------\na        b\n1        2\n$" dump "${tokyoDatabase}")
   tool_path(newInOsaka "${WORK}/大阪/東京.pdb")
@@ -75,19 +72,20 @@ if(EMULATOR)
   run(2 "^quillet: .*無.out\\.pdb: the folder to write it in does not exist; create it first\n$"
       convert "${cafe}" -o "${noFolder}")
 else()
-  run(0 "^wrote .*東京\\.pdb: 2 fields, 2 records\n$" convert "${tokyo}")
-  run(0 "^Database  東京\n" dump "${tokyoDatabase}")
+  run(0 "^wrote .*東京\\.pdb: 2 fields, 2 records\n$" convert "${tokyo}" --name Tokyo)
+  run(0 "^Database  Tokyo\n" dump "${tokyoDatabase}")
 endif()
 
 # A missing file is named as it was given: under Wine the tool finds no short name for it,
-# natively the library finds no file.
+# natively the source is not found or the library cannot open the database.
 if(EMULATOR)
   run(2 "^quillet: .*無\\.csv: no such file; check its name and folder\n$"
-      convert "${missing}" -o "${out}")
-  run(1 "^quillet dump: .*無\\.csv: no such file; check its name and folder\n$" dump "${missing}")
+      convert "${missing}" -o "${out}" --name Missing)
+  run(1 "^quillet: .*無\\.csv: no such file; check its name and folder\n$" dump "${missing}")
 else()
-  run(1 "^quillet: cannot convert .*無\\.csv into " convert "${missing}" -o "${out}")
-  run(1 "^quillet dump: cannot read .*無\\.csv: " dump "${missing}")
+  run(2 "^quillet: .*無\\.csv: there is no such file; check the name\n$"
+      convert "${missing}" -o "${out}" --name Missing)
+  run(1 "^quillet: .*無\\.csv: cannot read it: " dump "${missing}")
 endif()
 
 # Queued through our install aide: under Wine the aide is given the short name, and the file is

@@ -65,6 +65,8 @@ elseif(SCENARIO STREQUAL "failures")
   run(FAIL "cannot withdraw contacts.pdb for Bob: the install aide refused it \\(its code 3\\)"
       withdraw Bob contacts.pdb)
   run(FAIL "required" install Bob)
+  tool_path(folder "${WORK}/empty")
+  run(FAIL "^quillet: .*empty: it is a folder; give the file to queue\n$" install Bob "${folder}")
 elseif(SCENARIO STREQUAL "no-users")
   set_own_core_path("${WORK}/aide")
   run(FAIL "no handheld users listed" users)

@@ -1,0 +1,369 @@
+#include "cli/library_form.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <variant>
+
+#include "cli/column_choice.h"
+#include "cli/csv_line.h"
+#include "cli/dialect_reader.h"
+#include "cli/number_text.h"
+#include "cli/utf8.h"
+
+namespace quillet::cli {
+namespace {
+
+constexpr std::size_t kMaxFields = QLT_MAX_FIELDS;
+constexpr std::size_t kLongestLabel = QLT_LABEL_WIDTH - 1;
+constexpr std::size_t kMostRecords = 65531;
+
+// Places where one kind of trouble was found: the first few, and how many in all.
+class Findings {
+ public:
+  void add(std::size_t row) {
+    if (count_ == 0 || rows_.back() != row) {
+      if (rows_.size() < kShown) rows_.push_back(row);
+      ++count_;
+    }
+  }
+  bool any() const { return count_ > 0; }
+  std::size_t count() const { return count_; }
+  // "row 3", "rows 3, 7 and 9", "rows 3, 7, 9, 12, 15 and 4 more"
+  std::string rows() const {
+    std::string text = count_ == 1 ? "row " : "rows ";
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      if (i > 0) text += i + 1 == rows_.size() && count_ == rows_.size() ? " and " : ", ";
+      text += std::to_string(rows_[i]);
+    }
+    if (count_ > rows_.size()) text += " and " + std::to_string(count_ - rows_.size()) + " more";
+    return text;
+  }
+
+ private:
+  static constexpr std::size_t kShown = 5;
+  std::vector<std::size_t> rows_;
+  std::size_t count_ = 0;
+};
+
+// A cell's bytes in the device's set.
+class DeviceText {
+ public:
+  DeviceText(const SourceForm& source, bool substitute)
+      : source_(source), substitute_(substitute) {}
+
+  // False when the cell holds a character the device's set cannot hold; codePoint is then
+  // that character.
+  bool convert(std::string_view cell, std::string& out, std::uint32_t& codePoint) {
+    if (source_.textSet == source_.device) {
+      out.assign(cell);
+      return true;
+    }
+    platform::Converted converted = platform::encodeFromUtf8(*source_.device, cell, substitute_);
+    if (!converted.complete()) {
+      codePoint = converted.unavailable ? 0 : codePointAt(cell, converted.failedAt);
+      return false;
+    }
+    substituted_ += converted.substituted;
+    out = std::move(converted.bytes);
+    return true;
+  }
+  std::size_t substituted() const { return substituted_; }
+
+ private:
+  const SourceForm& source_;
+  bool substitute_;
+  std::size_t substituted_ = 0;
+};
+
+std::vector<std::string> pick(const SourceRow& row, const std::vector<std::size_t>& columns,
+                              bool chosen) {
+  if (!chosen) return row.cells;
+  std::vector<std::string> out;
+  for (const std::size_t column : columns) {
+    out.push_back(column < row.cells.size() ? row.cells[column] : std::string());
+  }
+  return out;
+}
+
+std::size_t lastWithText(const std::vector<std::string>& cells, std::size_t limit) {
+  std::size_t last = std::min(limit, cells.size());
+  while (last > 0 && cells[last - 1].empty()) --last;
+  return last;
+}
+
+bool anyOverride(const FormSettings& settings) {
+  return std::any_of(settings.labelOverrides.begin(), settings.labelOverrides.end(),
+                     [](const std::string& label) { return !label.empty(); });
+}
+
+// The columns of a --columns list, read against the source's first row and its widest row.
+std::variant<std::vector<std::size_t>, std::string> columnsOf(const SourceForm& source,
+                                                              const FormSettings& settings) {
+  DialectReader reader(source.text, source.separator);
+  SourceRow row;
+  std::vector<std::string> labels;
+  std::size_t count = 0;
+  while (reader.next(row)) {
+    if (row.number == 1 && settings.labels == LabelSource::firstLine) labels = row.cells;
+    count = std::max(count, row.cells.size());
+  }
+  ColumnChoice choice = chooseColumns(*settings.columns, labels, count);
+  if (auto* error = std::get_if<std::string>(&choice)) return std::move(*error);
+  auto& columns = std::get<std::vector<std::size_t>>(choice);
+  if (columns.size() > kMaxFields) {
+    return "--columns picks " + std::to_string(columns.size()) +
+           " columns and a database holds at most 20; pick fewer";
+  }
+  return std::move(columns);
+}
+
+// The cells of a data row as written: cut to width, without empty cells at its end, and at
+// least one (an empty quoted one for a row that is not blank).
+std::vector<std::string> writtenCells(std::vector<std::string> cells, std::size_t width) {
+  cells.resize(std::max<std::size_t>(lastWithText(cells, width), 1));
+  return cells;
+}
+
+std::string held(const char* set) {
+  return std::string("which ") + set +
+         " cannot hold; give the device's character set with "
+         "--device-encoding, or store such characters as \"?\" with --substitute";
+}
+
+}  // namespace
+
+FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
+  FormPlan plan;
+  if (source.text.empty()) {
+    plan.refusals.push_back("it is empty; give a file with at least one row of data");
+    return plan;
+  }
+  const bool chosen = settings.columns.has_value();
+  if (chosen) {
+    auto columns = columnsOf(source, settings);
+    if (auto* error = std::get_if<std::string>(&columns)) {
+      plan.refusals.push_back(std::move(*error));
+      return plan;
+    }
+    plan.columns = std::move(std::get<std::vector<std::size_t>>(columns));
+  }
+  const bool firstLine = settings.labels == LabelSource::firstLine;
+  const bool given = settings.labels == LabelSource::given;
+  auto sourceColumn = [&](std::size_t i) { return (chosen ? plan.columns[i] : i) + 1; };
+
+  DeviceText device(source, settings.substitute);
+  Findings extraRows, longRows, nulRows, unheldRows;
+  std::string firstUnheld, firstNul;
+  std::size_t extraCells = 0, droppedCells = 0;
+  std::vector<std::string> longLabels;
+  std::size_t labelCount = 0, widest = 0, widestRow = 0;
+  std::size_t dataRows = 0, lastNonBlank = 0, blankRows = 0, blankBeforeLast = 0;
+  bool asLibraryReads = true;
+
+  // Converts one cell, noting a NUL or a character the device cannot hold.
+  std::string bytes;
+  auto check = [&](std::string_view cell, std::size_t row, std::size_t i) {
+    std::uint32_t codePoint = 0;
+    const std::string where =
+        "row " + std::to_string(row) + ", column " + std::to_string(sourceColumn(i));
+    if (cell.find('\0') != std::string_view::npos) {
+      if (!nulRows.any()) firstNul = where;
+      nulRows.add(row);
+    }
+    if (!device.convert(cell, bytes, codePoint)) {
+      if (!unheldRows.any()) {
+        firstUnheld =
+            where + " holds " + (codePoint != 0 ? codePointName(codePoint) : "a character");
+      }
+      unheldRows.add(row);
+      return false;
+    }
+    return true;
+  };
+
+  DialectReader reader(source.text, source.separator);
+  SourceRow row;
+  while (reader.next(row)) {
+    asLibraryReads = asLibraryReads && row.asLibraryReads && row.length <= kMaxCsvLine;
+    std::vector<std::string> cells = pick(row, plan.columns, chosen);
+    if (firstLine && row.number == 1) {
+      labelCount = cells.size();
+      for (std::size_t i = 0; i < kMaxFields; ++i) {
+        if (!settings.labelOverrides[i].empty() && i >= labelCount) {
+          plan.refusals.push_back("--label " + std::to_string(i + 1) + ": the label row has " +
+                                  plural(labelCount, "column") + "; label those only");
+        }
+      }
+      for (std::size_t i = 0; i < std::min(labelCount, kMaxFields); ++i) {
+        if (!settings.labelOverrides[i].empty() || !check(cells[i], row.number, i)) continue;
+        if (bytes.size() > kLongestLabel) {
+          longLabels.push_back(std::to_string(i + 1) + " (" + plural(bytes.size(), "character") +
+                               ")");
+        }
+      }
+      continue;
+    }
+    ++dataRows;
+    if (row.blank) {
+      ++blankRows;
+      continue;
+    }
+    lastNonBlank = dataRows;
+    blankBeforeLast = blankRows;
+    const std::size_t fields = firstLine ? labelCount
+                               : given   ? settings.givenFieldCount
+                                         : kMaxFields;
+    const std::size_t used = chosen ? lastWithText(cells, cells.size()) : row.used;
+    if (!firstLine && !given && used > widest) {
+      widest = used;
+      widestRow = row.number;
+    }
+    bool extra = false;
+    for (std::size_t i = fields; i < cells.size(); ++i) {
+      if (!cells[i].empty()) ++extraCells, extra = true;
+    }
+    for (std::size_t i = kMaxFields; i < std::min(fields, cells.size()); ++i) {
+      if (!cells[i].empty()) ++droppedCells;
+    }
+    if (!firstLine && !given) {
+      for (std::size_t i = kMaxFields; i < cells.size(); ++i) {
+        if (!cells[i].empty()) ++droppedCells;
+      }
+    }
+    if (extra) extraRows.add(row.number);
+
+    std::vector<std::string> written = writtenCells(std::move(cells), std::min(fields, kMaxFields));
+    bool converted = true;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      if (check(written[i], row.number, i)) {
+        written[i] = bytes;
+      } else {
+        converted = false;
+      }
+    }
+    if (converted && csvLine(written).size() + 2 > kMaxCsvLine) longRows.add(row.number);
+  }
+  if (const auto& error = reader.error()) {
+    plan.refusals.push_back("row " + std::to_string(error->row) + ", column " +
+                            std::to_string(error->column) + ": " + error->what);
+    return plan;
+  }
+
+  if (lastNonBlank == 0) {
+    plan.refusals.push_back(firstLine ? "it holds no data rows, only the label row; give a file "
+                                        "with at least one row of data"
+                                      : "it holds only blank rows; give a file with at least one "
+                                        "row of data");
+  }
+  const std::size_t columns = firstLine ? labelCount : widest;
+  if (!given && columns > kMaxFields) {
+    const std::string what = firstLine ? "the label row has " + std::to_string(columns) + " columns"
+                                       : "row " + std::to_string(widestRow) + " has " +
+                                             std::to_string(columns) + " columns";
+    if (settings.dropExtraColumns) {
+      plan.warnings.push_back(what + "; kept the first 20 and dropped " +
+                              plural(droppedCells, "cell") + " with text beyond them");
+    } else {
+      plan.refusals.push_back(what +
+                              " and a database holds at most 20; pick up to 20 with --columns "
+                              "(as in --columns 1,3,5-7 or --columns Name,Phone), or keep the "
+                              "first 20 with --drop-extra-columns");
+    }
+  }
+  if (extraRows.any()) {
+    const std::string beyond = firstLine ? "the label row's " + plural(labelCount, "column")
+                                         : "the " + plural(settings.givenFieldCount, "field") +
+                                               " the --label options give";
+    if (settings.dropExtraCells) {
+      plan.warnings.push_back(extraRows.rows() + ": dropped " + plural(extraCells, "cell") +
+                              " with text beyond " + beyond);
+    } else {
+      plan.refusals.push_back(extraRows.rows() + (extraRows.count() == 1 ? " has" : " have") +
+                              " cells with text beyond " + beyond +
+                              "; label those columns, pick columns with --columns, or drop the "
+                              "extra cells with --drop-extra-cells");
+    }
+  }
+  if (!longLabels.empty()) {
+    std::string list;
+    for (const std::string& label : longLabels) list += (list.empty() ? "" : ", ") + label;
+    plan.refusals.push_back("label" + std::string(longLabels.size() == 1 ? " " : "s ") + list +
+                            " longer than the 25 characters a label holds; give a shorter one "
+                            "with --label N=TEXT");
+  }
+  if (nulRows.any()) {
+    plan.refusals.push_back(firstNul + " holds a NUL character, which would end the cell there" +
+                            (nulRows.count() > 1 ? " (" + nulRows.rows() + " hold one)" : "") +
+                            "; remove them");
+  }
+  if (unheldRows.any()) {
+    plan.refusals.push_back(
+        firstUnheld +
+        (unheldRows.count() > 1 ? " (" + unheldRows.rows() + " hold such characters)" : "") + ", " +
+        held(source.device->name));
+  }
+  if (longRows.any()) {
+    plan.refusals.push_back(longRows.rows() + " would make lines longer than the " +
+                            withCommas(kMaxCsvLine) +
+                            " characters the library reads; shorten their cells, or pick fewer "
+                            "columns with --columns");
+  }
+  plan.rows = lastNonBlank;
+  plan.records = lastNonBlank - (settings.skipBlank ? blankBeforeLast : 0);
+  if (plan.records > kMostRecords) {
+    plan.refusals.push_back("it gives " + withCommas(plan.records) +
+                            " records and a database holds at most " + withCommas(kMostRecords) +
+                            "; split it into smaller files");
+  }
+  if (device.substituted() > 0 && plan.refusals.empty()) {
+    plan.warnings.push_back("stored " + plural(device.substituted(), "character") + " that " +
+                            source.device->name + " cannot hold as \"?\"");
+  }
+  plan.width = firstLine ? std::min(labelCount, kMaxFields)
+               : given   ? settings.givenFieldCount
+                         : std::min(widest, kMaxFields);
+  plan.direct = plan.refusals.empty() && asLibraryReads && source.unconverted &&
+                !source.hadByteOrderMark && source.separator == ',' && !chosen &&
+                !(firstLine && anyOverride(settings)) && columns <= kMaxFields;
+  return plan;
+}
+
+bool writeForm(const SourceForm& source, const FormSettings& settings, const FormPlan& plan,
+               platform::File& out) {
+  const bool chosen = settings.columns.has_value();
+  const bool firstLine = settings.labels == LabelSource::firstLine;
+  DeviceText device(source, settings.substitute);
+  std::uint32_t codePoint = 0;
+  std::string text;
+  DialectReader reader(source.text, source.separator);
+  SourceRow row;
+  std::size_t rows = 0;
+  while (rows < plan.rows && reader.next(row)) {
+    std::vector<std::string> cells = pick(row, plan.columns, chosen);
+    if (firstLine && row.number == 1) {
+      cells.resize(plan.width);
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (!settings.labelOverrides[i].empty()) {
+          cells[i] = settings.labelOverrides[i];
+        } else if (device.convert(cells[i], text, codePoint)) {
+          cells[i] = text;
+        }
+      }
+    } else {
+      ++rows;
+      if (row.blank) {
+        cells.clear();
+      } else {
+        cells = writtenCells(std::move(cells), plan.width);
+        for (std::string& cell : cells) {
+          if (device.convert(cell, text, codePoint)) cell = text;
+        }
+      }
+    }
+    const std::string line = cells.empty() ? std::string() : csvLine(cells);
+    if (!out.write(line.data(), line.size()) || !out.write("\r\n", 2)) return false;
+  }
+  return true;
+}
+
+}  // namespace quillet::cli

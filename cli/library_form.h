@@ -1,0 +1,70 @@
+#ifndef QUILLET_CLI_LIBRARY_FORM_H
+#define QUILLET_CLI_LIBRARY_FORM_H
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/character_set.h"
+#include "platform/file.h"
+#include "quillet.h"
+
+namespace quillet::cli {
+
+// Where the database's labels come from, as the library decides it from ConversionOptions.
+enum class LabelSource { firstLine, given, none };
+
+// A source as the dialect reader takes it.
+struct SourceForm {
+  std::string_view text;
+  char separator = ',';
+  const platform::CharacterSet* textSet = nullptr;  // the set text is in
+  const platform::CharacterSet* device = nullptr;   // the set the database is written in
+  bool unconverted = false;                         // text is the source's own bytes
+  bool hadByteOrderMark = false;                    // the source began with one (not part of text)
+};
+
+// What the command line asks of the conversion.
+struct FormSettings {
+  LabelSource labels = LabelSource::none;
+  std::size_t givenFieldCount = 0;  // given: the field count the labels fix
+  // First line: labels given on the command line (in the device's set), empty where none is;
+  // each replaces the label row's cell of its field.
+  std::array<std::string, QLT_MAX_FIELDS> labelOverrides;
+  std::optional<std::string> columns;  // a --columns list, in the text's set
+  bool dropExtraColumns = false;
+  bool dropExtraCells = false;
+  bool skipBlank = false;
+  bool substitute = false;
+};
+
+// What a conversion of the source would make, found by reading it once.
+struct FormPlan {
+  std::vector<std::string> refusals;  // each "what is wrong; what to do"; none when it may go on
+  std::vector<std::string> warnings;  // what the options allowed to be dropped or changed
+  // The source is already as the library reads it and nothing needs changing: it is converted
+  // as it is, without a copy.
+  bool direct = false;
+  std::vector<std::size_t> columns;  // the source's columns written, in order, counted from 0
+  std::size_t width = 0;             // cells written per row at most
+  std::size_t records = 0;           // the records the database will hold
+  std::size_t rows = 0;              // data rows up to the last that is not blank: the rows written
+};
+
+// Reads the source and decides: refusals for anything the library would drop, cut or split
+// (more than 20 columns, cells beyond the field count, lines too long for it, labels longer than
+// a label holds, NUL characters, characters the device's set cannot hold, too many records, no
+// data at all), warnings for what the settings allow.
+FormPlan planForm(const SourceForm& source, const FormSettings& settings);
+
+// Writes the source as the library reads it (CR LF, commas, double quotes, the device's set),
+// as the plan says. False when a write failed.
+bool writeForm(const SourceForm& source, const FormSettings& settings, const FormPlan& plan,
+               platform::File& out);
+
+}  // namespace quillet::cli
+
+#endif

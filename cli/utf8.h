@@ -1,0 +1,26 @@
+#ifndef QUILLET_CLI_UTF8_H
+#define QUILLET_CLI_UTF8_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillet::cli {
+
+// True when text is well-formed UTF-8: no stray continuation bytes, no overlong forms, no
+// surrogates, nothing above U+10FFFF. The same rules on every platform.
+bool isValidUtf8(std::string_view text);
+
+// The code point that starts at offset in valid UTF-8 text.
+std::uint32_t codePointAt(std::string_view text, std::size_t offset);
+
+// The number of code points in valid UTF-8 text.
+std::size_t codePointCount(std::string_view text);
+
+// "U+00E9" for a code point.
+std::string codePointName(std::uint32_t codePoint);
+
+}  // namespace quillet::cli
+
+#endif
