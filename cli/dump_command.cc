@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/escaped_text.h"
 #include "cli/csv_line.h"
 #include "cli/messages.h"
 #include "platform/standard_output.h"
@@ -65,27 +66,7 @@ int32_t forEachRecord(Visit&& visit) {
 
 // A text as the table shows it: control characters written as escapes, so that every record
 // stays on its line.
-std::string shown(std::string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (u < 0x20 || u == 0x7F) {
-      out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string shown(std::string_view text) { return escaped(text); }
 
 // Columns as wide as their widest text, two blanks apart; no line ends in blanks.
 class AlignedTable {
