@@ -41,9 +41,9 @@ std::int32_t copyText(const std::string& text, char* buffer, std::int32_t* size)
 // What PltGetPath reports: the first line of reported-path.txt when there is one, else the
 // path of the users file.
 std::string reportedPath() {
-  const std::optional<std::string> override = quillet::platform::readSmallFile(
-      instaide::inOwnFolder("reported-path.txt").c_str(), quillet::platform::kSettingsFileLimit,
-      true);
+  const std::optional<std::string> override =
+      quillet::platform::readSmallFile(instaide::inOwnFolder("reported-path.txt").c_str(),
+                                       quillet::platform::kSettingsFileLimit, true);
   if (override) {
     std::string line = override->substr(0, override->find('\n'));
     if (!line.empty() && line.back() == '\r') line.pop_back();

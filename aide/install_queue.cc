@@ -18,7 +18,8 @@ namespace {
 
 bool endsFolder(char c) {
   // Windows paths also take '/' and a drive's ':'.
-  return c == '/' || c == platform::kPathSeparator || (platform::kPathSeparator == '\\' && c == ':');
+  return c == '/' || c == platform::kPathSeparator ||
+         (platform::kPathSeparator == '\\' && c == ':');
 }
 
 // The last part of a path: what follows its last separator.

@@ -9,9 +9,8 @@ namespace instaide {
 
 std::vector<std::string> readUsersFile(const std::string& path, std::string* why) {
   std::vector<std::string> users;
-  const std::optional<std::string> text =
-      quillet::platform::readSmallFile(path.c_str(), quillet::platform::kSettingsFileLimit,
-                                       true, why);
+  const std::optional<std::string> text = quillet::platform::readSmallFile(
+      path.c_str(), quillet::platform::kSettingsFileLimit, true, why);
   if (!text) return users;
   std::string_view rest(*text);
   while (!rest.empty()) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/escaped_text.h"
 #include "cli/csv_line.h"
+#include "cli/escaped_text.h"
 #include "cli/messages.h"
 #include "platform/standard_output.h"
 #include "quillet.h"

@@ -90,9 +90,9 @@ void addInstallCommand(CLI::App& app, int& exitCode) {
     const std::string file = escaped(arguments->second);
     if (QltDllInstallOneFile(arguments->first.c_str(), arguments->second.c_str()) != 0) {
       const InstallFacts facts = gatherInstallFacts();
-      fail("cannot queue " + file + " for " + user + ": " +
-                 installFailure(QltDllLastError(), facts),
-           facts, exitCode);
+      fail(
+          "cannot queue " + file + " for " + user + ": " + installFailure(QltDllLastError(), facts),
+          facts, exitCode);
       return;
     }
     std::printf("queued %s for %s\n", file.c_str(), user.c_str());
@@ -114,7 +114,7 @@ void addWithdrawCommand(CLI::App& app, int& exitCode) {
     if (QltDllRemoveInstallFile(arguments->first.c_str(), arguments->second.c_str()) != 0) {
       const InstallFacts facts = gatherInstallFacts();
       fail("cannot withdraw " + second + " for " + first + ": " +
-                 installFailure(QltDllLastError(), facts),
+               installFailure(QltDllLastError(), facts),
            facts, exitCode);
       return;
     }

@@ -19,15 +19,15 @@ constexpr std::size_t kValueRoom = 64 * 1024;
 RegistryPath readRegistryPath(const char* key) {
   RegistryPath path{key, std::nullopt, {}};
   std::vector<char> buffer(kValueRoom);
-  const std::optional<std::size_t> size =
-      platform::readUserValue(key, desktop::kPathValue, buffer);
+  const std::optional<std::size_t> size = platform::readUserValue(key, desktop::kPathValue, buffer);
   if (!size) {
     path.problem = "not set";
     return path;
   }
   const void* end = std::memchr(buffer.data(), '\0', *size);
   const std::size_t length =
-      end == nullptr ? *size : static_cast<std::size_t>(static_cast<const char*>(end) - buffer.data());
+      end == nullptr ? *size
+                     : static_cast<std::size_t>(static_cast<const char*>(end) - buffer.data());
   path.value.emplace(buffer.data(), length);
   if (end == nullptr) {
     path.problem = "it does not end with a NUL, so it does not count";
@@ -134,8 +134,8 @@ void printInstallFacts(std::FILE* out, const InstallFacts& facts) {
     } else if (*lookup.getPathResult < 0) {
       folder = "unknown: PltGetPath failed with " + std::to_string(*lookup.getPathResult);
     } else {
-      folder = escaped(lookup.aideFolder) + " (PltGetPath reports " +
-               escaped(lookup.reportedPath) + ")";
+      folder =
+          escaped(lookup.aideFolder) + " (PltGetPath reports " + escaped(lookup.reportedPath) + ")";
     }
     std::fprintf(out, "aide's own folder: %s\n", folder.c_str());
   }
@@ -165,8 +165,8 @@ std::string missingAideReason(const InstallFacts& facts) {
   if (!facts.aideFile.empty()) {
     const std::string aide = "the install aide " + escaped(facts.aideFile);
     if (facts.userCount == 0 && facts.ownAide) {
-      return aide + " knows no handheld users: its users file " + escaped(facts.usersFile) +
-             ": " + facts.usersFileProblem + "; write the users' names into it, one a line";
+      return aide + " knows no handheld users: its users file " + escaped(facts.usersFile) + ": " +
+             facts.usersFileProblem + "; write the users' names into it, one a line";
     }
     if (facts.userCount == 0) {
       return aide + " knows no handheld users; set up a handheld user in the desktop software";
@@ -175,12 +175,14 @@ std::string missingAideReason(const InstallFacts& facts) {
       return aide + " does not count its users (it gives " + std::to_string(facts.userCount) +
              "); install a working copy of it";
     }
-    if (facts.users.empty()) return aide + " does not give its users' names; install a working copy of it";
+    if (facts.users.empty())
+      return aide + " does not give its users' names; install a working copy of it";
     return {};
   }
   if (const desktop::AideLoadStep* refused = refusedLoad(facts)) {
-    return "the install aide " + escaped(refused->path) + " could not be loaded: " +
-           refused->failure.reason + "; replace it with a working copy of InstAide.dll";
+    return "the install aide " + escaped(refused->path) +
+           " could not be loaded: " + refused->failure.reason +
+           "; replace it with a working copy of InstAide.dll";
   }
   if (!facts.lookup.query.file.empty()) {
     return "the install aide " + escaped(facts.lookup.query.file) +
@@ -193,8 +195,7 @@ std::string missingAideReason(const InstallFacts& facts) {
            desktop::kDesktopCoreKey + ", no " + desktop::kLibraryFile +
            " on the search path, and no InstAide.dll found by the library search; set Path "
            "under " +
-           own + " (registry: " + escaped(facts.registry.place) +
-           ") to the folder of InstAide.dll";
+           own + " (registry: " + escaped(facts.registry.place) + ") to the folder of InstAide.dll";
   }
   return "the desktop folder " + escaped(facts.desktopFolder) +
          " holds no InstAide.dll; put the install aide there, or set Path under " + own +

@@ -8,7 +8,8 @@ namespace {
 
 // The failure codes of our own install aide.
 constexpr CodeWords kOwnAideWords[] = {
-    {PLT_UNKNOWN_USER, "the install aide knows no such user; give a name that `quillet users` lists"},
+    {PLT_UNKNOWN_USER,
+     "the install aide knows no such user; give a name that `quillet users` lists"},
     {PLT_UNREADABLE_FILE,
      "the install aide cannot read the file; check that it exists, is a regular file and may be "
      "read"},
@@ -69,11 +70,13 @@ const char* wordsFor(std::span<const CodeWords> table, std::int32_t code) {
 
 std::string installFailure(std::int32_t lastError, const InstallFacts& facts) {
   const std::string code = " (its code " + std::to_string(lastError) + ")";
-  if (lastError == QLT_INSTALL_NO_AIDE || (lastError == QLT_INSTALL_FAILED && facts.userCount == 0)) {
+  if (lastError == QLT_INSTALL_NO_AIDE ||
+      (lastError == QLT_INSTALL_FAILED && facts.userCount == 0)) {
     const std::string reason = missingAideReason(facts);
     if (!reason.empty()) return reason;
-    return lastError == QLT_INSTALL_NO_AIDE ? "the install aide could not be loaded; run the command again"
-                                            : "the install aide knew no handheld users; run the command again";
+    return lastError == QLT_INSTALL_NO_AIDE
+               ? "the install aide could not be loaded; run the command again"
+               : "the install aide knew no handheld users; run the command again";
   }
   if (const char* words = facts.ownAide ? wordsFor(kOwnAideWords, lastError) : nullptr) {
     const std::string text = words;

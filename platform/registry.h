@@ -22,9 +22,9 @@ std::optional<std::size_t> readUserValue(const char* key, const char* name, std:
 
 // Where readUserValue looks, for telling people.
 struct RegistryStore {
-  std::string place;     // "HKEY_CURRENT_USER", or the path of the registry file
-  std::string namedBy;   // what chose the file ("QUILLET_REGISTRY", ...); empty on Windows
-  std::string problem;   // why it gives no values (missing, refused) in words; empty if none
+  std::string place;    // "HKEY_CURRENT_USER", or the path of the registry file
+  std::string namedBy;  // what chose the file ("QUILLET_REGISTRY", ...); empty on Windows
+  std::string problem;  // why it gives no values (missing, refused) in words; empty if none
 };
 RegistryStore userRegistryStore();
 

@@ -46,9 +46,10 @@ Library Library::load(const char* pathOrName, Failure* failure) {
   const std::string file = libraryFile(pathOrName);
   if (file.empty()) {
     failed.fileMissing = true;
-    failed.reason = std::string_view(pathOrName).find('/') == std::string_view::npos
-                        ? "no file of that name is in the program's folder or an absolute folder of PATH"
-                        : "no file of that name is there";
+    failed.reason =
+        std::string_view(pathOrName).find('/') == std::string_view::npos
+            ? "no file of that name is in the program's folder or an absolute folder of PATH"
+            : "no file of that name is there";
   } else if (failed.reason = posix::elfFileProblem(file); failed.reason.empty()) {
     if (void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) return Library(handle);
     const char* error = ::dlerror();

@@ -13,8 +13,8 @@ Library Library::load(const char* pathOrName, Failure* failure) {
   if (HMODULE loaded = LoadLibraryA(pathOrName)) return Library(loaded);
   if (failure == nullptr) return Library();
   const DWORD error = GetLastError();
-  failure->fileMissing =
-      error == ERROR_MOD_NOT_FOUND || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  failure->fileMissing = error == ERROR_MOD_NOT_FOUND || error == ERROR_FILE_NOT_FOUND ||
+                         error == ERROR_PATH_NOT_FOUND;
   if (failure->fileMissing) {
     failure->reason = "no file of that name was found";
   } else {
@@ -22,8 +22,8 @@ Library Library::load(const char* pathOrName, Failure* failure) {
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
                    text, sizeof text, nullptr);
     std::string words(text);
-    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' ||
-                              words.back() == ' ' || words.back() == '.')) {
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
+                              words.back() == '.')) {
       words.pop_back();
     }
     failure->reason = "the system refused it (error " + std::to_string(error) +

@@ -32,8 +32,7 @@ File File::openRegular(const char* path, bool refuseLink, std::string* why) {
 
 std::optional<FileIdentity> File::identity() const {
   BY_HANDLE_FILE_INFORMATION info;
-  if (handle_ == kClosed ||
-      !GetFileInformationByHandle(reinterpret_cast<HANDLE>(handle_), &info)) {
+  if (handle_ == kClosed || !GetFileInformationByHandle(reinterpret_cast<HANDLE>(handle_), &info)) {
     return std::nullopt;
   }
   return FileIdentity{info.dwVolumeSerialNumber,

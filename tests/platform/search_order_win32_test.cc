@@ -21,8 +21,8 @@ TEST(SearchOrderWin32, TheCurrentFolderIsSearched) {
   std::array<char, 512> found{};
   ASSERT_TRUE(quillet::platform::searchExecutablePath("QUILLET-SEARCH-PROBE.DLL", found));
   std::error_code error;
-  EXPECT_TRUE(std::filesystem::equivalent(found.data(), aide.path("QUILLET-SEARCH-PROBE.DLL"),
-                                          error));
+  EXPECT_TRUE(
+      std::filesystem::equivalent(found.data(), aide.path("QUILLET-SEARCH-PROBE.DLL"), error));
   quillet::platform::Library library = quillet::platform::Library::load("InstAide.DLL");
   ASSERT_TRUE(library.isLoaded());
   EXPECT_TRUE(quillet::platform::libraryIsLoaded(aide.aideFile().c_str()));
