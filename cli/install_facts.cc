@@ -16,6 +16,9 @@ namespace {
 // Room for any value a user would set, so that one too long for the library is still shown.
 constexpr std::size_t kValueRoom = 64 * 1024;
 
+// The most names asked of the aide: each call may read its whole users file again.
+constexpr std::int32_t kNamesShown = 50;
+
 RegistryPath readRegistryPath(const char* key) {
   RegistryPath path{key, std::nullopt, {}};
   std::vector<char> buffer(kValueRoom);
@@ -53,7 +56,7 @@ void askAide(const desktop::InstallAide& aide, InstallFacts& facts) {
   const auto version = aide.library().function<VersionFunction>("QuilletAideVersion");
   facts.ownAide = version != nullptr && version() == QUILLET_AIDE_VERSION;
   facts.userCount = aide.userCount();
-  for (std::int32_t index = 0; index < facts.userCount; ++index) {
+  for (std::int32_t index = 0; index < facts.userCount && index < kNamesShown; ++index) {
     char name[desktop::kFolderBufferSize];
     std::int32_t capacity = desktop::kFolderBufferSize;
     if (aide.user(index, name, &capacity) <= 0) break;
@@ -92,6 +95,19 @@ const desktop::AideLoadStep* refusedLoad(const InstallFacts& facts) {
   return nullptr;
 }
 
+// The desktop folder chosen and where it came from.
+std::string desktopFolderSource(const InstallFacts& facts) {
+  if (facts.desktopFolder.empty()) return "none";
+  std::string source = "the folder of " + std::string(desktop::kLibraryFile);
+  for (const RegistryPath* path : {&facts.ownCore, &facts.desktopCore}) {
+    if (path->problem.empty() && path->value == facts.desktopFolder) {
+      source = "Path under " + std::string(path->key);
+      break;
+    }
+  }
+  return escaped(facts.desktopFolder) + " (from " + source + ")";
+}
+
 }  // namespace
 
 InstallFacts gatherInstallFacts() {
@@ -120,10 +136,12 @@ void printInstallFacts(std::FILE* out, const InstallFacts& facts) {
   std::fprintf(out, "registry: %s\n", registry.c_str());
   printRegistryPath(out, facts.ownCore);
   printRegistryPath(out, facts.desktopCore);
+  const std::string libraryFolder = folderOf(facts.libraryFile);
   std::fprintf(out, "%s on the search path: %s\n", desktop::kLibraryFile,
-               facts.libraryFile.empty() ? "not found" : escaped(facts.libraryFile).c_str());
-  std::fprintf(out, "desktop folder: %s\n",
-               facts.desktopFolder.empty() ? "none" : escaped(facts.desktopFolder).c_str());
+               facts.libraryFile.empty()
+                   ? "not found"
+                   : (escaped(facts.libraryFile) + ", folder " + escaped(libraryFolder)).c_str());
+  std::fprintf(out, "desktop folder: %s\n", desktopFolderSource(facts).c_str());
 
   const desktop::AideLookup& lookup = facts.lookup;
   std::fprintf(out, "aide asked for its folder: %s\n", describeStep(lookup.query).c_str());
@@ -156,6 +174,11 @@ void printInstallFacts(std::FILE* out, const InstallFacts& facts) {
   std::string users = std::to_string(facts.userCount);
   for (std::size_t i = 0; i < facts.users.size(); ++i) {
     users += (i == 0 ? ": " : ", ") + escaped(facts.users[i]);
+  }
+  if (facts.userCount > static_cast<std::int32_t>(facts.users.size()) && !facts.users.empty()) {
+    users += " and " +
+             std::to_string(facts.userCount - static_cast<std::int32_t>(facts.users.size())) +
+             " more";
   }
   std::fprintf(out, "users: %s\n", users.c_str());
 }

@@ -31,7 +31,7 @@ struct InstallFacts {
   std::string aideFile;  // the aide loaded for the work; empty when none was
   bool ownAide = false;  // whether that is quillet's own aide
   std::int32_t userCount = 0;
-  std::vector<std::string> users;
+  std::vector<std::string> users;  // the first 50 names at most
   std::string usersFile;         // our own aide's users file
   std::string usersFileProblem;  // why it gives no users; empty when it gives some
 };

@@ -99,7 +99,15 @@ elseif(SCENARIO STREQUAL "where")
     shown_path(registry "${WORK}/registry.ini")
     set(registry "${registry} \\(from QUILLET_REGISTRY\\)")
   endif()
-  run(0 "^registry: ${registry}\nPath under Software.Corvane.Quillet.Core: ${aide_folder}\nPath under Software.U\\.S\\. Robotics.Pilot Desktop.Core: not set\nQUILLET\\.DLL on the search path: [^\n]+\ndesktop folder: ${aide_folder}\naide asked for its folder: ${aide_folder}.InstAide\\.dll: loaded [^\n]*InstAide\\.${dll}\naide's own folder: ${aide_folder} \\(PltGetPath reports ${aide_folder}.users\\.txt\\)\naide for the work: ${aide_folder}.InstAide\\.DLL: loaded [^\n]*\naide in use: [^\n]*InstAide\\.${dll} \\(quillet's own aide\\)\nusers file: ${aide_folder}.users\\.txt\nusers: 4: Ann, Bob, Cy, D\\\\x1B\\[2J\n$"
+  if(EMULATOR)
+    # The tool's own library, beside it.
+    get_filename_component(tool_folder "${TOOL}" DIRECTORY)
+    shown_path(tool_folder "${tool_folder}")
+    set(library "${tool_folder}.QUILLET\\.DLL, folder ${tool_folder}")
+  else()
+    set(library "not found")
+  endif()
+  run(0 "^registry: ${registry}\nPath under Software.Corvane.Quillet.Core: ${aide_folder}\nPath under Software.U\\.S\\. Robotics.Pilot Desktop.Core: not set\nQUILLET\\.DLL on the search path: ${library}\ndesktop folder: ${aide_folder} \\(from Path under Software.Corvane.Quillet.Core\\)\naide asked for its folder: ${aide_folder}.InstAide\\.dll: loaded [^\n]*InstAide\\.${dll}\naide's own folder: ${aide_folder} \\(PltGetPath reports ${aide_folder}.users\\.txt\\)\naide for the work: ${aide_folder}.InstAide\\.DLL: loaded [^\n]*\naide in use: [^\n]*InstAide\\.${dll} \\(quillet's own aide\\)\nusers file: ${aide_folder}.users\\.txt\nusers: 4: Ann, Bob, Cy, D\\\\x1B\\[2J\n$"
       where)
 elseif(SCENARIO STREQUAL "same-file")
   set_own_core_path("${WORK}/aide")
