@@ -103,11 +103,8 @@ TEST_F(RegistryStore, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
   std::string full = value + std::string(1024 * 1024 - value.size(), ';');
   storeWith(full);
   EXPECT_EQ(pathValue(), "/opt/palm") << "1 MiB is read";
-  EXPECT_EQ(quillet::platform::userRegistryStore().problem, "");
   storeWith(full + ";");
   EXPECT_EQ(pathValue(), std::nullopt);
-  EXPECT_NE(quillet::platform::userRegistryStore().problem.find("more than 1 MiB"),
-            std::string::npos);
 
   std::filesystem::remove(dir.path("registry.ini"));
   ASSERT_EQ(::mkfifo(dir.path("registry.ini").c_str(), 0600), 0);
@@ -115,8 +112,6 @@ TEST_F(RegistryStore, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
   std::filesystem::remove(dir.path("registry.ini"));
   std::filesystem::create_symlink("/dev/zero", dir.path("registry.ini"));
   EXPECT_EQ(pathValue(), std::nullopt) << "a device is not read";
-  EXPECT_NE(quillet::platform::userRegistryStore().problem.find("not a regular file"),
-            std::string::npos);
 }
 
 TEST_F(RegistryStore, TellsWhichFileItReadsAndWhyItGivesNoValues) {
@@ -126,6 +121,13 @@ TEST_F(RegistryStore, TellsWhichFileItReadsAndWhyItGivesNoValues) {
   EXPECT_EQ(missing.problem, "it does not exist");
   storeWith("");
   EXPECT_EQ(quillet::platform::userRegistryStore().problem, "");
+  storeWith(std::string(1024 * 1024 + 1, ';'));
+  EXPECT_EQ(quillet::platform::userRegistryStore().problem,
+            "it holds more than 1 MiB, the most read");
+  std::filesystem::remove(dir.path("registry.ini"));
+  std::filesystem::create_symlink("/dev/zero", dir.path("registry.ini"));
+  EXPECT_NE(quillet::platform::userRegistryStore().problem.find("not a regular file"),
+            std::string::npos);
 
   ScopedEnvironmentVariable noStore("QUILLET_REGISTRY", std::nullopt);
   ScopedEnvironmentVariable noConfig("XDG_CONFIG_HOME", std::nullopt);

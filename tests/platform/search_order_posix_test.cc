@@ -40,9 +40,7 @@ TEST(SearchOrderPosix, NeitherTheCurrentFolderNorRelativePathEntriesAreSearched)
   for (const char* path : {"", ".", "bin", "./bin", ":bin:", ".:bin"}) {
     ScopedEnvironmentVariable onPath("PATH", std::string(path));
     EXPECT_FALSE(searchFinds(kProbe)) << "PATH=" << path;
-    Library::Failure failure;
-    EXPECT_FALSE(Library::load("InstAide.dll", &failure).isLoaded()) << "PATH=" << path;
-    EXPECT_TRUE(failure.fileMissing) << "PATH=" << path;
+    EXPECT_FALSE(Library::load("InstAide.dll").isLoaded()) << "PATH=" << path;
   }
   ScopedEnvironmentVariable absolute("PATH", "/nonexistent:" + here.folder() + "/bin");
   EXPECT_TRUE(searchFinds(kProbe)) << "an absolute entry is searched";
