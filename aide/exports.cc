@@ -1,5 +1,5 @@
 #include <cstring>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +7,7 @@
 #include "aide/install_queue.h"
 #include "aide/own_folder.h"
 #include "aide/users_file.h"
+#include "platform/small_file.h"
 
 namespace {
 
@@ -40,13 +41,19 @@ std::int32_t copyText(const std::string& text, char* buffer, std::int32_t* size)
 // What PltGetPath reports: the first line of reported-path.txt when there is one, else the
 // path of the users file.
 std::string reportedPath() {
-  std::ifstream override(instaide::inOwnFolder("reported-path.txt"), std::ios::binary);
-  std::string line;
-  if (override.is_open() && std::getline(override, line)) {
+  const std::optional<std::string> override =
+      quillet::platform::readSmallFile(instaide::inOwnFolder("reported-path.txt").c_str(),
+                                       quillet::platform::kSettingsFileLimit, true);
+  if (override) {
+    std::string line = override->substr(0, override->find('\n'));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
   }
   return instaide::inOwnFolder("users.txt");
+}
+
+std::vector<std::string> listedUsers() {
+  return instaide::readUsersFile(instaide::inOwnFolder("users.txt"));
 }
 
 }  // namespace
@@ -69,7 +76,7 @@ int32_t PLT_CALL PltGetPath(int32_t kind, char* buffer, int32_t* size) {
 
 int32_t PLT_CALL PltGetUserCount(void) {
   try {
-    return static_cast<int32_t>(instaide::readUsers().size());
+    return static_cast<int32_t>(listedUsers().size());
   } catch (...) {
     return 0;
   }
@@ -78,7 +85,7 @@ int32_t PLT_CALL PltGetUserCount(void) {
 int32_t PLT_CALL PltGetUser(int32_t index, char* buffer, int32_t* size) {
   if (buffer == nullptr || size == nullptr || *size < 1 || index < 0) return PLT_USER_NONE;
   try {
-    const std::vector<std::string> users = instaide::readUsers();
+    const std::vector<std::string> users = listedUsers();
     if (static_cast<std::size_t>(index) >= users.size()) return PLT_USER_NONE;
     const std::int32_t written = copyText(users[static_cast<std::size_t>(index)], buffer, size);
     return written < 0 ? PLT_USER_NO_ROOM : written;
@@ -86,6 +93,8 @@ int32_t PLT_CALL PltGetUser(int32_t index, char* buffer, int32_t* size) {
     return PLT_USER_NONE;
   }
 }
+
+int32_t PLT_CALL QuilletAideVersion(void) { return QUILLET_AIDE_VERSION; }
 
 int32_t PLT_CALL PltInstallFile(const char* user, const char* path) {
   if (user == nullptr || path == nullptr) return PLT_BAD_NAME;

@@ -1,10 +1,11 @@
 /*
  * Our own install aide, InstAide.dll, for machines without the handheld's desktop software.
  * It offers the five exports that quillet looks up, with the platform's standard calling
- * convention (stdcall on 32-bit Windows) and plain names. It keeps its state as files in its
- * own folder:
+ * convention (stdcall on 32-bit Windows) and plain names, and a sixth that tells it from other
+ * aides. It keeps its state as files in its own folder:
  *
- *   users.txt          the handheld users, one name a line, in order (blank lines skipped)
+ *   users.txt          the handheld users, one name a line, in order (blank lines skipped,
+ *                      blanks around names dropped; a regular file of at most 1 MiB)
  *   <user>/Install/    the files queued for installation on that user's handheld
  *   reported-path.txt  optional: its first line is reported by PltGetPath instead of the path
  *                      of users.txt (tests use it to hand callers unusual paths)
@@ -42,6 +43,9 @@
 #define PLT_BAD_NAME 4        /* a missing or empty text, or a name that is no plain file name */
 #define PLT_QUEUE_FAILED 5    /* the user's queue cannot be written or changed */
 
+/* What QuilletAideVersion returns: an aide with this export gives the codes above. */
+#define QUILLET_AIDE_VERSION 1
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -57,8 +61,12 @@ PLT_API int32_t PLT_CALL PltGetUserCount(void);
  * Returns the bytes written with the NUL, or a PLT_USER_ code. */
 PLT_API int32_t PLT_CALL PltGetUser(int32_t index, char* buffer, int32_t* size);
 
-/* Copies the file at path into the user's queue, replacing a queued file of the same name.
- * Returns PLT_OK or a failure code. */
+/* Returns QUILLET_AIDE_VERSION: only our own aide has this export. */
+PLT_API int32_t PLT_CALL QuilletAideVersion(void);
+
+/* Copies the file at path into the user's queue, replacing a queued file of the same name (the
+ * copy takes its place only when complete). A file that is the queued one already stays as it
+ * is. Returns PLT_OK or a failure code. */
 PLT_API int32_t PLT_CALL PltInstallFile(const char* user, const char* path);
 
 /* Withdraws the queued file named like the last part of file (a name or a path) from the

@@ -14,6 +14,7 @@
 #include "cli/database_reading.h"
 #include "cli/dialect_reader.h"
 #include "cli/exit_codes.h"
+#include "cli/install_facts.h"
 #include "cli/library_arguments.h"
 #include "cli/library_form.h"
 #include "cli/messages.h"
@@ -321,8 +322,11 @@ int runConvert(ConvertCommand& c) {
   QltDllReset(0);
   copy.reset();
   if (status == QLT_CONV_INSTALL) {
-    std::fprintf(stderr, "quillet: wrote %s, but cannot queue it for %s: %s\n", written.c_str(),
-                 c.installUser.c_str(), installFailure(lastError).c_str());
+    const InstallFacts facts = gatherInstallFacts();
+    std::fprintf(stderr,
+                 "quillet: wrote %s, but cannot queue it for %s: %s\nwhere quillet looked:\n",
+                 written.c_str(), c.installUser.c_str(), installFailure(lastError, facts).c_str());
+    printInstallFacts(stderr, facts);
     return kFailed;
   }
   if (status != 0) {

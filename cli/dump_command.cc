@@ -11,6 +11,7 @@
 #include "cli/csv_line.h"
 #include "cli/database_reading.h"
 #include "cli/exit_codes.h"
+#include "cli/escaped_text.h"
 #include "cli/library_arguments.h"
 #include "cli/messages.h"
 #include "cli/text_table.h"
@@ -54,29 +55,6 @@ std::string deviceToUtf8(std::string_view bytes, const CharacterSet& device, std
     out += escape;
     ++bad;
     bytes.remove_prefix(decoded.failedAt + 1);
-  }
-  return out;
-}
-
-// Control characters written as escapes, so that every record stays on its line.
-std::string escaped(std::string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (u < 0x20 || u == 0x7F) {
-      out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 0xF];
-    } else {
-      out += c;
-    }
   }
   return out;
 }

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "cli/install_facts.h"
+
 namespace quillet::cli {
 
 // One code of an operation family and what it means, in words for the user.
@@ -16,9 +18,11 @@ struct CodeWords {
 // The words for code in table, or nullptr when the table does not know it.
 const char* wordsFor(std::span<const CodeWords> table, std::int32_t code);
 
-// Why QltDllInstallOneFile or QltDllRemoveInstallFile failed, from the code they left in the
-// last-error cell: the library's own codes, or any other code as the install aide's own.
-std::string installFailure(std::int32_t lastError);
+// Why QltDllInstallOneFile or QltDllRemoveInstallFile failed, and what to do, from the code
+// they left in the last-error cell and from where the aide was looked for: the library's own
+// codes as what was (or was not) found, our own aide's codes in words, any other aide's code as
+// its number.
+std::string installFailure(std::int32_t lastError, const InstallFacts& facts);
 
 // Why QltDllImportOpen refused a file, from the code it returned.
 std::string openFailure(std::int32_t code);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <span>
 
 #include "desktop/desktop_folder.h"
@@ -26,18 +25,34 @@ bool formatAidePath(std::span<char> into, std::string_view folder, const char* f
   return length >= 0 && static_cast<std::size_t>(length) < into.size();
 }
 
+// Loads the aide from path, noting the load in step when given.
+InstallAide loadNoted(const char* path, AideLoadStep* step) {
+  if (step == nullptr) return InstallAide::load(path);
+  step->path = path;
+  InstallAide aide = InstallAide::load(path, &step->failure);
+  step->file = aide.library().file();
+  return aide;
+}
+
 // Loads the aide file in folder; an empty aide when the path does not fit or the load fails.
-InstallAide loadFromFolder(std::string_view folder, const char* file) {
+InstallAide loadFromFolder(std::string_view folder, const char* file, AideLoadStep* step) {
   char path[kFolderBufferSize];
-  if (!formatAidePath(path, folder, file)) return {};
-  return InstallAide::load(path);
+  if (!formatAidePath(path, folder, file)) {
+    if (step != nullptr) {
+      step->path = std::string(folder) + platform::kPathSeparator + file;
+      step->failure.reason = "the path is longer than 511 characters, the most the library takes";
+    }
+    return {};
+  }
+  return loadNoted(path, step);
 }
 
 }  // namespace
 
-std::string_view queryAideFolder(std::string_view folder) {
-  InstallAide aide = folder.empty() ? InstallAide::load(kQueriedAideFile)
-                                    : loadFromFolder(folder, kQueriedAideFile);
+std::string_view queryAideFolder(std::string_view folder, AideLookup* lookup) {
+  AideLoadStep* step = lookup != nullptr ? &lookup->query : nullptr;
+  InstallAide aide = folder.empty() ? loadNoted(kQueriedAideFile, step)
+                                    : loadFromFolder(folder, kQueriedAideFile, step);
   if (!aide.isLoaded()) {
     platform::showMessageBox("Failed to load InstAide.dll", "Error 1");
     return {};
@@ -46,6 +61,7 @@ std::string_view queryAideFolder(std::string_view folder) {
   const std::optional<std::int32_t> result =
       aide.getPath(kAideFolderPathKind, aideReportedPath, &capacity);
   aide.unload();
+  if (lookup != nullptr) lookup->getPathResult = result;
   if (!result) {
     platform::showMessageBox("Failed on PltGetPath call", "Error 2");
     return {};
@@ -53,20 +69,25 @@ std::string_view queryAideFolder(std::string_view folder) {
   // The aide's text ends at the latest where the buffer ends, whatever the aide wrote.
   aideReportedPath[kFolderBufferSize - 1] = '\0';
   if (*result < 0) return {};
+  if (lookup != nullptr) lookup->reportedPath = aideReportedPath;
   if (char* separator = std::strrchr(aideReportedPath, platform::kPathSeparator)) {
     *separator = '\0';
   }
+  if (lookup != nullptr) lookup->aideFolder = aideReportedPath;
   return aideReportedPath;
 }
 
-InstallAide loadInstallAide(std::string_view desktopFolder) {
-  const std::string_view aideFolder = queryAideFolder(desktopFolder);
+InstallAide loadInstallAide(std::string_view desktopFolder, AideLookup* lookup) {
+  const auto nextStep = [lookup] {
+    return lookup != nullptr ? &lookup->working.emplace_back() : nullptr;
+  };
+  const std::string_view aideFolder = queryAideFolder(desktopFolder, lookup);
   if (!aideFolder.empty()) {
-    InstallAide aide = loadFromFolder(aideFolder, kWorkingAideFile);
+    InstallAide aide = loadFromFolder(aideFolder, kWorkingAideFile, nextStep());
     if (aide.isLoaded()) return aide;
   }
   if (desktopFolder.empty()) return {};
-  return loadFromFolder(desktopFolder, kWorkingAideFile);
+  return loadFromFolder(desktopFolder, kWorkingAideFile, nextStep());
 }
 
 }  // namespace quillet::desktop

@@ -11,11 +11,6 @@ namespace {
 
 using Cache = char[kFolderBufferSize];
 
-constexpr char kOwnCoreKey[] = "Software\\Corvane\\Quillet\\Core";
-constexpr char kDesktopCoreKey[] = "Software\\U.S. Robotics\\Pilot Desktop\\Core";
-constexpr char kPathValue[] = "Path";
-constexpr char kLibraryFile[] = "QUILLET.DLL";
-
 Cache ownCoreFolder;
 Cache desktopCoreFolder;
 Cache libraryFolder;

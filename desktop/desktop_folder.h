@@ -6,6 +6,13 @@
 
 namespace quillet::desktop {
 
+// The registry keys under which the value "Path" may name the desktop folder, in the order
+// they are asked, and the library file whose folder serves when neither does.
+inline constexpr char kOwnCoreKey[] = "Software\\Corvane\\Quillet\\Core";
+inline constexpr char kDesktopCoreKey[] = "Software\\U.S. Robotics\\Pilot Desktop\\Core";
+inline constexpr char kPathValue[] = "Path";
+inline constexpr char kLibraryFile[] = "QUILLET.DLL";
+
 // Size of every folder buffer of the install aide access, its NUL included.
 inline constexpr std::size_t kFolderBufferSize = 512;
 

@@ -24,8 +24,8 @@ std::int32_t callOrMissing(const platform::Library& library, const char* name, A
 
 }  // namespace
 
-InstallAide InstallAide::load(const char* path) {
-  return InstallAide(platform::Library::load(path));
+InstallAide InstallAide::load(const char* path, platform::Library::Failure* failure) {
+  return InstallAide(platform::Library::load(path, failure));
 }
 
 std::optional<std::int32_t> InstallAide::getPath(std::int32_t kind, char* buffer,

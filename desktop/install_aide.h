@@ -16,10 +16,12 @@ class InstallAide {
   InstallAide() = default;
 
   // Loads the aide from path (a bare name: the system's library search). The holder is empty
-  // when the load fails.
-  static InstallAide load(const char* path);
+  // when the load fails, and *failure (if given) says why.
+  static InstallAide load(const char* path, platform::Library::Failure* failure = nullptr);
 
   bool isLoaded() const { return library_.isLoaded(); }
+
+  const platform::Library& library() const { return library_; }
 
   // PltGetPath(kind, buffer, size); nothing when the aide lacks PltGetPath.
   std::optional<std::int32_t> getPath(std::int32_t kind, char* buffer, std::int32_t* size) const;

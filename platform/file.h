@@ -3,8 +3,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace quillet::platform {
+
+// What tells one file from every other on the system: device and inode on POSIX, volume
+// serial number and file ID on Windows. Two names with the same identity name the same file.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
 
 // An open file of the operating system, closed when the holder goes. Reads and writes go
 // straight to the system; callers buffer where they need to.
@@ -31,6 +41,11 @@ class File {
   // other exclusive open of the same file fails, from this process or another.
   static File openExclusive(const char* path);
 
+  // Opens an existing regular file for reading without ever waiting on it: a folder, FIFO or
+  // device is refused (never left open), and with refuseLink so is a symbolic link (a reparse
+  // point on Windows) at the end of path. When refused, *why (if given) says why in words.
+  static File openRegular(const char* path, bool refuseLink, std::string* why = nullptr);
+
   // Creates a file for writing, or empties an existing one.
   static File create(const char* path);
 
@@ -53,6 +68,9 @@ class File {
 
   // Cuts the file (or extends it with zeros) to length bytes; the position is left at length.
   bool truncate(std::int64_t length);
+
+  // The identity of the open file; nothing when the system cannot tell.
+  std::optional<FileIdentity> identity() const;
 
   // Closes the file; false when the system reports that closing failed. Closing a closed
   // holder succeeds.

@@ -1,6 +1,8 @@
 #ifndef QUILLET_PLATFORM_LIBRARY_H
 #define QUILLET_PLATFORM_LIBRARY_H
 
+#include <string>
+
 namespace quillet::platform {
 
 // A shared library loaded at run time, unloaded when the holder goes.
@@ -8,7 +10,9 @@ namespace quillet::platform {
 // A path with a folder loads that file; a bare name is looked for in the system's standard
 // library search. File names match without regard to case on every system, so "InstAide.dll"
 // and "InstAide.DLL" load the same file. Outside Windows a bare name is looked for in the
-// program's own folder, the current folder, then each folder of PATH.
+// program's own folder, then each absolute folder of PATH, never in the current folder; and a
+// file goes to the system's loader only when it is a regular ELF shared object of this machine
+// whose loadable segments lie within it.
 class Library {
  public:
   Library() = default;
@@ -25,10 +29,20 @@ class Library {
   Library& operator=(const Library&) = delete;
   ~Library() { unload(); }
 
-  // Loads the library; the holder is empty when that fails.
-  static Library load(const char* pathOrName);
+  // Why a load failed, for telling people.
+  struct Failure {
+    bool fileMissing = false;  // no file of that name was found
+    std::string reason;        // what went wrong, in words
+  };
+
+  // Loads the library; the holder is empty when that fails, and *failure (if given) says why.
+  static Library load(const char* pathOrName, Failure* failure = nullptr);
 
   bool isLoaded() const { return handle_ != nullptr; }
+
+  // The path of the file the library was loaded from, as the system names it; empty for an
+  // empty holder.
+  std::string file() const;
 
   // The address of the export with this name, or nullptr.
   void* find(const char* name) const;

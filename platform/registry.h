@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace quillet::platform {
 
@@ -14,8 +15,18 @@ namespace quillet::platform {
 // On Windows this is HKEY_CURRENT_USER, opened with query-value access only. Elsewhere it is a
 // text file of our own (the file named by QUILLET_REGISTRY, by default registry.ini in the
 // user's configuration folder): keys and value names match without regard to case, and a
-// value reads as its text followed by a NUL, as a Windows string value does.
+// value reads as its text followed by a NUL, as a Windows string value does. The file is read
+// only when it is a regular file of at most kSettingsFileLimit bytes; otherwise it has no
+// values.
 std::optional<std::size_t> readUserValue(const char* key, const char* name, std::span<char> into);
+
+// Where readUserValue looks, for telling people.
+struct RegistryStore {
+  std::string place;    // "HKEY_CURRENT_USER", or the path of the registry file
+  std::string namedBy;  // what chose the file ("QUILLET_REGISTRY", ...); empty on Windows
+  std::string problem;  // why it gives no values (missing, refused) in words; empty if none
+};
+RegistryStore userRegistryStore();
 
 }  // namespace quillet::platform
 

@@ -12,8 +12,8 @@ namespace quillet::platform {
 // is found or its path does not fit together with its NUL.
 //
 // On Windows this is SearchPath's order without a folder list or default extension. Elsewhere
-// it is the current folder, then each folder of PATH; names match without regard to case, as
-// on Windows, so "QUILLET.DLL" finds a file named quillet.dll.
+// it is each absolute folder of PATH, never the current folder; names match without regard to
+// case, as on Windows, so "QUILLET.DLL" finds a file named quillet.dll.
 std::optional<std::size_t> searchExecutablePath(const char* fileName, std::span<char> into);
 
 }  // namespace quillet::platform

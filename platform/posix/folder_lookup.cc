@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -48,11 +47,6 @@ std::string findFileInFolder(const std::string& folder, std::string_view name) {
   return {};
 }
 
-std::string currentFolder() {
-  std::unique_ptr<char, void (*)(void*)> cwd(::getcwd(nullptr, 0), std::free);
-  return cwd ? std::string(cwd.get()) : std::string();
-}
-
 std::vector<std::string> pathFolders() {
   std::vector<std::string> folders;
   const char* path = std::getenv("PATH");
@@ -61,7 +55,7 @@ std::vector<std::string> pathFolders() {
   while (!rest.empty()) {
     const std::size_t colon = rest.find(':');
     const std::string_view folder = rest.substr(0, colon);
-    if (!folder.empty()) folders.emplace_back(folder);
+    if (!folder.empty() && folder.front() == '/') folders.emplace_back(folder);
     if (colon == std::string_view::npos) break;
     rest.remove_prefix(colon + 1);
   }

@@ -11,10 +11,8 @@ namespace quillet::platform::posix {
 // as Windows matches it (a file of exactly that name wins), or an empty text when there is none.
 std::string findFileInFolder(const std::string& folder, std::string_view name);
 
-// The current folder, or an empty text when it cannot be told.
-std::string currentFolder();
-
-// The folders of the PATH variable, in order; empty entries are left out.
+// The absolute folders of the PATH variable, in order. Empty and relative entries are left out:
+// they stand for the current folder, and what lies there is no setting of the user's.
 std::vector<std::string> pathFolders();
 
 }  // namespace quillet::platform::posix

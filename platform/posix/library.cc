@@ -1,12 +1,14 @@
 #include "platform/library.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <climits>
 #include <string>
 #include <string_view>
 
+#include "platform/posix/elf_file.h"
 #include "platform/posix/folder_lookup.h"
 
 namespace quillet::platform {
@@ -30,7 +32,6 @@ std::string libraryFile(const char* pathOrName) {
     return posix::findFileInFolder(folder, given.substr(slash + 1));
   }
   std::string found = posix::findFileInFolder(programFolder(), given);
-  if (found.empty()) found = posix::findFileInFolder(posix::currentFolder(), given);
   for (const std::string& folder : posix::pathFolders()) {
     if (!found.empty()) break;
     found = posix::findFileInFolder(folder, given);
@@ -40,10 +41,30 @@ std::string libraryFile(const char* pathOrName) {
 
 }  // namespace
 
-Library Library::load(const char* pathOrName) {
+Library Library::load(const char* pathOrName, Failure* failure) {
+  Failure failed;
   const std::string file = libraryFile(pathOrName);
-  if (file.empty()) return Library();
-  return Library(::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL));
+  if (file.empty()) {
+    failed.fileMissing = true;
+    failed.reason =
+        std::string_view(pathOrName).find('/') == std::string_view::npos
+            ? "no file of that name is in the program's folder or an absolute folder of PATH"
+            : "no file of that name is there";
+  } else if (failed.reason = posix::elfFileProblem(file); failed.reason.empty()) {
+    if (void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) return Library(handle);
+    const char* error = ::dlerror();
+    failed.reason = error != nullptr ? error : "the system's loader refused it";
+  }
+  if (failure != nullptr) *failure = failed;
+  return Library();
+}
+
+std::string Library::file() const {
+  link_map* map = nullptr;
+  if (handle_ == nullptr || ::dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) {
+    return {};
+  }
+  return map->l_name;
 }
 
 void* Library::find(const char* name) const {

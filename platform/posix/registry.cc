@@ -2,26 +2,39 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
 #include <string_view>
+
+#include "platform/small_file.h"
 
 namespace quillet::platform {
 namespace {
 
+struct StoreFile {
+  std::string path;
+  std::string namedBy;
+};
+
 // The store: the file named by QUILLET_REGISTRY, else registry.ini in the user's
 // configuration folder.
-std::string storeFile() {
+StoreFile storeFile() {
   if (const char* file = std::getenv("QUILLET_REGISTRY"); file != nullptr && *file != '\0') {
-    return file;
+    return {file, "QUILLET_REGISTRY"};
   }
   if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config != '\0') {
-    return std::string(config) + "/quillet/registry.ini";
+    return {std::string(config) + "/quillet/registry.ini", "XDG_CONFIG_HOME"};
   }
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    return std::string(home) + "/.config/quillet/registry.ini";
+    return {std::string(home) + "/.config/quillet/registry.ini", "HOME"};
   }
   return {};
+}
+
+std::optional<std::string> readStore(const StoreFile& store, std::string* why) {
+  if (store.path.empty()) {
+    if (why != nullptr) *why = "none of QUILLET_REGISTRY, XDG_CONFIG_HOME and HOME is set";
+    return std::nullopt;
+  }
+  return readSmallFile(store.path.c_str(), kSettingsFileLimit, false, why);
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -43,13 +56,14 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::optional<std::size_t> readUserValue(const char* key, const char* name, std::span<char> into) {
-  const std::string file = storeFile();
-  if (file.empty()) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
+  const std::optional<std::string> store = readStore(storeFile(), nullptr);
+  if (!store) return std::nullopt;
   bool inKey = false;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::string_view text(line);
+  std::string_view rest(*store);
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view text = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     const std::string_view content = trimmed(text);
     if (content.empty() || content.front() == ';' || content.front() == '#') continue;
@@ -70,6 +84,13 @@ std::optional<std::size_t> readUserValue(const char* key, const char* name, std:
     return value.size() + 1;
   }
   return std::nullopt;
+}
+
+RegistryStore userRegistryStore() {
+  const StoreFile store = storeFile();
+  RegistryStore described{store.path, store.namedBy, {}};
+  readStore(store, &described.problem);
+  return described;
 }
 
 }  // namespace quillet::platform

@@ -9,7 +9,35 @@ HMODULE module(void* handle) { return static_cast<HMODULE>(handle); }
 
 }  // namespace
 
-Library Library::load(const char* pathOrName) { return Library(LoadLibraryA(pathOrName)); }
+Library Library::load(const char* pathOrName, Failure* failure) {
+  if (HMODULE loaded = LoadLibraryA(pathOrName)) return Library(loaded);
+  if (failure == nullptr) return Library();
+  const DWORD error = GetLastError();
+  failure->fileMissing = error == ERROR_MOD_NOT_FOUND || error == ERROR_FILE_NOT_FOUND ||
+                         error == ERROR_PATH_NOT_FOUND;
+  if (failure->fileMissing) {
+    failure->reason = "no file of that name was found";
+  } else {
+    char text[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                   text, sizeof text, nullptr);
+    std::string words(text);
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
+                              words.back() == '.')) {
+      words.pop_back();
+    }
+    failure->reason = "the system refused it (error " + std::to_string(error) +
+                      (words.empty() ? std::string(")") : ": " + words + ")");
+  }
+  return Library();
+}
+
+std::string Library::file() const {
+  if (handle_ == nullptr) return {};
+  char path[MAX_PATH * 4];
+  const DWORD length = GetModuleFileNameA(module(handle_), path, sizeof path);
+  return length == 0 || length >= sizeof path ? std::string() : std::string(path, length);
+}
 
 void* Library::find(const char* name) const {
   if (handle_ == nullptr) return nullptr;

@@ -17,4 +17,6 @@ std::optional<std::size_t> readUserValue(const char* key, const char* name, std:
   return size;
 }
 
+RegistryStore userRegistryStore() { return {"HKEY_CURRENT_USER", {}, {}}; }
+
 }  // namespace quillet::platform

@@ -165,10 +165,10 @@ elseif(SCENARIO STREQUAL "install")
       convert "${list}" -o "${out}" --label 1=Item --label 3=Price --type 2=I --length 2=5
       --skip-blank --name list.data --install Bob)
   expect_same("${WORK}/aide/Bob/Install/list.pdb" "${golden}/list.data.pdb")
-  run(1 "wrote .*list\\.pdb, but cannot queue it for Dan: the install aide refused it \\(its code 1\\)"
+  run(1 "wrote .*list\\.pdb, but cannot queue it for Dan: the install aide knows no such user \\(its code 1\\)[^\n]*\nwhere quillet looked:\n.*\nusers: 2: Ann, Bob\n"
       convert "${list}" -o "${out}" --install Dan)
   set_own_core_path("${WORK}/empty")
-  run(1 "wrote .*list\\.pdb, but cannot queue it for Bob: the install aide InstAide\\.dll could not be loaded"
+  run(1 "wrote .*list\\.pdb, but cannot queue it for Bob: the desktop folder .*empty holds no InstAide\\.dll"
       convert "${list}" -o "${out}" --install Bob)
   if(NOT EXISTS "${WORK}/list.pdb")
     list(APPEND failures "the database was not written")

@@ -236,4 +236,15 @@ TEST_F(AideLoading, EveryOperationUnloadsTheAideOnEveryPath) {
   EXPECT_TRUE(aide.queued("Ann").empty()) << "queued, then withdrawn";
 }
 
+TEST_F(AideLoading, ACutShortAideFailsToLoadInsteadOfKillingTheProcess) {
+  AideFolder aide({"Ann"});
+  const std::string whole = quillet::test::readFile(aide.aideFile());
+  quillet::test::writeFile(aide.aideFile(), whole.substr(0, 4096));
+  registry.setPath(kOwnCoreKey, aide.folder());
+  const std::string file = aide.path("users.txt");
+  EXPECT_EQ(QltDllInstallOneFile("Ann", file.c_str()), QLT_INSTALL_NO_AIDE);
+  EXPECT_EQ(QltDllLastError(), QLT_INSTALL_NO_AIDE);
+  EXPECT_EQ(boxes.boxes(), std::vector<MessageBox>{kLoadFailed});
+}
+
 }  // namespace

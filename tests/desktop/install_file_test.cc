@@ -131,4 +131,14 @@ TEST_F(InstallFile, QueuingTheSameNameAgainReplacesTheQueuedFile) {
   EXPECT_EQ(readFile(aide.queuedFile("Ann", "contacts.pdb")), "newer bytes");
 }
 
+TEST_F(InstallFile, QueuingTheQueuedFileItselfKeepsIt) {
+  AideFolder aide({"Ann"});
+  use(aide);
+  ASSERT_EQ(QltDllInstallOneFile("Ann", database.c_str()), 0);
+  const std::string queued = aide.queuedFile("Ann", "contacts.pdb");
+  EXPECT_EQ(QltDllInstallOneFile("Ann", queued.c_str()), 0);
+  EXPECT_EQ(readFile(queued), "database bytes");
+  EXPECT_EQ(aide.queued("Ann"), Names{"contacts.pdb"}) << "no copy is left beside it";
+}
+
 }  // namespace

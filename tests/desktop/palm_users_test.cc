@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "api/quillet.h"
 #include "tests/support/aide_folder.h"
 #include "tests/support/desktop_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -147,6 +149,29 @@ TEST_F(PalmUsers, NeitherFunctionChangesTheLastError) {
   EXPECT_EQ(QltGetOnePalmUser(0, buffer.data(), 64), 4);
   EXPECT_EQ(QltGetOnePalmUser(9, buffer.data(), 64), 0);
   EXPECT_EQ(QltDllLastError(), QLT_APPEND_OPEN_SOURCE);
+}
+
+TEST_F(PalmUsers, NamesLoseTheBlanksAroundThem) {
+  AideFolder aide;
+  quillet::test::writeFile(aide.path("users.txt"), " Ann\t\r\n\t \r\n  Carl  \nBo b\n");
+  use(aide);
+  EXPECT_EQ(QltGetPalmUsers(buffer.data(), 64), 3);
+  EXPECT_EQ(text(), "Ann,Carl,Bo b");
+  quillet::test::ScratchDir files;
+  EXPECT_EQ(QltDllInstallOneFile("Carl", files.write("a.pdb", "x").c_str()), 0);
+  EXPECT_EQ(aide.queued("Carl"), std::vector<std::string>{"a.pdb"});
+}
+
+TEST_F(PalmUsers, AUsersFileOverOneMebibyteListsNobody) {
+  AideFolder aide;
+  use(aide);
+  std::string names;
+  while (names.size() <= 1024 * 1024) names += "Ann\n";
+  quillet::test::writeFile(aide.path("users.txt"), names);
+  EXPECT_EQ(QltGetPalmUsers(buffer.data(), 64), 0);
+  names.resize(1024 * 1024);
+  quillet::test::writeFile(aide.path("users.txt"), names);
+  EXPECT_EQ(QltGetPalmUsers(buffer.data(), 64), 15) << "1 MiB is still read";
 }
 
 }  // namespace

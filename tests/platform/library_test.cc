@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/aide_folder.h"
@@ -51,12 +52,29 @@ TEST(Library, TheHolderUnloadsWhenItGoes) {
   EXPECT_FALSE(libraryIsLoaded(aide.aideFile().c_str()));
 }
 
-TEST(Library, AMissingFileDoesNotLoad) {
+TEST(Library, AMissingFileDoesNotLoadAndSaysWhy) {
   AideFolder aide;
-  EXPECT_FALSE(Library::load(aide.path("Missing.dll").c_str()).isLoaded());
-  EXPECT_FALSE(Library::load(aide.path("users.txt").c_str()).isLoaded()) << "not a library";
-  EXPECT_FALSE(Library::load("QuilletNoSuchLibrary.dll").isLoaded());
+  for (const std::string& missing : {aide.path("Missing.dll"), std::string("QuilletNoSuch.dll")}) {
+    Library::Failure failure;
+    EXPECT_FALSE(Library::load(missing.c_str(), &failure).isLoaded()) << missing;
+    EXPECT_TRUE(failure.fileMissing) << missing;
+    EXPECT_FALSE(failure.reason.empty()) << missing;
+  }
+  Library::Failure failure;
+  EXPECT_FALSE(Library::load(aide.path("users.txt").c_str(), &failure).isLoaded());
+  EXPECT_FALSE(failure.fileMissing) << "a file that is no library is there";
+  EXPECT_FALSE(failure.reason.empty());
   EXPECT_FALSE(libraryIsLoaded(aide.path("Missing.dll").c_str()));
+}
+
+TEST(Library, TellsTheFileItWasLoadedFrom) {
+  AideFolder aide;
+  Library library = Library::load(aide.path("INSTAIDE.DLL").c_str());
+  ASSERT_TRUE(library.isLoaded());
+  std::error_code error;
+  EXPECT_TRUE(std::filesystem::equivalent(library.file(), aide.aideFile(), error))
+      << library.file();
+  EXPECT_EQ(Library().file(), "");
 }
 
 TEST(Library, ABareNameIsFoundOnPath) {
@@ -64,14 +82,6 @@ TEST(Library, ABareNameIsFoundOnPath) {
   EXPECT_FALSE(Library::load("instaide.dll").isLoaded()) << "not yet on the search path";
   quillet::test::FirstOnPath onPath(aide.folder());
   Library library = Library::load("instaide.dll");
-  ASSERT_TRUE(library.isLoaded());
-  EXPECT_TRUE(libraryIsLoaded(aide.aideFile().c_str()));
-}
-
-TEST(Library, ABareNameIsFoundInTheCurrentFolder) {
-  AideFolder aide;
-  quillet::test::ScopedCurrentFolder here(aide.folder());
-  Library library = Library::load("InstAide.DLL");
   ASSERT_TRUE(library.isLoaded());
   EXPECT_TRUE(libraryIsLoaded(aide.aideFile().c_str()));
 }

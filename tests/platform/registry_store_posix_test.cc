@@ -1,7 +1,9 @@
 // The file behind the current user's registry outside Windows: where it is and how it reads.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -94,6 +96,45 @@ TEST(RegistryStoreLocation, DefaultsToTheUsersConfigurationFolder) {
     ScopedEnvironmentVariable config("XDG_CONFIG_HOME", "");
     EXPECT_EQ(pathValue(), "/from/home") << "empty variables count as unset";
   }
+}
+
+TEST_F(RegistryStore, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
+  const std::string value = "[Software\\Corvane\\Quillet\\Core]\nPath=/opt/palm\n";
+  std::string full = value + std::string(1024 * 1024 - value.size(), ';');
+  storeWith(full);
+  EXPECT_EQ(pathValue(), "/opt/palm") << "1 MiB is read";
+  storeWith(full + ";");
+  EXPECT_EQ(pathValue(), std::nullopt);
+
+  std::filesystem::remove(dir.path("registry.ini"));
+  ASSERT_EQ(::mkfifo(dir.path("registry.ini").c_str(), 0600), 0);
+  EXPECT_EQ(pathValue(), std::nullopt) << "a FIFO is not waited on";
+  std::filesystem::remove(dir.path("registry.ini"));
+  std::filesystem::create_symlink("/dev/zero", dir.path("registry.ini"));
+  EXPECT_EQ(pathValue(), std::nullopt) << "a device is not read";
+}
+
+TEST_F(RegistryStore, TellsWhichFileItReadsAndWhyItGivesNoValues) {
+  const quillet::platform::RegistryStore missing = quillet::platform::userRegistryStore();
+  EXPECT_EQ(missing.place, dir.path("registry.ini"));
+  EXPECT_EQ(missing.namedBy, "QUILLET_REGISTRY");
+  EXPECT_EQ(missing.problem, "it does not exist");
+  storeWith("");
+  EXPECT_EQ(quillet::platform::userRegistryStore().problem, "");
+  storeWith(std::string(1024 * 1024 + 1, ';'));
+  EXPECT_EQ(quillet::platform::userRegistryStore().problem,
+            "it holds more than 1 MiB, the most read");
+  std::filesystem::remove(dir.path("registry.ini"));
+  std::filesystem::create_symlink("/dev/zero", dir.path("registry.ini"));
+  EXPECT_NE(quillet::platform::userRegistryStore().problem.find("not a regular file"),
+            std::string::npos);
+
+  ScopedEnvironmentVariable noStore("QUILLET_REGISTRY", std::nullopt);
+  ScopedEnvironmentVariable noConfig("XDG_CONFIG_HOME", std::nullopt);
+  ScopedEnvironmentVariable noHome("HOME", std::nullopt);
+  const quillet::platform::RegistryStore none = quillet::platform::userRegistryStore();
+  EXPECT_EQ(none.place, "");
+  EXPECT_NE(none.problem.find("QUILLET_REGISTRY"), std::string::npos);
 }
 
 }  // namespace

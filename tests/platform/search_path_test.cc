@@ -15,7 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using quillet::platform::searchExecutablePath;
 using quillet::test::FirstOnPath;
-using quillet::test::ScopedCurrentFolder;
 using quillet::test::ScratchDir;
 
 // A name that nothing else on this machine carries.
@@ -42,13 +41,6 @@ TEST(SearchPath, FindsAFileInAFolderOfPath) {
   const auto found = search(kName);
   EXPECT_TRUE(sameFile(found, file)) << found.value_or("(nothing)");
   EXPECT_TRUE(fs::path(*found).is_absolute());
-}
-
-TEST(SearchPath, FindsAFileInTheCurrentFolder) {
-  ScratchDir dir;
-  const std::string file = dir.write(kName, "x");
-  ScopedCurrentFolder here(dir.root());
-  EXPECT_TRUE(sameFile(search(kName), file));
 }
 
 TEST(SearchPath, MatchesTheNameWithoutRegardToCase) {

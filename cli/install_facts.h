@@ -1,0 +1,50 @@
+#ifndef QUILLET_CLI_INSTALL_FACTS_H
+#define QUILLET_CLI_INSTALL_FACTS_H
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop/aide_loader.h"
+#include "platform/registry.h"
+
+namespace quillet::cli {
+
+// The "Path" value under one registry key, as found.
+struct RegistryPath {
+  const char* key;
+  std::optional<std::string> value;  // nothing when not set
+  std::string problem;               // why the library does not take it; empty when it does
+};
+
+// Where the library looks for the install aide and what it finds, retraced step by step with
+// the library's own code for each step. Made anew by gatherInstallFacts.
+struct InstallFacts {
+  platform::RegistryStore registry;
+  RegistryPath ownCore;
+  RegistryPath desktopCore;
+  std::string libraryFile;    // the QUILLET.DLL found on the search path; empty when none
+  std::string desktopFolder;  // the folder chosen; empty when none
+  desktop::AideLookup lookup;
+  std::string aideFile;  // the aide loaded for the work; empty when none was
+  bool ownAide = false;  // whether that is quillet's own aide
+  std::int32_t userCount = 0;
+  std::vector<std::string> users;  // the first 50 names at most
+  std::string usersFile;         // our own aide's users file
+  std::string usersFileProblem;  // why it gives no users; empty when it gives some
+};
+
+InstallFacts gatherInstallFacts();
+
+// Writes the facts, one a line, to out.
+void printInstallFacts(std::FILE* out, const InstallFacts& facts);
+
+// Why no install aide with users is at hand, and what to do, when the facts show so; empty when
+// an aide with users was loaded.
+std::string missingAideReason(const InstallFacts& facts);
+
+}  // namespace quillet::cli
+
+#endif
