@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "convert/field.h"
+#include "convert/line_record.h"
 #include "convert/read_line.h"
+#include "convert/split_record.h"
 #include "convert/take_field.h"
 #include "convert/used_fields.h"
+#include "format/database_layout.h"
 #include "platform/buffered_file.h"
 #include "tests/support/scratch_dir.h"
 
@@ -147,3 +150,85 @@ TEST(PlainFields, EndAtTheFirstDelimiterOrTheLinesEnd) {
 }
 
 }  // namespace
+
+// The record body of a line by the rules themselves: the line split in place on a copy, then
+// each cell written up to its terminating zero.
+std::string recordByRule(const std::string& line, std::size_t fieldCount) {
+  std::vector<char> copy(line.begin(), line.end());
+  copy.push_back('\0');
+  std::vector<const char*> cells(fieldCount);
+  quillet::splitRecord(copy.data(), cells);
+  std::string body(reinterpret_cast<const char*>(quillet::format::kRecordMarker.data()),
+                   quillet::format::kRecordMarkerSize);
+  for (std::size_t j = 0; j < fieldCount; ++j) {
+    body += '\0';
+    body += static_cast<char>(j);
+    body += cells[j];
+  }
+  body += '\0';
+  body += static_cast<char>(quillet::format::kFieldListEnd);
+  return body;
+}
+
+std::string recordByComposing(const std::string& line, std::size_t fieldCount) {
+  std::vector<char> out(quillet::lineRecordBound(line.size()));
+  const std::size_t size = quillet::composeLineRecord(line, fieldCount, out.data());
+  EXPECT_LE(size, out.size());
+  return std::string(out.data(), size);
+}
+
+// Records are composed from the line as read, with every text's length known: quotes,
+// doubled quotes, delimiters and the line's end fall on and around 32- and 64-byte boundaries,
+// and the result is byte for byte what splitting and writing cell by cell gives.
+TEST(ComposedRecords, AgreeWithSplittingAtEveryBoundary) {
+  const std::string pieces[] = {",", "\"", "\"\"", "\",", "\"x", "a", "\xFF", "\r", "\n"};
+  std::mt19937 random(3);
+  for (const std::size_t boundary : {32u, 64u, 96u, 128u}) {
+    for (std::size_t shift = 0; shift < 6; ++shift) {
+      for (const std::string& piece : pieces) {
+        for (int round = 0; round < 40; ++round) {
+          // Filler up to just before the boundary, the piece across it, and a random tail.
+          std::string line;
+          while (line.size() + shift + 3 < boundary) {
+            line += "ab,\"\"c"[random() % 6];
+            if (random() % 9 == 0) line += '"';
+          }
+          if (round % 2 == 0) line.insert(0, "\"");
+          line += piece;
+          const std::size_t tail = random() % 70;
+          for (std::size_t i = 0; i < tail; ++i) line += "a,\"b"[random() % 4];
+          for (const std::size_t fields : {0u, 1u, 7u, 20u}) {
+            ASSERT_EQ(recordByComposing(line, fields), recordByRule(line, fields))
+                << testing::PrintToString(line) << " with " << fields << " fields";
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(ComposedRecords, AgreeWithSplittingOnLinesOfEveryShape) {
+  const std::vector<std::string> lines = {
+      "",
+      ",",
+      "\"",
+      "\"\"",
+      "\"\"\"",
+      "\"a\"",
+      "\"a\"b",
+      "\"a\"b,c",
+      "\"a\",c",
+      "\"a\"\"b\",",
+      "a,\"b,c\",d",
+      "\"unclosed, to the end",
+      "\"\"\"\"\"\"",
+      std::string(20549, 'z'),
+      std::string(20000, ',') + "x",
+  };
+  for (const std::string& line : lines) {
+    for (const std::size_t fields : {0u, 1u, 2u, 3u, 20u}) {
+      ASSERT_EQ(recordByComposing(line, fields), recordByRule(line, fields))
+          << testing::PrintToString(line.substr(0, 40)) << " with " << fields << " fields";
+    }
+  }
+}
