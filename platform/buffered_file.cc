@@ -66,15 +66,23 @@ bool BufferedWriter::writeChecked(std::span<const char> bytes) {
   if (failed_ || !file_.isOpen()) return false;
   // An empty text may come with no address at all, which memcpy must not be given.
   if (bytes.empty()) return true;
-  if (bytes.size() >= kBufferSize) {
-    if (!flush()) return false;
-    if (!file_.write(bytes.data(), bytes.size())) return !(failed_ = true);
-    flushedEnd_ += static_cast<std::int64_t>(bytes.size());
-    return true;
+  // The buffer is filled to its last byte before it goes out, so that the system is given
+  // whole blocks; what is left of a large write goes out directly, whole blocks of it.
+  const std::size_t room = kBufferSize - used_;
+  const std::size_t first = std::min(room, bytes.size());
+  std::memcpy(buffer_.get() + used_, bytes.data(), first);
+  used_ += first;
+  bytes = bytes.subspan(first);
+  if (bytes.empty()) return true;
+  if (!flush()) return false;
+  const std::size_t direct = bytes.size() - bytes.size() % kBufferSize;
+  if (direct > 0) {
+    if (!file_.write(bytes.data(), direct)) return !(failed_ = true);
+    flushedEnd_ += static_cast<std::int64_t>(direct);
+    bytes = bytes.subspan(direct);
   }
-  if (used_ + bytes.size() > kBufferSize && !flush()) return false;
-  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
-  used_ += bytes.size();
+  if (!bytes.empty()) std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+  used_ = bytes.size();
   return true;
 }
 

@@ -83,7 +83,8 @@ class BufferedWriter {
   bool isOpen() const { return file_.isOpen(); }
 
   // Bytes that fit the buffer are copied here without a call, since records are written a few
-  // bytes at a time; the rest (and every case to check) goes through writeChecked.
+  // bytes at a time; the rest (and every case to check) goes through writeChecked, which fills
+  // the buffer to its last byte first, so that the file gets whole blocks.
   bool write(std::span<const char> bytes) {
     if (failed_ || !file_.isOpen() || bytes.empty() || bytes.size() > kBufferSize - used_) {
       return writeChecked(bytes);
