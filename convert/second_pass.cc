@@ -15,7 +15,8 @@ std::int32_t streamRecords(const ConversionOptions& options, LabelMode mode,
   char noFields[lineRecordBound(0)];
   char* into = shape.fieldCount > 0 ? record : noFields;
   rows = 0;
-  if (!source.seek(0)) return QLT_CONV_SOURCE;
+  // What the reader still holds from the first pass is not used: the lines are read anew.
+  if (!source.seekAnew(0)) return QLT_CONV_SOURCE;
   if (mode == LabelMode::firstLine) readLine(line, source);
   const bool skipBlank = options.skipBlankLines != 0;
   const auto planned = static_cast<std::size_t>(shape.rowCount);

@@ -15,15 +15,28 @@ BufferedReader::BufferedReader(File file) : file_(std::move(file)) {
 
 bool BufferedReader::refill() {
   if (!file_.isOpen() || failed_) return false;
-  bufferStart_ += static_cast<std::int64_t>(end_);
+  const std::int64_t at = bufferStart_ + static_cast<std::int64_t>(end_);
+  bufferStart_ = at;
   next_ = end_ = 0;
-  const std::int64_t got = file_.read(buffer_.get(), kBufferSize);
+  if (at != systemPosition_) {
+    if (!file_.seek(at)) {
+      failed_ = true;
+      return false;
+    }
+    systemPosition_ = at;
+  }
+  const std::int64_t got = file_.read(buffer_.get(), readSize_);
+  readSize_ = std::min(2 * readSize_, kBufferSize);
   if (got < 0) {
     failed_ = true;
     return false;
   }
-  end_ = static_cast<std::size_t>(got);
-  return end_ > 0;
+  // At the end of the file the buffer keeps what it held.
+  if (got == 0) return false;
+  end_ = held_ = static_cast<std::size_t>(got);
+  heldStart_ = at;
+  systemPosition_ = at + got;
+  return true;
 }
 
 std::size_t BufferedReader::readSpanning(std::span<char> into) {
@@ -40,16 +53,25 @@ std::size_t BufferedReader::readSpanning(std::span<char> into) {
 
 bool BufferedReader::seek(std::int64_t position) {
   if (!file_.isOpen() || position < 0) return false;
-  // A position inside the buffer costs no system call.
-  if (position >= bufferStart_ && position <= bufferStart_ + static_cast<std::int64_t>(end_)) {
-    next_ = static_cast<std::size_t>(position - bufferStart_);
+  if (position >= heldStart_ && position <= heldStart_ + static_cast<std::int64_t>(held_)) {
+    bufferStart_ = heldStart_;
+    end_ = held_;
+    next_ = static_cast<std::size_t>(position - heldStart_);
     return true;
   }
   if (!file_.seek(position)) return false;
+  systemPosition_ = position;
   bufferStart_ = position;
   next_ = end_ = 0;
+  readSize_ = kFirstReadAfterSeek;
   failed_ = false;
   return true;
+}
+
+bool BufferedReader::seekAnew(std::int64_t position) {
+  held_ = 0;
+  heldStart_ = -1;
+  return seek(position);
 }
 
 BufferedWriter::BufferedWriter(File file) : file_(std::move(file)) {

@@ -12,10 +12,14 @@
 namespace quillet::platform {
 
 // Reads a file through a buffer of its own: single bytes cost no system call and take no lock.
-// Positions are 64-bit byte offsets from the start of the file.
+// Positions are 64-bit byte offsets from the start of the file. A seek elsewhere keeps what the
+// buffer holds, so that coming back to it costs no read, and the first read there is small,
+// growing with every further one: jumping about a file costs what is used, not a whole buffer
+// each time.
 class BufferedReader {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kFirstReadAfterSeek = 512;
 
   BufferedReader() = default;
   explicit BufferedReader(File file);
@@ -48,8 +52,13 @@ class BufferedReader {
     return into.size();
   }
 
-  // Sets the position; the next read starts there. False when the system refuses it.
+  // Sets the position; the next read starts there. False when the system refuses it. A
+  // position within the bytes the buffer holds costs no system call.
   bool seek(std::int64_t position);
+
+  // Sets the position as seek does, but drops what the buffer holds first, so that every byte
+  // from there on comes from the file as it is now.
+  bool seekAnew(std::int64_t position);
 
   // The position of the next byte to be read.
   std::int64_t position() const { return bufferStart_ + static_cast<std::int64_t>(next_); }
@@ -65,9 +74,16 @@ class BufferedReader {
 
   File file_;
   std::unique_ptr<char[]> buffer_;
+  // The bytes being read are buffer_[next_, end_), at file position bufferStart_ + next_; after
+  // a seek away from what the buffer holds, next_ == end_ == 0 and bufferStart_ is that position.
   std::size_t next_ = 0;
   std::size_t end_ = 0;
-  std::int64_t bufferStart_ = 0;  // file position of buffer_[0]
+  std::int64_t bufferStart_ = 0;
+  // What the buffer holds: the file's bytes from heldStart_ on, held_ of them.
+  std::int64_t heldStart_ = 0;
+  std::size_t held_ = 0;
+  std::int64_t systemPosition_ = 0;  // where the system's next read starts
+  std::size_t readSize_ = kBufferSize;
   bool failed_ = false;
 };
 

@@ -83,6 +83,27 @@ TEST_F(BulkReadText, ReadsEveryTextAsTheByteRuleDoes) {
   }
 }
 
+// Long texts are remembered once scanned: texts that start anywhere inside one, in any order
+// and again and again, before and after it was scanned, from inside a longer and a shorter one,
+// end where the byte rule says, whatever room they are read into (around 32 and 64 bytes too).
+TEST_F(BulkReadText, LongTextsEndWhereTheByteRuleSaysHoweverOftenTheyAreRead) {
+  std::mt19937 random(21);
+  std::string content;
+  while (content.size() < 5 * BufferedReader::kBufferSize) {
+    const std::size_t length = 3000 + random() % 30000;
+    for (std::size_t i = 0; i < length; ++i) content += "ab\x80\xFFz"[random() % 5];
+    content += '\0';
+  }
+  content += std::string(70000, 'e');  // no NUL to the end of the file
+  open(content);
+  const std::size_t sizes[] = {0, 1, 2, 31, 32, 33, 63, 64, 65, 1025, 40000};
+  for (int i = 0; i < 3000; ++i) {
+    const std::size_t start = random() % content_.size();
+    expectRead(start, sizes[random() % std::size(sizes)]);
+  }
+  for (std::size_t start = 0; start < content_.size(); start += 4099) expectRead(start, 33);
+}
+
 TEST_F(BulkReadText, ReadsTextAfterTextWithoutSeeking) {
   std::mt19937 random(9);
   open(textsFile(random));
