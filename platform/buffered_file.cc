@@ -18,6 +18,8 @@ bool BufferedReader::refill() {
   const std::int64_t at = bufferStart_ + static_cast<std::int64_t>(end_);
   bufferStart_ = at;
   next_ = end_ = 0;
+  // The end of the file, once met there, is not asked for again.
+  if (at == endSeen_) return false;
   if (at != systemPosition_) {
     if (!file_.seek(at)) {
       failed_ = true;
@@ -25,17 +27,30 @@ bool BufferedReader::refill() {
     }
     systemPosition_ = at;
   }
-  const std::int64_t got = file_.read(buffer_.get(), readSize_);
+  // A read that goes on from what the buffer holds, after the small first reads, lands after
+  // it while there is room, so that what was read since the jump stays at hand.
+  const bool append = held_ > 0 && at == heldStart_ + static_cast<std::int64_t>(held_) &&
+                      held_ + readSize_ <= kBufferSize;
+  const std::size_t offset = append ? held_ : 0;
+  const std::int64_t got = file_.read(buffer_.get() + offset, readSize_);
   readSize_ = std::min(2 * readSize_, kBufferSize);
   if (got < 0) {
     failed_ = true;
+    systemPosition_ = -1;
     return false;
   }
   // At the end of the file the buffer keeps what it held.
-  if (got == 0) return false;
-  end_ = held_ = static_cast<std::size_t>(got);
-  heldStart_ = at;
+  if (got == 0) {
+    endSeen_ = at;
+    return false;
+  }
   systemPosition_ = at + got;
+  if (systemPosition_ > endSeen_) endSeen_ = -1;
+  if (!append) heldStart_ = at;
+  held_ = offset + static_cast<std::size_t>(got);
+  bufferStart_ = heldStart_;
+  next_ = offset;
+  end_ = held_;
   return true;
 }
 
@@ -59,8 +74,7 @@ bool BufferedReader::seek(std::int64_t position) {
     next_ = static_cast<std::size_t>(position - heldStart_);
     return true;
   }
-  if (!file_.seek(position)) return false;
-  systemPosition_ = position;
+  // The system's position is set by the next read that needs it.
   bufferStart_ = position;
   next_ = end_ = 0;
   readSize_ = kFirstReadAfterSeek;
@@ -71,6 +85,7 @@ bool BufferedReader::seek(std::int64_t position) {
 bool BufferedReader::seekAnew(std::int64_t position) {
   held_ = 0;
   heldStart_ = -1;
+  endSeen_ = -1;
   return seek(position);
 }
 

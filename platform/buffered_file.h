@@ -15,7 +15,8 @@ namespace quillet::platform {
 // Positions are 64-bit byte offsets from the start of the file. A seek elsewhere keeps what the
 // buffer holds, so that coming back to it costs no read, and the first read there is small,
 // growing with every further one: jumping about a file costs what is used, not a whole buffer
-// each time.
+// each time. The file is taken to stay as it is while it is read: the end of the file, once
+// met, is the end until seekAnew.
 class BufferedReader {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
@@ -52,12 +53,13 @@ class BufferedReader {
     return into.size();
   }
 
-  // Sets the position; the next read starts there. False when the system refuses it. A
-  // position within the bytes the buffer holds costs no system call.
+  // Sets the position; the next read starts there. False only for a negative position or a
+  // closed file: a position the system refuses shows as a failed read. A position within the
+  // bytes the buffer holds costs no system call.
   bool seek(std::int64_t position);
 
-  // Sets the position as seek does, but drops what the buffer holds first, so that every byte
-  // from there on comes from the file as it is now.
+  // Sets the position as seek does, but drops what the buffer holds and where the file was seen
+  // to end first, so that every byte from there on comes from the file as it is now.
   bool seekAnew(std::int64_t position);
 
   // The position of the next byte to be read.
@@ -82,7 +84,8 @@ class BufferedReader {
   // What the buffer holds: the file's bytes from heldStart_ on, held_ of them.
   std::int64_t heldStart_ = 0;
   std::size_t held_ = 0;
-  std::int64_t systemPosition_ = 0;  // where the system's next read starts
+  std::int64_t systemPosition_ = 0;  // where the system's next read starts; -1 unknown
+  std::int64_t endSeen_ = -1;        // where a read last met the end of the file; -1 none
   std::size_t readSize_ = kBufferSize;
   bool failed_ = false;
 };

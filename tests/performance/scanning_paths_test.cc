@@ -193,7 +193,7 @@ TEST(ComposedRecords, AgreeWithSplittingAtEveryBoundary) {
             line += "ab,\"\"c"[random() % 6];
             if (random() % 9 == 0) line += '"';
           }
-          if (round % 2 == 0) line.insert(0, "\"");
+          if (round % 2 == 0) line = "\"" + line;
           line += piece;
           const std::size_t tail = random() % 70;
           for (std::size_t i = 0; i < tail; ++i) line += "a,\"b"[random() % 4];
