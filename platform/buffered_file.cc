@@ -74,10 +74,14 @@ bool BufferedReader::seek(std::int64_t position) {
     next_ = static_cast<std::size_t>(position - heldStart_);
     return true;
   }
-  // The system's position is set by the next read that needs it.
+  // The system's position is set by the next read that needs it. A jump no longer than the
+  // next read would have been is reading on; any other starts again with a small read.
+  const std::int64_t heldEnd = heldStart_ + static_cast<std::int64_t>(held_);
+  if (position < heldEnd || position - heldEnd > static_cast<std::int64_t>(readSize_)) {
+    readSize_ = kFirstReadAfterSeek;
+  }
   bufferStart_ = position;
   next_ = end_ = 0;
-  readSize_ = kFirstReadAfterSeek;
   failed_ = false;
   return true;
 }
