@@ -8,10 +8,11 @@
 
 namespace quillet {
 
-// The most bytes composeLineRecord writes for a line of lineLength characters: the texts never
-// hold more characters than the line, and each field adds its index word.
+// The room composeLineRecord needs for a line of lineLength characters: the texts never hold
+// more characters than the line, each field adds its index word, and the copies store whole
+// blocks of up to 16 bytes.
 constexpr std::size_t lineRecordBound(std::size_t lineLength) {
-  return format::kRecordMarkerSize + 2 * format::kMaxFields + lineLength + 2;
+  return format::kRecordMarkerSize + 2 * format::kMaxFields + lineLength + 2 + 16;
 }
 
 // Writes the record body that holds the first fieldCount (at most kMaxFields) fields of line
@@ -19,7 +20,7 @@ constexpr std::size_t lineRecordBound(std::size_t lineLength) {
 // without its line end and without any zero byte. Field j is the line's field j as walking the
 // line with takeField gives it, quotes un-doubled; once the line's last field is taken, the
 // remaining ones are empty. The line is only read: each text goes straight from the line to the
-// record, with its length known, so that no terminator is searched for and nothing is moved.
+// record as its end is searched for, so that no terminator is looked for and nothing is moved.
 std::size_t composeLineRecord(std::string_view line, std::size_t fieldCount, char* out);
 
 }  // namespace quillet
