@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "convert/copy_until.h"
+#include "convert/byte_search.h"
 #include "convert/field.h"
 
 namespace quillet {

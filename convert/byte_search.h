@@ -1,0 +1,96 @@
+#ifndef QUILLET_CONVERT_BYTE_SEARCH_H
+#define QUILLET_CONVERT_BYTE_SEARCH_H
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quillet {
+
+// Where the first byte equal to c stands in [from, end), or end when there is none. Compares
+// 16 bytes at a time with SSE2 where the target has it, else 8 at a time in a 64-bit word; the
+// last bytes of the range go one at a time. Reads nothing outside the range.
+inline const char* findByte(const char* from, const char* end, char c) {
+  const char* p = from;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(c);
+  while (end - p >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
+    if (hits != 0) return p + std::countr_zero(hits);
+    p += 16;
+  }
+#else
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  const std::uint64_t wanted = kOnes * static_cast<unsigned char>(c);
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t x = word ^ wanted;
+    const std::uint64_t hits = ~(((x & kLow7) + kLow7) | x | kLow7);
+    if (hits != 0) {
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(hits)
+                                                                 : std::countl_zero(hits);
+      return p + bit / 8;
+    }
+    p += 8;
+  }
+#endif
+  while (p < end && *p != c) ++p;
+  return p;
+}
+
+// As findByte, and copies the bytes before that byte to out, moving out past them. While 16
+// bytes are left, whole blocks are stored, so out must have room for 16 bytes past what the
+// copy moves it to.
+inline const char* copyUntil(const char* from, const char* end, char c, char*& out) {
+  const char* p = from;
+  char* o = out;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(c);
+  while (end - p >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), block);
+    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
+    if (hits != 0) {
+      const int at = std::countr_zero(hits);
+      out = o + at;
+      return p + at;
+    }
+    p += 16;
+    o += 16;
+  }
+#else
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  const std::uint64_t wanted = kOnes * static_cast<unsigned char>(c);
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    std::memcpy(o, &word, 8);
+    const std::uint64_t x = word ^ wanted;  // a zero byte where the word holds c
+    // Exactly the high bits of x's zero bytes: no carry crosses from one byte to the next.
+    const std::uint64_t hits = ~(((x & kLow7) + kLow7) | x | kLow7);
+    if (hits != 0) {
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(hits)
+                                                                 : std::countl_zero(hits);
+      out = o + bit / 8;
+      return p + bit / 8;
+    }
+    p += 8;
+    o += 8;
+  }
+#endif
+  while (p < end && *p != c) *o++ = *p++;
+  out = o;
+  return p;
+}
+
+}  // namespace quillet
+
+#endif
