@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "convert/byte_search.h"
 #include "convert/field.h"
+#include "format/byte_search.h"
 
 namespace quillet {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // nullptr when this field is the line's last.
 char* putQuoted(const char* text, const char* end, char* out, const char*& next) {
   for (;;) {
-    const char* quote = copyUntil(text, end, kQuote, out);
+    const char* quote = format::copyUntil(text, end, kQuote, out);
     if (quote == end) {
       next = nullptr;
       return out;
@@ -44,7 +44,7 @@ std::size_t composeLineRecord(std::string_view line, std::size_t fieldCount, cha
       o = putQuoted(start + 1, end, o, start);
       continue;
     }
-    const char* delimiter = copyUntil(start, end, kDelimiter, o);
+    const char* delimiter = format::copyUntil(start, end, kDelimiter, o);
     start = delimiter != end ? delimiter + 1 : nullptr;
   }
   *o++ = '\0';

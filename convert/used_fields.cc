@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "convert/byte_search.h"
 #include "convert/field.h"
+#include "format/byte_search.h"
 
 namespace quillet {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // (at end) first. Doubled quotes stand for one and do not close the field.
 const char* findClosingQuote(const char* text, const char* end) {
   for (const char* p = text;;) {
-    const char* quote = findByte(p, end, kQuote);
+    const char* quote = format::findByte(p, end, kQuote);
     if (quote == end) return nullptr;
     if (quote + 1 == end || quote[1] != kQuote) return quote;
     p = quote + 2;
@@ -67,7 +67,7 @@ std::size_t countUsedFields(const char* line) {
       start = closing + 2;
       continue;
     }
-    const char* end = findByte(start, lineEnd, kDelimiter);
+    const char* end = format::findByte(start, lineEnd, kDelimiter);
     if (end != start) lastUsed = number;
     if (end == lineEnd) return lastUsed;
     start = end + 1;

@@ -1,13 +1,13 @@
 #include "import/field_reading.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <map>
 
+#include "format/byte_search.h"
 #include "format/database_layout.h"
 #include "import/import_state.h"
 
@@ -15,41 +15,10 @@ namespace quillet::reader {
 
 namespace {
 
-// The length of the text at the start of bytes: up to its first NUL, or all of bytes. Looks at
-// eight bytes at a time.
+// The length of the text at the start of bytes: up to its first NUL, or all of bytes.
 std::size_t textLength(std::span<const char> bytes) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  const char* p = bytes.data();
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    // Exactly the high bits of the word's NUL bytes: no carry crosses from one byte to the next.
-    const std::uint64_t nuls = ~(((word & kLow7) + kLow7) | word | kLow7);
-    if (nuls != 0) {
-      const int bit = std::endian::native == std::endian::little ? std::countr_zero(nuls)
-                                                                 : std::countl_zero(nuls);
-      return i + static_cast<std::size_t>(bit / 8);
-    }
-  }
-  while (i < bytes.size() && p[i] != '\0') ++i;
-  return i;
-}
-
-// Copies n bytes. Most texts are short: they take two overlapping small copies, which the
-// compiler makes plain moves, instead of a library call.
-void copyText(char* to, const char* from, std::size_t n) {
-  if (n >= 8 && n <= 16) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4 && n < 8) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n < 4) {
-    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-  } else {
-    std::memcpy(to, from, n);
-  }
+  const char* end = bytes.data() + bytes.size();
+  return static_cast<std::size_t>(format::findByte(bytes.data(), end, '\0') - bytes.data());
 }
 
 }  // namespace

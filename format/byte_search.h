@@ -1,5 +1,5 @@
-#ifndef QUILLET_CONVERT_BYTE_SEARCH_H
-#define QUILLET_CONVERT_BYTE_SEARCH_H
+#ifndef QUILLET_FORMAT_BYTE_SEARCH_H
+#define QUILLET_FORMAT_BYTE_SEARCH_H
 
 #include <bit>
 #include <cstdint>
@@ -9,7 +9,9 @@
 #include <emmintrin.h>
 #endif
 
-namespace quillet {
+namespace quillet::format {
+
+// Byte searches over the texts of sources and database files.
 
 // Where the first byte equal to c stands in [from, end), or end when there is none. Compares
 // 16 bytes at a time with SSE2 where the target has it, else 8 at a time in a 64-bit word; the
@@ -91,6 +93,6 @@ inline const char* copyUntil(const char* from, const char* end, char c, char*& o
   return p;
 }
 
-}  // namespace quillet
+}  // namespace quillet::format
 
 #endif
