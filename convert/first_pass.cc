@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "convert/blank_line.h"
+#include "convert/line_tally.h"
 #include "convert/option_text.h"
 #include "convert/read_line.h"
 #include "convert/strip_line_end.h"
@@ -62,9 +62,13 @@ std::int32_t scanSource(const ConversionOptions& options, LabelMode mode,
       takeGivenLabels(options, shape);
     }
     if (lineCount < firstRecordLine) continue;
-    // Counting reads the line without changing it, so the blank test sees it as it was read.
-    const std::size_t used = mode == LabelMode::none ? countUsedFields(text) : 0;
-    if (isBlankLine(text)) {
+    // One scan tells blank lines and counts the used fields of lines without quotes; a line
+    // with quotes is counted by walking its fields, which reads it without changing it.
+    const LineTally tally = tallyLine(stripped);
+    const std::size_t used = mode != LabelMode::none ? 0
+                             : tally.quoted          ? countUsedFields(text)
+                                                     : tally.usedFields;
+    if (tally.blank) {
       ++blankLines;
       if (lineCount == 0) countedBlankLines = blankLines;
     } else {

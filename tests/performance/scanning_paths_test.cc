@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -7,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "convert/blank_line.h"
 #include "convert/field.h"
 #include "convert/line_record.h"
+#include "convert/line_tally.h"
 #include "convert/read_line.h"
 #include "convert/split_record.h"
 #include "convert/take_field.h"
@@ -229,6 +232,32 @@ TEST(ComposedRecords, AgreeWithSplittingOnLinesOfEveryShape) {
     for (const std::size_t fields : {0u, 1u, 2u, 3u, 20u}) {
       ASSERT_EQ(recordByComposing(line, fields), recordByRule(line, fields))
           << testing::PrintToString(line.substr(0, 40)) << " with " << fields << " fields";
+    }
+  }
+}
+
+// The first pass tallies a line in one scan: blank or not, quoted or not, and for lines without
+// quotes their used fields, as isBlankLine and countUsedFields say. Delimiters, quotes and other
+// characters fall on and around 8-, 16-, 32- and 64-byte boundaries, with runs of trailing
+// delimiters of every length.
+TEST(LineTally, AgreesWithTheBlankTestAndTheUsedFieldCount) {
+  const std::string alphabet = std::string(",,,,a\"") + '\xAC' + '\x80' + '\xFF' + ' ';
+  std::mt19937 random(13);
+  for (const std::size_t length : {0u,  1u,  7u,  8u,  9u,  15u, 16u, 17u, 31u,  32u, 33u,
+                                   47u, 48u, 63u, 64u, 65u, 95u, 96u, 97u, 128u, 129u}) {
+    for (int round = 0; round < 300; ++round) {
+      std::string text(length, ',');
+      const std::size_t others = round % 4 == 0 ? 0 : random() % (length + 1);
+      for (std::size_t k = 0; k < others; ++k) {
+        text[random() % length] = alphabet[random() % alphabet.size()];
+      }
+      if (round % 3 == 0) std::replace(text.begin(), text.end(), '"', 'q');
+      const quillet::LineTally tally = quillet::tallyLine(text);
+      ASSERT_EQ(tally.blank, quillet::isBlankLine(text.c_str())) << testing::PrintToString(text);
+      ASSERT_EQ(tally.quoted, text.find('"') != std::string::npos) << testing::PrintToString(text);
+      if (!tally.quoted) {
+        ASSERT_EQ(tally.usedFields, usedByWalking(text)) << testing::PrintToString(text);
+      }
     }
   }
 }
