@@ -8,12 +8,26 @@
 namespace quillet {
 namespace {
 
+// Copies [from, to) to out and gives the end of the copy. A short piece with 16 bytes of the
+// line after its start goes as one block (out has room past the copy for that).
+char* putPiece(char* out, const char* from, const char* to, const char* end) {
+  const auto n = static_cast<std::size_t>(to - from);
+  if (n <= 16 && end - from >= 16) {
+    std::memcpy(out, from, 16);
+  } else {
+    std::memcpy(out, from, n);
+  }
+  return out + n;
+}
+
 // The quoted field whose text begins at text: copies its text, doubled quotes made single, to
 // out. Gives the end of what was written and sets next to where the next field begins, or to
 // nullptr when this field is the line's last.
 char* putQuoted(const char* text, const char* end, char* out, const char*& next) {
+  format::ByteFinder quotes(end, kQuote);
   for (;;) {
-    const char* quote = format::copyUntil(text, end, kQuote, out);
+    const char* quote = quotes.find(text);
+    out = putPiece(out, text, quote, end);
     if (quote == end) {
       next = nullptr;
       return out;

@@ -11,6 +11,19 @@
 #include "convert/field.h"
 
 namespace quillet {
+namespace {
+
+#if defined(__SSE2__)
+// The set bits of a 16-bit mask, without the library call a popcount may become.
+std::size_t bitsOf(unsigned mask) {
+  mask = mask - ((mask >> 1) & 0x5555u);
+  mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+  mask = (mask + (mask >> 4)) & 0x0F0Fu;
+  return (mask + (mask >> 8)) & 0x1Fu;
+}
+#endif
+
+}  // namespace
 
 // A line's used fields, when it holds no quote, run up to its last character that is not a
 // delimiter: the delimiters before that character, plus one. So the scan counts delimiters and
@@ -30,7 +43,7 @@ LineTally tallyLine(std::string_view text) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
     const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, delimiter)));
     quotes |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quote)));
-    delimiters += static_cast<std::size_t>(std::popcount(hits));
+    delimiters += bitsOf(hits);
     const unsigned others = ~hits & 0xFFFFu;
     if (others != 0) lastOther = i + 32 - static_cast<std::size_t>(std::countl_zero(others));
   }

@@ -12,8 +12,9 @@ namespace {
 // The closing quote of a quoted field whose text begins at text, or nullptr when the line ends
 // (at end) first. Doubled quotes stand for one and do not close the field.
 const char* findClosingQuote(const char* text, const char* end) {
+  format::ByteFinder quotes(end, kQuote);
   for (const char* p = text;;) {
-    const char* quote = format::findByte(p, end, kQuote);
+    const char* quote = quotes.find(p);
     if (quote == end) return nullptr;
     if (quote + 1 == end || quote[1] != kQuote) return quote;
     p = quote + 2;

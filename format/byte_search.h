@@ -93,6 +93,69 @@ inline const char* copyUntil(const char* from, const char* end, char c, char*& o
   return p;
 }
 
+// Finds c again and again in one range, keeping the comparison of the last block: quotes that
+// stand close together (doubled ones) are found from the same block. Same comparisons as
+// findByte.
+class ByteFinder {
+ public:
+  ByteFinder(const char* end, char c) : end_(end), c_(c) {}
+
+  // The first byte equal to c at or after p (p <= end), or end.
+  const char* find(const char* p) {
+    for (;;) {
+      if (block_ != nullptr && p >= block_ && p < block_ + kBlock) {
+        const Mask later = laterThan(hits_, static_cast<int>(p - block_));
+        if (later != 0) return block_ + firstOf(later);
+        p = block_ + kBlock;
+      }
+      if (end_ - p < kBlock) {
+        block_ = nullptr;
+        while (p < end_ && *p != c_) ++p;
+        return p;
+      }
+      block_ = p;
+      hits_ = hitsIn(p);
+    }
+  }
+
+ private:
+#if defined(__SSE2__)
+  using Mask = unsigned;
+  static constexpr std::ptrdiff_t kBlock = 16;
+  Mask hitsIn(const char* p) const {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<Mask>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c_))));
+  }
+  static Mask laterThan(Mask hits, int offset) { return hits & (~0u << offset); }
+  static int firstOf(Mask hits) { return std::countr_zero(hits); }
+#else
+  using Mask = std::uint64_t;
+  static constexpr std::ptrdiff_t kBlock = 8;
+  static constexpr bool kLittle = std::endian::native == std::endian::little;
+  Mask hitsIn(const char* p) const {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c_));
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+  }
+  static Mask laterThan(Mask hits, int offset) {
+    return offset == 0 ? hits
+           : kLittle   ? hits & (~0ULL << (8 * offset))
+                       : hits & (~0ULL >> (8 * offset));
+  }
+  static int firstOf(Mask hits) {
+    return (kLittle ? std::countr_zero(hits) : std::countl_zero(hits)) / 8;
+  }
+#endif
+
+  const char* end_;
+  char c_;
+  const char* block_ = nullptr;
+  Mask hits_ = 0;
+};
+
 }  // namespace quillet::format
 
 #endif
