@@ -65,11 +65,11 @@ fuzz: fuzz-build
 	    -artifact_prefix=$(FUZZ)/findings/$$t- $(FUZZ)/corpus/$$t fuzz/corpus/$$t; \
 	done
 
-# The performance table: conversions and reads against the floor of their file traffic, built in
-# a tree of its own with the native tree's flags. Takes about a minute.
+# The performance tables: conversions and reads against the floor of their file traffic, and
+# peak memory, built in a tree of its own with the native tree's flags. Takes about a minute.
 bench:
 	cmake -S . -B $(BENCH_TREE) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BENCH_TREE) -j $(JOBS) --target bench_library
+	cmake --build $(BENCH_TREE) -j $(JOBS) --target bench_library quillet_cli
 	$(BENCH_TREE)/bench_library
 
 # Converts the bundled example (a contact list with a label line, quoted fields holding commas

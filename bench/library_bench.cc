@@ -160,10 +160,12 @@ struct TimedCase {
   std::vector<double> libraryTimes, floorTimes, ratios;
 };
 
+// Either work measured in a child of this process, or a whole program run.
 struct MemoryCase {
   std::string workload;
   std::function<bool()> work;
   double targetMiB = 0;
+  std::vector<std::string> program;
 };
 
 bool runTimedCases(std::vector<TimedCase>& cases) {
@@ -199,10 +201,12 @@ void printTimes(const std::vector<TimedCase>& cases) {
 
 void printMemory(const std::vector<MemoryCase>& cases) {
   std::printf(
-      "\nPeak memory: how far resident memory rises during the work, in a child process:\n\n"
+      "\nPeak memory: how far resident memory rises during the work in the library, in a child\n"
+      "process, and the peak of the command-line tool's whole process:\n\n"
       "| workload | peak MiB | target | |\n|---|--:|--:|---|\n");
   for (const MemoryCase& c : cases) {
-    const std::int64_t peak = peakMemoryOf(c.work);
+    const std::int64_t peak =
+        c.program.empty() ? peakMemoryOf(c.work) : peakMemoryOfProgram(c.program);
     if (peak < 0) {
       std::printf("| %s | - | <= %.0f MiB | not measured |\n", c.workload.c_str(), c.targetMiB);
       continue;
@@ -213,7 +217,7 @@ void printMemory(const std::vector<MemoryCase>& cases) {
   }
 }
 
-int run() {
+int run(const std::string& tool) {
   const WorkFolder folder;
   std::cerr << "generating the workloads in " << folder.root() << "...\n";
   std::vector<TimedCase> timed;
@@ -250,12 +254,24 @@ int run() {
     };
     c.target = conversion.target;
     timed.push_back(std::move(c));
-    memory.push_back({"quillet convert " + stem + " (" + std::to_string(sizeOf(source) / 1000000) +
-                          " MB source)",
-                      [source, output] { return convertTimes(source, output, 1); }, 16});
+    char megabytes[32];
+    std::snprintf(megabytes, sizeof megabytes, "%.1f MB source",
+                  static_cast<double>(sizeOf(source)) / 1e6);
+    memory.push_back({"convert " + stem + " (" + std::string(megabytes) + ")",
+                      [source, output] { return convertTimes(source, output, 1); },
+                      16,
+                      {}});
+    if (!tool.empty()) {
+      memory.push_back({"quillet convert " + stem + ", the whole process",
+                        {},
+                        16,
+                        {tool, "convert", source, "-o", output}});
+    }
     if (conversion.kind == SourceKind::kPlain) {
       memory.push_back({"ten conversions of plain on one job",
-                        [source, output] { return convertTimes(source, output, 10); }, 16});
+                        [source, output] { return convertTimes(source, output, 10); },
+                        16,
+                        {}});
       // The database read back is a copy, so that the conversions timed cannot touch it.
       plainDatabase = folder.path("read.pdb");
       std::error_code error;
@@ -313,4 +329,11 @@ int run() {
 }  // namespace
 }  // namespace quillet::bench
 
-int main() { return quillet::bench::run(); }
+// The command-line tool is measured when it stands beside this program, as in a build tree.
+int main() {
+  std::error_code error;
+  namespace fs = std::filesystem;
+  const fs::path self = fs::canonical("/proc/self/exe", error);
+  const fs::path tool = error ? fs::path() : self.parent_path() / "quillet";
+  return quillet::bench::run(fs::exists(tool, error) ? tool.string() : std::string());
+}
