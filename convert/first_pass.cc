@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "convert/line_tally.h"
 #include "convert/option_text.h"
 #include "convert/read_line.h"
-#include "convert/strip_line_end.h"
 #include "convert/take_field.h"
 #include "convert/used_fields.h"
 
@@ -41,6 +41,13 @@ void takeGivenLabels(const ConversionOptions& options, SourceShape& shape) {
   }
 }
 
+// text with a zero byte after it, in line when it is not there already.
+const char* terminated(std::string_view text, std::span<char> line) {
+  if (text.data() != line.data()) std::memcpy(line.data(), text.data(), text.size());
+  line[text.size()] = '\0';
+  return line.data();
+}
+
 }  // namespace
 
 std::int32_t scanSource(const ConversionOptions& options, LabelMode mode,
@@ -54,8 +61,8 @@ std::int32_t scanSource(const ConversionOptions& options, LabelMode mode,
   std::uint64_t countedBlankLines = 0;  // blank record lines among the counted lines
   std::size_t widest = 0;
 
-  for (char* text; (text = readLine(line, source)) != nullptr; ++lineCount) {
-    const std::string_view stripped = stripLineEnd(text);
+  for (std::optional<std::string_view> next; (next = nextLineText(line, source)); ++lineCount) {
+    const std::string_view stripped = *next;
     if (lineCount == 0 && mode == LabelMode::firstLine) {
       if (const std::int32_t status = takeLineLabels(stripped, labelLine, shape)) return status;
     } else if (lineCount == 0 && mode == LabelMode::given) {
@@ -66,7 +73,7 @@ std::int32_t scanSource(const ConversionOptions& options, LabelMode mode,
     // with quotes is counted by walking its fields, which reads it without changing it.
     const LineTally tally = tallyLine(stripped);
     const std::size_t used = mode != LabelMode::none ? 0
-                             : tally.quoted          ? countUsedFields(text)
+                             : tally.quoted          ? countUsedFields(terminated(stripped, line))
                                                      : tally.usedFields;
     if (tally.blank) {
       ++blankLines;

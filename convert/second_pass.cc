@@ -1,9 +1,11 @@
 #include "convert/second_pass.h"
 
+#include <optional>
+#include <string_view>
+
 #include "convert/blank_line.h"
 #include "convert/line_record.h"
 #include "convert/read_line.h"
-#include "convert/strip_line_end.h"
 
 namespace quillet {
 
@@ -23,10 +25,10 @@ std::int32_t streamRecords(const ConversionOptions& options, LabelMode mode,
   // The lines still to come that give records; a skipped blank line is one less.
   std::uint64_t recordLines = shape.recordCount;
   while (rows < recordLines && rows < planned) {
-    char* text = readLine(line, source);
-    if (text == nullptr) break;
-    const std::string_view stripped = stripLineEnd(text);
-    if (skipBlank && isBlankLine(text)) {
+    const std::optional<std::string_view> next = nextLineText(line, source);
+    if (!next) break;
+    const std::string_view stripped = *next;
+    if (skipBlank && isBlankLine(stripped)) {
       --recordLines;
       continue;
     }
