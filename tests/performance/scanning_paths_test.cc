@@ -4,8 +4,10 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/blank_line.h"
@@ -14,6 +16,7 @@
 #include "convert/line_tally.h"
 #include "convert/read_line.h"
 #include "convert/split_record.h"
+#include "convert/strip_line_end.h"
 #include "convert/take_field.h"
 #include "convert/used_fields.h"
 #include "format/database_layout.h"
@@ -122,6 +125,47 @@ TEST(BulkReadLine, GivesTheLinesOfTheRuleForManyLinesOfEveryLength) {
   const std::vector<std::string> expected = linesByRule(content);
   for (const std::string& line : expected) ASSERT_LE(line.size(), kMaxLineLength);
   EXPECT_EQ(linesByReadLine(dir.write("source.csv", content)), expected);
+}
+
+// The texts nextLineText gives for content, and those readLine and stripLineEnd give.
+std::vector<std::string> textsOf(const std::string& path, bool fromBuffer) {
+  BufferedReader source(File::openRead(path.c_str()));
+  EXPECT_TRUE(source.isOpen());
+  std::vector<char> buffer(kLineBufferSize);
+  std::vector<std::string> texts;
+  for (;;) {
+    if (fromBuffer) {
+      const std::optional<std::string_view> text = quillet::nextLineText(buffer, source);
+      if (!text) break;
+      texts.emplace_back(*text);
+    } else {
+      char* line = quillet::readLine(buffer, source);
+      if (line == nullptr) break;
+      texts.emplace_back(quillet::stripLineEnd(line));
+    }
+  }
+  return texts;
+}
+
+// Lines are taken where the reader's buffer holds them when it holds them whole: line ends,
+// lone carriage returns and line feeds, zero bytes and lines at and past the line limit fall on
+// and around 32- and 64-byte boundaries and the 64 KiB buffer's; every text is the one reading
+// the line into the line buffer gives.
+TEST(BufferedLines, GiveTheTextsOfReadingLineByLine) {
+  quillet::test::ScratchDir dir;
+  std::mt19937 random(23);
+  std::string content;
+  const std::string pieces[] = {"\r\n", "\n", "\r", "\r\r\n", std::string(1, '\0'), ",", "a"};
+  while (content.size() < 3 * BufferedReader::kBufferSize) {
+    const std::size_t boundary = 32 * (1 + random() % 4);
+    std::string line(boundary - 2 + random() % 5, 'x');
+    for (int k = 0; k < 3; ++k) line.insert(random() % line.size(), pieces[random() % 7]);
+    if (random() % 40 == 0) line = std::string(kMaxLineLength - 2 + random() % 5, 'L');
+    content += line + "\r\n";
+  }
+  content += "last without its end";
+  const std::string path = dir.write("source.csv", content);
+  EXPECT_EQ(textsOf(path, true), textsOf(path, false));
 }
 
 // Plain fields end at the first delimiter found by strchr, or at the line's end.
