@@ -1,11 +1,12 @@
 #include "import/field_reading.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <map>
+#include <new>
 
 #include "format/byte_search.h"
 #include "format/database_layout.h"
@@ -21,10 +22,6 @@ std::size_t textLength(std::span<const char> bytes) {
   return static_cast<std::size_t>(format::findByte(bytes.data(), end, '\0') - bytes.data());
 }
 
-}  // namespace
-
-namespace {
-
 // Notes that the bytes from start up to end hold no NUL, when that stretch is long enough to be
 // worth it. Runs that start inside it end where it ends, and give way to it.
 void rememberRun(std::int64_t start, TextRun run) {
@@ -33,7 +30,11 @@ void rememberRun(std::int64_t start, TextRun run) {
   auto it = runs.lower_bound(start);
   if (it != runs.begin() && std::prev(it)->second.end >= run.end) return;
   while (it != runs.end() && it->first < run.end) it = runs.erase(it);
-  runs.emplace_hint(it, start, run);
+  // Without memory for the note the text is only scanned again next time.
+  try {
+    runs.emplace_hint(it, start, run);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 // The rest of a text whose first bytes (from start) were taken, from the file's position on:
@@ -50,7 +51,8 @@ void skipRestOfText(std::int64_t start) {
     file.seek(run.toFileEnd ? run.end : run.end + 1);
     return;
   }
-  const std::int64_t limit = next != runs.end() ? next->first : INT64_MAX;
+  const std::int64_t limit =
+      next != runs.end() ? next->first : std::numeric_limits<std::int64_t>::max();
   for (;;) {
     if (at == limit) {
       const TextRun run = next->second;
