@@ -50,6 +50,7 @@ char* readLine(std::span<char> buffer, platform::BufferedReader& source) {
 
 std::optional<std::string_view> takeBufferedLine(platform::BufferedReader& source) {
   const std::span<const char> bytes = source.buffered();
+  if (bytes.empty()) return std::nullopt;
   const std::size_t room = std::min(bytes.size(), kMaxLineLength);
   const void* feed = std::memchr(bytes.data(), kLineFeed, room);
   if (feed == nullptr) return std::nullopt;
