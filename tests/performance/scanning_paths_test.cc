@@ -281,7 +281,7 @@ TEST(ComposedRecords, AgreeWithSplittingOnLinesOfEveryShape) {
 }
 
 // The first pass tallies a line in one scan: blank or not, quoted or not, and for lines without
-// quotes their used fields, as isBlankLine and countUsedFields say. Delimiters, quotes and other
+// quotes their used fields, as isBlankLine and walking the fields say. Delimiters, quotes and other
 // characters fall on and around 8-, 16-, 32- and 64-byte boundaries, with runs of trailing
 // delimiters of every length.
 TEST(LineTally, AgreesWithTheBlankTestAndTheUsedFieldCount) {
@@ -299,9 +299,10 @@ TEST(LineTally, AgreesWithTheBlankTestAndTheUsedFieldCount) {
       const quillet::LineTally tally = quillet::tallyLine(text);
       ASSERT_EQ(tally.blank, quillet::isBlankLine(text.c_str())) << testing::PrintToString(text);
       ASSERT_EQ(tally.quoted, text.find('"') != std::string::npos) << testing::PrintToString(text);
-      if (!tally.quoted) {
-        ASSERT_EQ(tally.usedFields, usedByWalking(text)) << testing::PrintToString(text);
-      }
+      // Lines with quotes are counted by walking them, quotes found a block at a time.
+      ASSERT_EQ(tally.quoted ? quillet::countUsedFields(text.c_str()) : tally.usedFields,
+                usedByWalking(text))
+          << testing::PrintToString(text);
     }
   }
 }
