@@ -50,7 +50,9 @@ test-asan: native-asan
 
 # libFuzzer targets, built with clang-14 in a tree of their own. Each runs FUZZ_SECONDS on a
 # working corpus seeded from fuzz/corpus/<target>; a finding stops make and leaves its input
-# in $(FUZZ)/findings. The seed corpora are replayed by every tree's ctest.
+# in $(FUZZ)/findings. The seed corpora are replayed by every tree's ctest. The read target's
+# inputs stay within 64 KiB: its corpus holds a damaged file of 590 KB, which would otherwise make
+# libFuzzer try inputs that large and run 25 times slower.
 fuzz-build:
 	cmake -S fuzz -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
@@ -61,7 +63,8 @@ fuzz: fuzz-build
 	@set -e; for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ)/corpus/$$t; \
 	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
-	  $(FUZZ)/$${t}_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  case $$t in read) limit=-max_len=65536;; *) limit=;; esac; \
+	  $(FUZZ)/$${t}_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$limit \
 	    -artifact_prefix=$(FUZZ)/findings/$$t- $(FUZZ)/corpus/$$t fuzz/corpus/$$t; \
 	done
 
