@@ -69,7 +69,9 @@ test-asan: native-asan
 
 # libFuzzer targets, built with clang-14 in a tree of their own. Each runs FUZZ_SECONDS on a
 # working corpus seeded from fuzz/corpus/<target>; a finding stops make and leaves its input
-# in $(FUZZ)/findings. The seed corpora are replayed by every tree's ctest.
+# in $(FUZZ)/findings. The seed corpora are replayed by every tree's ctest. The read target's
+# inputs stay within 64 KiB: its corpus holds a damaged file of 590 KB, which would otherwise make
+# libFuzzer try inputs that large and run 25 times slower.
 fuzz-build:
 	cmake -S fuzz -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
@@ -80,15 +82,16 @@ fuzz: fuzz-build
 	@set -e; for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ)/corpus/$$t; \
 	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
-	  $(FUZZ)/$${t}_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  case $$t in read) limit=-max_len=65536;; *) limit=;; esac; \
+	  $(FUZZ)/$${t}_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$limit \
 	    -artifact_prefix=$(FUZZ)/findings/$$t- $(FUZZ)/corpus/$$t fuzz/corpus/$$t; \
 	done
 
-# The performance table: conversions and reads against the floor of their file traffic, built in
-# a tree of its own with the native tree's flags. Takes about a minute.
+# The performance tables: conversions and reads against the floor of their file traffic, and
+# peak memory, built in a tree of its own with the native tree's flags. Takes about a minute.
 bench:
 	cmake -S . -B $(BENCH_TREE) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BENCH_TREE) -j $(JOBS) --target bench_library
+	cmake --build $(BENCH_TREE) -j $(JOBS) --target bench_library quillet_cli
 	$(BENCH_TREE)/bench_library
 
 # Converts the bundled example (a contact list with a label line, quoted fields holding commas

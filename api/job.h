@@ -4,12 +4,11 @@
 #include <cstdint>
 
 #include "api/quillet.h"
-#include "convert/string_pool.h"
 
 namespace quillet {
 
-// What a conversion needs besides its options: the source file, the creator code, per-field
-// type data, and the pool that keeps the conversion's texts alive until the next reset.
+// What a conversion needs besides its options: the source file, the creator code and per-field
+// type data. A conversion keeps nothing in the job, so converting again needs no more memory.
 struct ConversionJob {
   ConversionJob* next = nullptr;  // the next older job
   std::uint32_t self = 0;         // the handle; every lookup compares against it
@@ -17,7 +16,6 @@ struct ConversionJob {
   char fieldLabels[QLT_MAX_FIELDS][QLT_LABEL_WIDTH] = {};
   char creator[5] = {};
   char typeData[QLT_MAX_FIELDS][QLT_TYPE_DATA_MAX + 1] = {};
-  StringPool pool;
   char sourcePath[QLT_SOURCE_PATH_MAX + 1] = {};
 };
 
@@ -33,7 +31,7 @@ CreatedJob createJob(const char* sourcePath, const char* creator);
 // The live job whose handle this is, or nullptr.
 ConversionJob* findJob(std::int32_t handle);
 
-// Releases every job with its pool; every handle given out so far names no job afterwards.
+// Releases every job; every handle given out so far names no job afterwards.
 void releaseAllJobs();
 
 }  // namespace quillet

@@ -51,7 +51,7 @@ void releaseAllJobs() {
   jobList = nullptr;
   while (job != nullptr) {
     ConversionJob* next = job->next;
-    delete job;  // the pool releases its blocks
+    delete job;
     job = next;
   }
 }

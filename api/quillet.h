@@ -120,7 +120,7 @@ typedef struct RecordSlots {
 #define QLT_CONV_NO_NAME (-1)        /* databaseName is empty */
 #define QLT_CONV_BYTE_ORDER (-2)     /* the host's byte order is not recognised */
 #define QLT_CONV_SOURCE (-3)         /* the source file cannot be opened for reading */
-#define QLT_CONV_NO_MEMORY (-4)      /* no memory for the cells, the pool or the record list */
+#define QLT_CONV_NO_MEMORY (-4)      /* no memory for a record's room or the record list */
 #define QLT_CONV_TOO_MANY_RECORDS (-5) /* more than 65531 records; nothing written */
 #define QLT_CONV_OUTPUT (-6)         /* the output cannot be written; an older file stays */
 #define QLT_CONV_TOO_MANY_FIELDS (-7) /* first-line labels: more than 20 fields */

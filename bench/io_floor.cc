@@ -1,9 +1,11 @@
 #include "bench/io_floor.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/replace_file.h"
 
 namespace quillet::bench {
 namespace {
@@ -41,8 +43,10 @@ bool writeFileOfSize(const char* path, std::int64_t byteCount) {
 }
 
 bool conversionFloor(const char* source, const char* output, std::int64_t outputBytes) {
+  const std::string temporary = std::string(output) + ".tmp";
   return readWholeFile(source) >= 0 && readWholeFile(source) >= 0 &&
-         writeFileOfSize(output, outputBytes);
+         writeFileOfSize(temporary.c_str(), outputBytes) &&
+         platform::replaceFile(temporary.c_str(), output);
 }
 
 }  // namespace quillet::bench

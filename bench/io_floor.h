@@ -16,7 +16,8 @@ std::int64_t readWholeFile(const char* path);
 // Creates (or empties) the file and writes byteCount bytes to it; false on any failure.
 bool writeFileOfSize(const char* path, std::int64_t byteCount);
 
-// A conversion's floor: its source read twice and its output's size written.
+// A conversion's floor: its source read twice, and its output's size written to a new file
+// beside output that then replaces output, as a conversion's temporary file does.
 bool conversionFloor(const char* source, const char* output, std::int64_t outputBytes);
 
 }  // namespace quillet::bench

@@ -1,15 +1,14 @@
-// The library where its users feel it: converting each kind of source and reading back the
-// largest database, each at a quarter, half and the whole of its size, against the floor of the
-// same file traffic done with plain reads and writes. Prints one table (bench/result_table.h).
-#include <benchmark/benchmark.h>
-
+// The library where its users feel it: converting each kind of source, reading back the largest
+// database, and reading a damaged one whose record list names one record 65,535 times, each
+// against the floor of the same work done as plainly as it can be, timed side by side in one run
+// on a memory file system. Then the peak memory of conversions. Prints two tables.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -18,7 +17,6 @@
 #include "api/quillet.h"
 #include "bench/io_floor.h"
 #include "bench/peak_memory.h"
-#include "bench/result_table.h"
 #include "bench/workloads.h"
 #include "platform/file.h"
 
@@ -27,25 +25,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int64_t kMiB = 1024 * 1024;
+constexpr double kMiB = 1024.0 * 1024.0;
+// Rounds of every case and its floor, one after the other; the table gives their medians.
+constexpr int kRounds = 15;
+// Each timing repeats its work until it has run this long, and gives the time of one run.
+constexpr double kMinBatchSeconds = 0.02;
 
-struct Scale {
-  const char* label;  // in the table
-  const char* tag;    // in file and benchmark names
-  std::size_t numerator;
-  std::size_t denominator;
-};
-
-constexpr Scale kScales[] = {{"1/4", "q1", 1, 4}, {"1/2", "q2", 1, 2}, {"full", "q4", 1, 1}};
-
-// The folder the generated files live in, removed with them at the end.
+// The folder the generated files live in, on the memory file system where there is one, so
+// that no disk takes part; removed with its files at the end.
 class WorkFolder {
  public:
   WorkFolder() {
     std::random_device random;
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    root_ = fs::temp_directory_path() /
-            ("quillet-bench-" + std::to_string(random()) + "-" + std::to_string(stamp));
+    std::error_code error;
+    const fs::path base =
+        fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    root_ = base / ("quillet-bench-" + std::to_string(random()) + "-" + std::to_string(stamp));
     fs::create_directories(root_);
   }
   ~WorkFolder() {
@@ -56,6 +52,7 @@ class WorkFolder {
   WorkFolder& operator=(const WorkFolder&) = delete;
 
   std::string path(const std::string& name) const { return (root_ / name).string(); }
+  std::string root() const { return root_.string(); }
 
  private:
   fs::path root_;
@@ -72,192 +69,271 @@ std::int64_t sizeOf(const std::string& path) {
   return error ? -1 : static_cast<std::int64_t>(size);
 }
 
-// What one conversion needs; the options are copied for every run, since a conversion may
-// change the caller's info text in place.
-struct ConversionCase {
-  std::string source;
+ConversionOptions optionsFor(const std::string& output) {
   ConversionOptions options{};
-};
-
-std::shared_ptr<ConversionCase> makeConversionCase(std::string source, const std::string& output) {
-  auto c = std::make_shared<ConversionCase>();
-  c->source = std::move(source);
-  std::snprintf(c->options.databaseName, sizeof c->options.databaseName, "%s", "bench");
-  std::snprintf(c->options.outputPath, sizeof c->options.outputPath, "%s", output.c_str());
-  return c;
+  std::snprintf(options.databaseName, sizeof options.databaseName, "%s", "bench");
+  std::snprintf(options.outputPath, sizeof options.outputPath, "%s", output.c_str());
+  return options;
 }
 
-// One conversion as a caller makes it: a fresh job, the conversion, the reset that releases the
-// job's pool.
-bool convertOnce(const ConversionCase& c) {
-  const std::int32_t job = QltDllPrep(c.source.c_str());
-  if (job == 0) return false;
-  ConversionOptions options = c.options;
-  const std::int32_t status = QltDllConv(job, &options);
+// Conversions as a caller makes them: a job, QltDllConv with a fresh copy of the options (a
+// conversion may change the caller's info text), and the reset that releases the job.
+bool convertTimes(const std::string& source, const std::string& output, int times) {
+  const std::int32_t job = QltDllPrep(source.c_str());
+  bool done = job != 0;
+  for (int i = 0; done && i < times; ++i) {
+    ConversionOptions options = optionsFor(output);
+    done = QltDllConv(job, &options) == 0;
+  }
   QltDllReset(0);
-  return status == 0;
+  return done;
 }
 
-enum class ReadForm { kSlots, kPacked };
-
-// Slots as wide as a field's text can come back, so that no text is cut.
-constexpr std::int32_t kSlotSize = 1025;
-constexpr std::int32_t kFieldCount = QLT_MAX_FIELDS;
-
-// Reads every data record of the database and checks that there are expectedRecords of them.
-bool readAllRecords(const std::string& database, ReadForm form, std::size_t expectedRecords) {
-  static std::vector<char> block(sizeof(RecordSlots) + kFieldCount * kSlotSize);
+// Reads every data record in 20 slots of 1025 bytes, so that no text is cut, and checks that
+// there are expectedRecords of them.
+bool readAllRecords(const std::string& database, std::size_t expectedRecords) {
+  constexpr std::int32_t kSlotSize = 1025;
+  static std::vector<char> block(sizeof(RecordSlots) + QLT_MAX_FIELDS * kSlotSize);
+  auto* slots = reinterpret_cast<RecordSlots*>(block.data());
+  slots->slotSize = kSlotSize;
+  slots->slotCount = QLT_MAX_FIELDS;
   ImportHeader header;
   if (QltDllImportOpen(database.c_str(), &header) != 0) return false;
   std::size_t records = 0;
-  std::int32_t status;
-  if (form == ReadForm::kSlots) {
-    auto* slots = reinterpret_cast<RecordSlots*>(block.data());
-    slots->slotSize = kSlotSize;
-    slots->slotCount = kFieldCount;
-    for (status = QltDllGetFirstRecord(slots); status == 0; status = QltDllGetNextRecord(slots)) {
-      benchmark::DoNotOptimize(block.data());
-      ++records;
-    }
-  } else {
-    const auto size = static_cast<std::int32_t>(block.size());
-    for (status = QltDllGetFirstRecordPacked(kFieldCount, size, block.data()); status == 0;
-         status = QltDllGetNextRecordPacked(kFieldCount, size, block.data())) {
-      benchmark::DoNotOptimize(block.data());
-      ++records;
-    }
-  }
+  std::int32_t status = QltDllGetFirstRecord(slots);
+  for (; status == 0; status = QltDllGetNextRecord(slots)) ++records;
   QltDllImportClose();
   return status == QLT_RECORD_END && records == expectedRecords;
 }
 
-// Registers a timed case that runs work once per iteration and counts bytes per iteration.
-void registerCase(const std::string& name, std::int64_t bytes, std::function<bool()> work) {
-  benchmark::RegisterBenchmark(name.c_str(),
-                               [bytes, work](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   if (!work()) {
-                                     state.SkipWithError("the operation failed");
-                                     break;
-                                   }
-                                 }
-                                 state.SetBytesProcessed(state.iterations() * bytes);
-                               })
-      ->UseRealTime()
-      ->Unit(benchmark::kMillisecond);
+// A damaged database: 65,535 list entries, every one a data record at the same body, whose
+// first text has no NUL before the end of the file, textBytes later.
+std::string sharedRecordDatabase(std::size_t textBytes) {
+  constexpr std::uint32_t kEntries = 65535;
+  constexpr std::uint32_t kBodyAt = 78 + 8 * kEntries + 2 + 428;
+  std::string file(kBodyAt, '\0');
+  const auto put32 = [&file](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<char>(value >> (24 - 8 * i));
+  };
+  std::memcpy(file.data(), "Shared", 6);
+  file.replace(60, 8, "Qlt1Qlt1");
+  file[76] = static_cast<char>(kEntries >> 8);
+  file[77] = static_cast<char>(kEntries & 0xFF);
+  for (std::uint32_t i = 0; i < kEntries; ++i) {
+    put32(78 + 8 * i, kBodyAt);
+    file[78 + 8 * i + 4] = 2;  // a data record
+  }
+  file += std::string("\xFF\xFF\xFF\x01\xFF\x00\x00\x00", 8);
+  return file + std::string(textBytes, 'x');
 }
 
-// Generates every workload, checks that the library handles it, measures its peak memory and
-// registers its timed cases. Gives the table's rows, or an empty list after a failure.
-std::vector<TableRow> prepare(const WorkFolder& folder) {
-  std::vector<TableRow> rows;
-  std::vector<TableRow> readRows;
-  for (const SourceKind kind : {SourceKind::kPlain, SourceKind::kQuoted, SourceKind::kLongLines}) {
-    for (const Scale& scale : kScales) {
-      const std::string stem = std::string(sourceName(kind)) + "-" + scale.tag;
-      const std::size_t lines = fullLineCount(kind) * scale.numerator / scale.denominator;
-      const std::string source = folder.path(stem + ".csv");
-      const std::string output = folder.path(stem + ".pdb");
-      if (!writeWholeFile(source, makeSource(kind, lines))) {
-        std::cerr << "cannot write " << source << '\n';
-        return {};
-      }
-      const auto conversion = makeConversionCase(source, output);
-      if (!convertOnce(*conversion)) {
-        std::cerr << "the conversion of " << source << " fails\n";
-        return {};
-      }
-      const std::int64_t sourceBytes = sizeOf(source);
-      const std::int64_t outputBytes = sizeOf(output);
+double now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
-      TableRow row;
-      row.workload = std::string("convert ") + sourceName(kind);
-      row.size = scale.label;
-      row.bytes = sourceBytes;
-      row.libraryCase = "convert/" + stem;
-      row.floorCase = "convert-floor/" + stem;
-      row.peakMemory = peakMemoryOf([conversion] { return convertOnce(*conversion); });
-      row.memoryBound =
-          static_cast<std::int64_t>(1.3 * static_cast<double>(sourceBytes)) + 16 * kMiB;
-      const std::string floorOutput = folder.path(stem + "-floor.bin");
-      registerCase(row.floorCase, sourceBytes, [source, floorOutput, outputBytes] {
-        return conversionFloor(source.c_str(), floorOutput.c_str(), outputBytes);
-      });
-      registerCase(row.libraryCase, sourceBytes, [conversion] { return convertOnce(*conversion); });
-      rows.push_back(row);
+// The seconds of one run of work, from a batch of runs; negative when work failed.
+double timeOf(const std::function<bool()>& work) {
+  int runs = 0;
+  const double start = now();
+  double elapsed = 0;
+  do {
+    if (!work()) return -1;
+    ++runs;
+    elapsed = now() - start;
+  } while (elapsed < kMinBatchSeconds);
+  return elapsed / runs;
+}
 
-      if (kind != SourceKind::kPlain) continue;
-      // The database read back is a copy, so that the conversions timed above cannot touch it.
-      const std::string database = folder.path("read-" + std::string(scale.tag) + ".pdb");
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct TimedCase {
+  std::string workload;
+  double megabytes = 0;  // what the library works through: the source, or the database read
+  std::function<bool()> library;
+  std::string floorName;
+  std::function<bool()> floor;
+  double target = 0;  // the largest ratio to the floor that meets the target
+  std::vector<double> libraryTimes, floorTimes, ratios;
+};
+
+// Either work measured in a child of this process, or a whole program run.
+struct MemoryCase {
+  std::string workload;
+  std::function<bool()> work;
+  double targetMiB = 0;
+  std::vector<std::string> program;
+};
+
+bool runTimedCases(std::vector<TimedCase>& cases) {
+  for (int round = 0; round < kRounds; ++round) {
+    for (TimedCase& c : cases) {
+      const double library = timeOf(c.library);
+      const double floor = timeOf(c.floor);
+      if (library < 0 || floor <= 0) {
+        std::cerr << c.workload << ": the work failed\n";
+        return false;
+      }
+      c.libraryTimes.push_back(library);
+      c.floorTimes.push_back(floor);
+      c.ratios.push_back(library / floor);
+    }
+  }
+  return true;
+}
+
+void printTimes(const std::vector<TimedCase>& cases) {
+  std::printf(
+      "\nTimes, median of %d interleaved rounds (files in %s):\n\n"
+      "| workload | MB | ms | floor | floor ms | x floor | target | |\n"
+      "|---|--:|--:|---|--:|--:|--:|---|\n",
+      kRounds, fs::is_directory("/dev/shm") ? "/dev/shm" : "the temporary folder");
+  for (const TimedCase& c : cases) {
+    const double ratio = median(c.ratios);
+    std::printf("| %s | %.1f | %.2f | %s | %.2f | %.2f | <= %.1f | %s |\n", c.workload.c_str(),
+                c.megabytes, 1000 * median(c.libraryTimes), c.floorName.c_str(),
+                1000 * median(c.floorTimes), ratio, c.target, ratio <= c.target ? "met" : "missed");
+  }
+}
+
+void printMemory(const std::vector<MemoryCase>& cases) {
+  std::printf(
+      "\nPeak memory: how far resident memory rises during the work in the library, in a child\n"
+      "process, and the peak of the command-line tool's whole process:\n\n"
+      "| workload | peak MiB | target | |\n|---|--:|--:|---|\n");
+  for (const MemoryCase& c : cases) {
+    const std::int64_t peak =
+        c.program.empty() ? peakMemoryOf(c.work) : peakMemoryOfProgram(c.program);
+    if (peak < 0) {
+      std::printf("| %s | - | <= %.0f MiB | not measured |\n", c.workload.c_str(), c.targetMiB);
+      continue;
+    }
+    const double mib = static_cast<double>(peak) / kMiB;
+    std::printf("| %s | %.1f | <= %.0f MiB | %s |\n", c.workload.c_str(), mib, c.targetMiB,
+                mib <= c.targetMiB ? "met" : "missed");
+  }
+}
+
+int run(const std::string& tool) {
+  const WorkFolder folder;
+  std::cerr << "generating the workloads in " << folder.root() << "...\n";
+  std::vector<TimedCase> timed;
+  std::vector<MemoryCase> memory;
+  struct Conversion {
+    SourceKind kind;
+    const char* workload;
+    double target;
+  };
+  const Conversion conversions[] = {
+      {SourceKind::kPlain, "convert plain, 65,531 lines x 20 short fields", 2.0},
+      {SourceKind::kQuoted, "convert quoted, 20,000 lines of quoted fields", 2.5},
+      {SourceKind::kLongLines, "convert long lines, 2,000 x 20 fields of ~950 characters", 1.5},
+  };
+  std::string plainDatabase;
+  for (const Conversion& conversion : conversions) {
+    const std::string stem = sourceName(conversion.kind);
+    const std::string source = folder.path(stem + ".csv");
+    const std::string output = folder.path(stem + ".pdb");
+    if (!writeWholeFile(source, makeSource(conversion.kind, fullLineCount(conversion.kind))) ||
+        !convertTimes(source, output, 1)) {
+      std::cerr << "the conversion of " << source << " fails\n";
+      return 1;
+    }
+    const std::int64_t outputBytes = sizeOf(output);
+    const std::string floorOutput = folder.path(stem + "-floor.pdb");
+    TimedCase c;
+    c.workload = conversion.workload;
+    c.megabytes = static_cast<double>(sizeOf(source)) / 1e6;
+    c.library = [source, output] { return convertTimes(source, output, 1); };
+    c.floorName = "source read twice, output written and renamed";
+    c.floor = [source, floorOutput, outputBytes] {
+      return conversionFloor(source.c_str(), floorOutput.c_str(), outputBytes);
+    };
+    c.target = conversion.target;
+    timed.push_back(std::move(c));
+    char megabytes[32];
+    std::snprintf(megabytes, sizeof megabytes, "%.1f MB source",
+                  static_cast<double>(sizeOf(source)) / 1e6);
+    memory.push_back({"convert " + stem + " (" + std::string(megabytes) + ")",
+                      [source, output] { return convertTimes(source, output, 1); },
+                      16,
+                      {}});
+    if (!tool.empty()) {
+      memory.push_back({"quillet convert " + stem + ", the whole process",
+                        {},
+                        16,
+                        {tool, "convert", source, "-o", output}});
+    }
+    if (conversion.kind == SourceKind::kPlain) {
+      memory.push_back({"ten conversions of plain on one job",
+                        [source, output] { return convertTimes(source, output, 10); },
+                        16,
+                        {}});
+      // The database read back is a copy, so that the conversions timed cannot touch it.
+      plainDatabase = folder.path("read.pdb");
       std::error_code error;
-      fs::copy_file(output, database, fs::copy_options::overwrite_existing, error);
-      if (error) {
-        std::cerr << "cannot copy " << output << '\n';
-        return {};
-      }
-      const std::string readFloor = std::string("read-floor/") + scale.tag;
-      registerCase(readFloor, outputBytes,
-                   [database] { return readWholeFile(database.c_str()) >= 0; });
-      for (const ReadForm form : {ReadForm::kSlots, ReadForm::kPacked}) {
-        const auto read = [database, form, lines] { return readAllRecords(database, form, lines); };
-        if (!read()) {
-          std::cerr << "reading every record of " << database << " fails\n";
-          return {};
-        }
-        TableRow readRow;
-        readRow.workload = form == ReadForm::kSlots ? "read slots" : "read packed";
-        readRow.size = scale.label;
-        readRow.bytes = outputBytes;
-        readRow.libraryCase =
-            std::string(form == ReadForm::kSlots ? "read-slots/" : "read-packed/") + scale.tag;
-        readRow.floorCase = readFloor;
-        readRow.peakMemory = peakMemoryOf(read);
-        registerCase(readRow.libraryCase, outputBytes, read);
-        readRows.push_back(readRow);
-      }
+      fs::copy_file(output, plainDatabase, fs::copy_options::overwrite_existing, error);
+      if (error) return 1;
     }
   }
-  // Slot rows first, then packed rows, each in order of size.
-  for (const ReadForm form : {ReadForm::kSlots, ReadForm::kPacked}) {
-    for (const TableRow& row : readRows) {
-      if ((row.workload == "read slots") == (form == ReadForm::kSlots)) rows.push_back(row);
-    }
-  }
-  return rows;
-}
 
-bool hasFlag(int argc, char** argv, const char* name) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], name, std::strlen(name)) == 0) return true;
+  const std::size_t plainRecords = fullLineCount(SourceKind::kPlain);
+  const auto readPlain = [plainDatabase, plainRecords] {
+    return readAllRecords(plainDatabase, plainRecords);
+  };
+  if (!readPlain()) {
+    std::cerr << "reading every record of " << plainDatabase << " fails\n";
+    return 1;
   }
-  return false;
+  TimedCase read;
+  read.workload = "read every record of the plain database (20 slots of 1025)";
+  read.megabytes = static_cast<double>(sizeOf(plainDatabase)) / 1e6;
+  read.library = readPlain;
+  read.floorName = "database read once";
+  read.floor = [plainDatabase] { return readWholeFile(plainDatabase.c_str()) >= 0; };
+  read.target = 5;
+  timed.push_back(std::move(read));
+
+  // The damaged database at three lengths of its endless text: its reading costs the same per
+  // record however long the text is, about what a sound database of as many records costs.
+  for (const std::size_t textMiB : {1, 4, 16}) {
+    const std::string path = folder.path("shared-" + std::to_string(textMiB) + ".pdb");
+    if (!writeWholeFile(path, sharedRecordDatabase(textMiB << 20))) return 1;
+    const auto readShared = [path] { return readAllRecords(path, 65535); };
+    if (!readShared()) {
+      std::cerr << "reading every record of " << path << " fails\n";
+      return 1;
+    }
+    TimedCase c;
+    c.workload = "read 65,535 entries naming one record, its text " + std::to_string(textMiB) +
+                 " MiB to the end";
+    c.megabytes = static_cast<double>(sizeOf(path)) / 1e6;
+    c.library = readShared;
+    c.floorName = "every record of the plain database read";
+    c.floor = readPlain;
+    c.target = 2;
+    timed.push_back(std::move(c));
+  }
+
+  std::cerr << "timing " << timed.size() << " cases against their floors, " << kRounds
+            << " rounds...\n";
+  if (!runTimedCases(timed)) return 1;
+  printTimes(timed);
+  printMemory(memory);
+  return 0;
 }
 
 }  // namespace
 }  // namespace quillet::bench
 
-int main(int argc, char** argv) {
-  using namespace quillet::bench;
-  // Defaults for a steady table: three repetitions of at least 0.3 s each, medians reported.
-  // Flags given on the command line win.
-  std::vector<char*> args(argv, argv + argc);
-  std::string repetitions = "--benchmark_repetitions=3";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  std::string minTime = "--benchmark_min_time=0.3";
-  if (!hasFlag(argc, argv, "--benchmark_repetitions")) args.push_back(repetitions.data());
-  if (!hasFlag(argc, argv, "--benchmark_report_aggregates_only")) args.push_back(aggregates.data());
-  if (!hasFlag(argc, argv, "--benchmark_min_time")) args.push_back(minTime.data());
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
-
-  std::cerr << "generating the workloads and measuring peak memory...\n";
-  const WorkFolder folder;
-  std::vector<TableRow> rows = prepare(folder);
-  if (rows.empty()) return 1;
-  std::cerr << "timing " << rows.size() << " rows against their floors...\n";
-  ResultTable table(std::move(rows));
-  benchmark::RunSpecifiedBenchmarks(&table);
-  benchmark::Shutdown();
-  return table.anyFailure() ? 1 : 0;
+// The command-line tool is measured when it stands beside this program, as in a build tree.
+int main() {
+  std::error_code error;
+  namespace fs = std::filesystem;
+  const fs::path self = fs::canonical("/proc/self/exe", error);
+  const fs::path tool = error ? fs::path() : self.parent_path() / "quillet";
+  return quillet::bench::run(fs::exists(tool, error) ? tool.string() : std::string());
 }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace quillet::bench {
 
@@ -11,6 +13,11 @@ namespace quillet::bench {
 // the allocator cannot hide what this work needs. Gives -1 when work reports failure or the
 // system cannot say.
 std::int64_t peakMemoryOf(const std::function<bool()>& work);
+
+// The peak resident memory of a program run with arguments (arguments[0] its path, standard
+// output dropped): the whole process, as a user of the program sees it. Gives -1 when it cannot
+// be run or does not exit with 0.
+std::int64_t peakMemoryOfProgram(const std::vector<std::string>& arguments);
 
 }  // namespace quillet::bench
 

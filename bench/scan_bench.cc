@@ -15,8 +15,8 @@ namespace {
 
 using quillet::kMaxLineLength;
 
-// Walks every field of a fresh copy of line, as the conversion does with a pool copy. Every case
-// times the copy too: it costs the same for every line of a length.
+// Walks every field of a fresh copy of line with the in-place field rules. Every case times the
+// copy too: it costs the same for every line of a length.
 void walkFields(benchmark::State& state, const std::string& line) {
   std::vector<char> work(line.size() + 1);
   std::size_t fields = 0;

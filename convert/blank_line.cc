@@ -1,14 +1,13 @@
 #include "convert/blank_line.h"
 
-#include <cstring>
-
 #include "convert/field.h"
 
 namespace quillet {
 
-bool isBlankLine(const char* line) {
-  constexpr char kDelimiters[] = {kDelimiter, '\0'};
-  return line[std::strspn(line, kDelimiters)] == '\0';
+bool isBlankLine(const char* line) { return isBlankLine(std::string_view(line)); }
+
+bool isBlankLine(std::string_view text) {
+  return text.find_first_not_of(kDelimiter) == std::string_view::npos;
 }
 
 }  // namespace quillet

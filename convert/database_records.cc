@@ -18,34 +18,44 @@ using format::RecordCategory;
 // Only this many characters of a type code count.
 constexpr std::size_t kTypeCodeLength = 4;
 
-// The info text, its carriage returns made blanks in the caller's slot (its last byte, which
-// only a NUL may hold, is never touched).
-std::string_view takeInfoText(char (&slot)[QLT_INFO_WIDTH]) {
-  const std::string_view text = slotText(slot);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (slot[i] == '\r') slot[i] = ' ';
-  }
-  return text;
+// The info text as the database holds it: carriage returns made blanks.
+struct InfoText {
+  char text[QLT_INFO_WIDTH];
+  std::size_t length;
+};
+
+InfoText infoTextOf(const ConversionOptions& options) {
+  InfoText info{};
+  const std::string_view text = slotText(options.infoText);
+  for (std::size_t i = 0; i < text.size(); ++i) info.text[i] = text[i] == '\r' ? ' ' : text[i];
+  info.length = text.size();
+  return info;
 }
 
 }  // namespace
 
-bool writeDatabaseRecords(format::DatabaseWriter& db, const SourceShape& shape,
-                          const CellGrid& grid, ConversionOptions& options,
-                          const ConversionJob& job) {
+void blankInfoText(ConversionOptions& options) {
+  const std::size_t length = slotText(options.infoText).size();
+  for (std::size_t i = 0; i < length; ++i) {
+    if (options.infoText[i] == '\r') options.infoText[i] = ' ';
+  }
+}
+
+bool writeDatabaseFront(format::DatabaseWriter& db, const SourceShape& shape,
+                        const ConversionOptions& options, const ConversionJob& job) {
   std::array<DefaultLabel, kMaxFields> defaults;
-  std::array<const char*, kMaxFields> labels{};
+  std::array<std::string_view, kMaxFields> labels{};
   for (std::size_t i = 0; i < shape.fieldCount; ++i) {
-    const char* label = shape.labels[i];
-    if (label == nullptr || *label == '\0') {
+    labels[i] = shape.labels[i];
+    if (labels[i].empty()) {
       defaults[i] = defaultLabel(i);
-      label = defaults[i].text;
+      labels[i] = defaults[i].text;
     }
-    labels[i] = label;
   }
 
+  const InfoText info = infoTextOf(options);
   std::array<std::string_view, kMaxFields> preferences{};
-  preferences[0] = takeInfoText(options.infoText);
+  preferences[0] = std::string_view(info.text, info.length);
   char digest[16] = {};
   const std::string_view password = slotText(options.password);
   if (!password.empty()) {
@@ -58,7 +68,7 @@ bool writeDatabaseRecords(format::DatabaseWriter& db, const SourceShape& shape,
 
   if (!db.begin() ||
       !db.writeRecord(RecordCategory::kFieldLabels,
-                      std::span<const char* const>(labels.data(), shape.fieldCount)) ||
+                      std::span<const std::string_view>(labels.data(), shape.fieldCount)) ||
       !db.writeRecord(RecordCategory::kPreferences, preferences)) {
     return false;
   }
@@ -72,12 +82,7 @@ bool writeDatabaseRecords(format::DatabaseWriter& db, const SourceShape& shape,
         slotText(job.typeData[i]).substr(0, QLT_TYPE_DATA_MAX - code.size());
     if (!db.writeField(static_cast<std::uint8_t>(i), code) || !db.appendText(data)) return false;
   }
-  if (!db.endRecord() || !db.writeRecord(RecordCategory::kFieldLengths, lengths)) return false;
-
-  for (std::size_t r = 0; r < shape.rowCount; ++r) {
-    if (!db.writeRecord(RecordCategory::kDataRecords, grid.row(r))) return false;
-  }
-  return db.finish();
+  return db.endRecord() && db.writeRecord(RecordCategory::kFieldLengths, lengths);
 }
 
 }  // namespace quillet

@@ -2,7 +2,6 @@
 #define QUILLET_CONVERT_DATABASE_RECORDS_H
 
 #include "api/quillet.h"
-#include "convert/cell_grid.h"
 #include "convert/source_shape.h"
 #include "format/database_writer.h"
 
@@ -10,14 +9,17 @@ namespace quillet {
 
 struct ConversionJob;
 
-// Writes a whole database through db (made for shape.rowCount data records): the front, then the
-// field labels, preferences, field types and field lengths records, then one record for each of
-// the first shape.rowCount rows of grid, then the rewrite of header and record list. Replaces every carriage return of the
-// options' info text with a blank, in the caller's record, before anything is written. False
-// when any byte could not be written.
-bool writeDatabaseRecords(format::DatabaseWriter& db, const SourceShape& shape,
-                          const CellGrid& grid, ConversionOptions& options,
-                          const ConversionJob& job);
+// Writes the front of a database through db: header, record list placeholder and application
+// info, then the field labels, preferences, field types and field lengths records. The info
+// text goes down with its carriage returns made blanks; the caller's record is not changed
+// (blankInfoText does that once the conversion has come that far). False when any byte could
+// not be written.
+bool writeDatabaseFront(format::DatabaseWriter& db, const SourceShape& shape,
+                        const ConversionOptions& options, const ConversionJob& job);
+
+// Makes every carriage return of the options' info text a blank, in the caller's record (the
+// slot's last byte, which only a NUL may hold, is never touched).
+void blankInfoText(ConversionOptions& options);
 
 }  // namespace quillet
 

@@ -1,13 +1,13 @@
 #include "convert/first_pass.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string_view>
 
-#include "api/job.h"
-#include "convert/blank_line.h"
+#include "convert/line_tally.h"
 #include "convert/option_text.h"
-#include "convert/pool_copy.h"
 #include "convert/read_line.h"
-#include "convert/strip_line_end.h"
 #include "convert/take_field.h"
 #include "convert/used_fields.h"
 
@@ -16,15 +16,16 @@ namespace {
 
 using format::kMaxFields;
 
-// First-line mode: every field of the label line, copied, is the next label.
-std::int32_t takeLineLabels(ConversionJob& job, char* line, SourceShape& shape) {
+// First-line mode: every field of the label line is the next label. The line is kept in
+// labelLine, split in place, so that the labels outlive the lines read after it.
+std::int32_t takeLineLabels(std::string_view text, std::span<char> labelLine, SourceShape& shape) {
+  std::memcpy(labelLine.data(), text.data(), text.size());
+  labelLine[text.size()] = '\0';
   std::size_t taken = 0;
-  for (char* start = line;;) {
+  for (char* start = labelLine.data();;) {
     if (taken == kMaxFields) return QLT_CONV_TOO_MANY_FIELDS;
     const Field field = takeField(start);
-    const char* copy = poolCopy(job, field.text);
-    if (copy == nullptr) return QLT_CONV_NO_MEMORY;
-    shape.labels[taken++] = copy;
+    shape.labels[taken++] = field.text;
     if (field.last()) break;
     start = field.next;
   }
@@ -33,25 +34,25 @@ std::int32_t takeLineLabels(ConversionJob& job, char* line, SourceShape& shape) 
 }
 
 // Given mode: the options' labels up to the last non-empty one; empty ones get the default.
-std::int32_t takeGivenLabels(ConversionJob& job, const ConversionOptions& options,
-                             SourceShape& shape) {
+void takeGivenLabels(const ConversionOptions& options, SourceShape& shape) {
   for (std::size_t i = 0; i < kMaxFields; ++i) {
-    const std::string_view label = slotText(options.fieldLabels[i]);
-    shape.labels[i] = nullptr;
-    if (label.empty()) continue;
-    const char* copy = poolCopy(job, label);
-    if (copy == nullptr) return QLT_CONV_NO_MEMORY;
-    shape.labels[i] = copy;
-    shape.fieldCount = i + 1;
+    shape.labels[i] = slotText(options.fieldLabels[i]);
+    if (!shape.labels[i].empty()) shape.fieldCount = i + 1;
   }
-  return 0;
+}
+
+// text with a zero byte after it, in line when it is not there already.
+const char* terminated(std::string_view text, std::span<char> line) {
+  if (text.data() != line.data()) std::memcpy(line.data(), text.data(), text.size());
+  line[text.size()] = '\0';
+  return line.data();
 }
 
 }  // namespace
 
-std::int32_t scanSource(ConversionJob& job, const ConversionOptions& options, LabelMode mode,
+std::int32_t scanSource(const ConversionOptions& options, LabelMode mode,
                         platform::BufferedReader& source, std::span<char> line,
-                        SourceShape& shape) {
+                        std::span<char> labelLine, SourceShape& shape) {
   shape = SourceShape{};
   const std::uint64_t firstRecordLine = mode == LabelMode::firstLine ? 1 : 0;
   std::uint64_t lineCount = 0;
@@ -60,18 +61,21 @@ std::int32_t scanSource(ConversionJob& job, const ConversionOptions& options, La
   std::uint64_t countedBlankLines = 0;  // blank record lines among the counted lines
   std::size_t widest = 0;
 
-  for (char* text; (text = readLine(line, source)) != nullptr; ++lineCount) {
-    stripLineEnd(text);
-    if (lineCount == 0) {
-      const std::int32_t status = mode == LabelMode::firstLine ? takeLineLabels(job, text, shape)
-                                  : mode == LabelMode::given ? takeGivenLabels(job, options, shape)
-                                                             : 0;
-      if (status != 0) return status;
+  for (std::optional<std::string_view> next; (next = nextLineText(line, source)); ++lineCount) {
+    const std::string_view stripped = *next;
+    if (lineCount == 0 && mode == LabelMode::firstLine) {
+      if (const std::int32_t status = takeLineLabels(stripped, labelLine, shape)) return status;
+    } else if (lineCount == 0 && mode == LabelMode::given) {
+      takeGivenLabels(options, shape);
     }
     if (lineCount < firstRecordLine) continue;
-    // Counting reads the line without changing it, so the blank test sees it as it was read.
-    const std::size_t used = mode == LabelMode::none ? countUsedFields(text) : 0;
-    if (isBlankLine(text)) {
+    // One scan tells blank lines and counts the used fields of lines without quotes; a line
+    // with quotes is counted by walking its fields, which reads it without changing it.
+    const LineTally tally = tallyLine(stripped);
+    const std::size_t used = mode != LabelMode::none ? 0
+                             : tally.quoted          ? countUsedFields(terminated(stripped, line))
+                                                     : tally.usedFields;
+    if (tally.blank) {
       ++blankLines;
       if (lineCount == 0) countedBlankLines = blankLines;
     } else {

@@ -11,15 +11,15 @@
 
 namespace quillet {
 
-struct ConversionJob;
-
 // Reads the whole source once, from where it stands, and settles its shape for the label mode:
-// labels (pool copies of the job's), field count, record and row counts. Lines are read into
-// line (kLineBufferSize bytes). Gives 0, QLT_CONV_TOO_MANY_FIELDS (a label line of more than
-// 20 fields), QLT_CONV_NO_MEMORY (no pool block for a label) or QLT_CONV_SOURCE (a read
-// failed: the source cannot be read to its end).
-std::int32_t scanSource(ConversionJob& job, const ConversionOptions& options, LabelMode mode,
-                        platform::BufferedReader& source, std::span<char> line, SourceShape& shape);
+// labels, field count, record and row counts. Lines are read into line (kLineBufferSize bytes);
+// in first-line mode the label line is kept in labelLine (as many bytes), where the labels
+// point. Given labels point into the options' slots. Gives 0, QLT_CONV_TOO_MANY_FIELDS (a label
+// line of more than 20 fields) or QLT_CONV_SOURCE (a read failed: the source cannot be read to
+// its end).
+std::int32_t scanSource(const ConversionOptions& options, LabelMode mode,
+                        platform::BufferedReader& source, std::span<char> line,
+                        std::span<char> labelLine, SourceShape& shape);
 
 }  // namespace quillet
 

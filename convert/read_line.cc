@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "convert/strip_line_end.h"
+
 namespace quillet {
 namespace {
 
@@ -44,6 +46,31 @@ char* readLine(std::span<char> buffer, platform::BufferedReader& source) {
   }
   line[stored] = '\0';
   return stored > 0 ? line : nullptr;
+}
+
+std::optional<std::string_view> takeBufferedLine(platform::BufferedReader& source) {
+  const std::span<const char> bytes = source.buffered();
+  if (bytes.empty()) return std::nullopt;
+  const std::size_t room = std::min(bytes.size(), kMaxLineLength);
+  const void* feed = std::memchr(bytes.data(), kLineFeed, room);
+  if (feed == nullptr) return std::nullopt;
+  const auto length = static_cast<std::size_t>(static_cast<const char*>(feed) - bytes.data()) + 1;
+  // A line feed without a carriage return before it is an ordinary character: readLine goes on.
+  if (length < 2 || bytes[length - 2] != kCarriageReturn) return std::nullopt;
+  source.skip(length);
+  const void* zero = std::memchr(bytes.data(), '\0', length);
+  const std::size_t text =
+      zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data())
+                      : length;
+  return stripLineEnd(std::string_view(bytes.data(), text));
+}
+
+std::optional<std::string_view> nextLineText(std::span<char> buffer,
+                                             platform::BufferedReader& source) {
+  if (const std::optional<std::string_view> text = takeBufferedLine(source)) return text;
+  char* line = readLine(buffer, source);
+  if (line == nullptr) return std::nullopt;
+  return stripLineEnd(line);
 }
 
 }  // namespace quillet

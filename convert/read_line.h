@@ -2,7 +2,9 @@
 #define QUILLET_CONVERT_READ_LINE_H
 
 #include <cstddef>
+#include <optional>
 #include <span>
+#include <string_view>
 
 #include "platform/buffered_file.h"
 
@@ -25,6 +27,19 @@ inline constexpr std::size_t kMaxLineLength = kLineBufferSize - 1;
 // that line end is consumed with this line instead of coming back as a broken or empty line.
 // Such a line keeps its carriage return without the line feed, or no line end at all.
 char* readLine(std::span<char> buffer, platform::BufferedReader& source);
+
+// The next line straight from the reader's buffer, when the buffer holds all of it up to a
+// carriage return and line feed that end it within kMaxLineLength characters (as most lines
+// are): its text as readLine and stripLineEnd would give it (up to its first zero byte, its line
+// end stripped), valid until the next call on source, with source moved past the line.
+// Otherwise nothing, and nothing is read: readLine takes that line.
+std::optional<std::string_view> takeBufferedLine(platform::BufferedReader& source);
+
+// The next line's text, up to its first zero byte and without its line end: taken from the
+// reader's buffer when it holds the whole line, else read into buffer (readLine, stripLineEnd),
+// where it ends with a zero byte. Nothing when readLine gives nothing.
+std::optional<std::string_view> nextLineText(std::span<char> buffer,
+                                             platform::BufferedReader& source);
 
 }  // namespace quillet
 

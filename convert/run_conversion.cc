@@ -1,14 +1,17 @@
 #include "convert/run_conversion.h"
 
 #include <array>
+#include <memory>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "api/job.h"
-#include "convert/cell_grid.h"
 #include "convert/database_records.h"
 #include "convert/first_pass.h"
 #include "convert/label_mode.h"
+#include "convert/line_record.h"
 #include "convert/option_text.h"
 #include "convert/output_name.h"
 #include "convert/read_line.h"
@@ -37,35 +40,73 @@ format::DatabaseHeader headerFor(const ConversionJob& job, const ConversionOptio
   return header;
 }
 
-// Reads the source twice: once for its shape, once for its cells.
-std::int32_t readSource(ConversionJob& job, const ConversionOptions& options, SourceShape& shape,
-                        CellGrid& grid) {
+// The room for one composed data record, made for each conversion with records and fields.
+struct RecordRoom {
+  std::unique_ptr<char[]> bytes;
+  bool make(const SourceShape& shape) {
+    if (shape.rowCount == 0 || shape.fieldCount == 0) return true;
+    bytes.reset(new (std::nothrow) char[lineRecordBound(kMaxLineLength)]);
+    return bytes != nullptr;
+  }
+};
+
+// The second pass and the database around it. Each record goes to the output as soon as its
+// line is read. A source that shrank since the first pass gives fewer records than the record
+// list was made for: the database is then begun again, in a new temporary file, for the
+// records this pass found, and the source read once more. A failed output, or none, still has
+// the source read to its end, so that a failing read gives QLT_CONV_SOURCE as it would have
+// before anything was written.
+std::int32_t convertRecords(const std::string& path, const ConversionJob& job,
+                            ConversionOptions& options, LabelMode mode,
+                            platform::BufferedReader& source, std::span<char> line, char* record,
+                            SourceShape& shape) {
+  ReplacementOutput output;
+  for (;;) {
+    const bool opened = output.open(path);
+    std::optional<format::DatabaseWriter> db;
+    if (opened) {
+      db.emplace(output.writer(), headerFor(job, options),
+                 static_cast<std::size_t>(shape.rowCount));
+    }
+    const bool writing = opened && db->hasRecordList();
+    bool written = writing && writeDatabaseFront(*db, shape, options, job);
+    std::size_t rows = 0;
+    if (const std::int32_t status = streamRecords(options, mode, source, line, record, shape,
+                                                  writing ? &*db : nullptr, rows)) {
+      return status;
+    }
+    if (!opened) return QLT_CONV_OUTPUT;
+    if (!writing) return QLT_CONV_NO_MEMORY;
+    blankInfoText(options);
+    if (rows < shape.rowCount) {
+      shape.rowCount = rows;
+      continue;
+    }
+    written = written && db->finish();
+    // The source is closed before the new file takes the target's place, which may be the
+    // source itself.
+    source.close();
+    return written && output.commit() ? 0 : QLT_CONV_OUTPUT;
+  }
+}
+
+// Reads the source twice: once for its shape, once for the records, written as they come.
+std::int32_t convertSource(const std::string& path, const ConversionJob& job,
+                           ConversionOptions& options) {
   platform::BufferedReader source(platform::File::openRead(job.sourcePath));
   if (!source.isOpen()) return QLT_CONV_SOURCE;
-  // One line buffer serves both passes.
+  // One line buffer serves both passes; the label line keeps its own.
   static std::array<char, kLineBufferSize> line;
+  static std::array<char, kLineBufferSize> labelLine;
   const LabelMode mode = labelModeOf(options);
-  if (const std::int32_t status = scanSource(job, options, mode, source, line, shape)) {
+  SourceShape shape;
+  if (const std::int32_t status = scanSource(options, mode, source, line, labelLine, shape)) {
     return status;
   }
   if (shape.rowCount > format::kMaxDataRecords) return QLT_CONV_TOO_MANY_RECORDS;
-  if (!grid.reserve(shape.rowCount, shape.fieldCount)) return QLT_CONV_NO_MEMORY;
-  return fillCells(job, options, mode, source, line, shape, grid);
-}
-
-std::int32_t writeDatabase(const std::string& path, const ConversionJob& job,
-                           ConversionOptions& options, const SourceShape& shape,
-                           const CellGrid& grid) {
-  ReplacementOutput output;
-  if (!output.open(path)) return QLT_CONV_OUTPUT;
-  // The rows filled: fewer than the grid holds when the source shrank between the passes.
-  const auto records = static_cast<std::size_t>(shape.rowCount);
-  format::DatabaseWriter db(output.writer(), headerFor(job, options), records);
-  if (!db.hasRecordList()) return QLT_CONV_NO_MEMORY;
-  if (!writeDatabaseRecords(db, shape, grid, options, job) || !output.commit()) {
-    return QLT_CONV_OUTPUT;
-  }
-  return 0;
+  RecordRoom room;
+  if (!room.make(shape)) return QLT_CONV_NO_MEMORY;
+  return convertRecords(path, job, options, mode, source, line, room.bytes.get(), shape);
 }
 
 }  // namespace
@@ -75,10 +116,7 @@ std::int32_t runConversion(ConversionJob& job, ConversionOptions& options) {
   if (slotText(options.databaseName).empty()) return QLT_CONV_NO_NAME;
   if (!format::probeByteOrder()) return QLT_CONV_BYTE_ORDER;
 
-  SourceShape shape;
-  CellGrid grid;
-  if (const std::int32_t status = readSource(job, options, shape, grid)) return status;
-  if (const std::int32_t status = writeDatabase(path, job, options, shape, grid)) return status;
+  if (const std::int32_t status = convertSource(path, job, options)) return status;
 
   if (options.installAfter != 0) {
     const std::string user(slotText(options.userName));

@@ -1,43 +1,44 @@
 #include "convert/second_pass.h"
 
-#include "api/job.h"
+#include <optional>
+#include <string_view>
+
 #include "convert/blank_line.h"
-#include "convert/pool_copy.h"
+#include "convert/line_record.h"
 #include "convert/read_line.h"
-#include "convert/split_record.h"
-#include "convert/strip_line_end.h"
 
 namespace quillet {
 
-std::int32_t fillCells(ConversionJob& job, const ConversionOptions& options, LabelMode mode,
-                       platform::BufferedReader& source, std::span<char> line, SourceShape& shape,
-                       CellGrid& grid) {
-  if (!source.seek(0)) return QLT_CONV_SOURCE;
+std::int32_t streamRecords(const ConversionOptions& options, LabelMode mode,
+                           platform::BufferedReader& source, std::span<char> line, char* record,
+                           const SourceShape& shape, format::DatabaseWriter* db,
+                           std::size_t& rows) {
+  // Without fields a record is the marker and the closing bytes alone: no record room is made.
+  char noFields[lineRecordBound(0)];
+  char* into = shape.fieldCount > 0 ? record : noFields;
+  rows = 0;
+  // What the reader still holds from the first pass is not used: the lines are read anew.
+  if (!source.seekAnew(0)) return QLT_CONV_SOURCE;
   if (mode == LabelMode::firstLine) readLine(line, source);
   const bool skipBlank = options.skipBlankLines != 0;
+  const auto planned = static_cast<std::size_t>(shape.rowCount);
   // The lines still to come that give records; a skipped blank line is one less.
   std::uint64_t recordLines = shape.recordCount;
-  std::size_t rows = 0;
-  while (rows < recordLines && rows < grid.rows()) {
-    char* text = readLine(line, source);
-    if (text == nullptr) break;
-    const std::string_view stripped = stripLineEnd(text);
-    if (skipBlank && isBlankLine(text)) {
+  while (rows < recordLines && rows < planned) {
+    const std::optional<std::string_view> next = nextLineText(line, source);
+    if (!next) break;
+    const std::string_view stripped = *next;
+    if (skipBlank && isBlankLine(stripped)) {
       --recordLines;
       continue;
     }
-    if (grid.fields() > 0) {
-      char* copy = poolCopy(job, stripped);
-      if (copy == nullptr) return QLT_CONV_NO_MEMORY;
-      splitRecord(copy, grid.row(rows));
+    if (db != nullptr) {
+      const std::size_t size = composeLineRecord(stripped, shape.fieldCount, into);
+      db->writeRecordBody(format::RecordCategory::kDataRecords, {into, size});
     }
     ++rows;
   }
-  if (source.failed()) return QLT_CONV_SOURCE;
-  // A source that shrank since the first pass gave fewer rows: only those are written.
-  shape.rowCount = rows;
-  grid.keepRows(rows);
-  return 0;
+  return source.failed() ? QLT_CONV_SOURCE : 0;
 }
 
 }  // namespace quillet

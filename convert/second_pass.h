@@ -1,28 +1,29 @@
 #ifndef QUILLET_CONVERT_SECOND_PASS_H
 #define QUILLET_CONVERT_SECOND_PASS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "api/quillet.h"
-#include "convert/cell_grid.h"
 #include "convert/label_mode.h"
 #include "convert/source_shape.h"
+#include "format/database_writer.h"
 #include "platform/buffered_file.h"
 
 namespace quillet {
 
-struct ConversionJob;
-
-// Reads the source again from its start and fills grid (reserved for shape.rowCount rows of
-// shape.fieldCount cells) with the cells of each record line: each line is copied into the
-// job's pool once and split in place, so every cell is a piece of that copy. A line with fewer
-// fields gets empty cells at its end; fields beyond the field count are ignored. Blank lines
-// give no row when the options skip them. Sets shape.rowCount to the rows filled. Gives 0,
-// QLT_CONV_NO_MEMORY (no pool block) or QLT_CONV_SOURCE (rewinding or a read failed).
-std::int32_t fillCells(ConversionJob& job, const ConversionOptions& options, LabelMode mode,
-                       platform::BufferedReader& source, std::span<char> line, SourceShape& shape,
-                       CellGrid& grid);
+// Reads the source again from its start and writes one data record through db for each record
+// line, at most shape.rowCount of them: the line's first shape.fieldCount fields, composed in
+// record (room for lineRecordBound(kMaxLineLength) bytes; unused without fields) and written
+// whole. A line with fewer fields gets empty ones at its end; fields beyond the field count are
+// ignored. Blank lines give no record when the options skip them. Without db (no output to
+// write to) the lines are only read, so that a read failure still shows. Every line is read
+// even after a write failed. Gives QLT_CONV_SOURCE when rewinding or a read failed, else 0, and
+// the number of records made in rows (fewer than shape.rowCount when the source shrank).
+std::int32_t streamRecords(const ConversionOptions& options, LabelMode mode,
+                           platform::BufferedReader& source, std::span<char> line, char* record,
+                           const SourceShape& shape, format::DatabaseWriter* db, std::size_t& rows);
 
 }  // namespace quillet
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "format/database_layout.h"
 
@@ -12,8 +13,9 @@ namespace quillet {
 // What the first pass over a source settles: the fields with their labels, and the records.
 struct SourceShape {
   std::size_t fieldCount = 0;  // 0 to kMaxFields
-  // Label per field: a pool copy, or nullptr (or an empty text) for the default label.
-  std::array<const char*, format::kMaxFields> labels{};
+  // Label per field, an empty one for the default label. The texts live in the label line kept
+  // by the first pass or in the options' slots.
+  std::array<std::string_view, format::kMaxFields> labels{};
   // Source lines that give records: those up to and including the last non-blank line (line 0
   // always counts), less the label line; blank ones included.
   std::uint64_t recordCount = 0;

@@ -4,11 +4,16 @@
 
 namespace quillet {
 
+std::string_view stripLineEnd(std::string_view text) {
+  if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  return text;
+}
+
 std::string_view stripLineEnd(char* line) {
-  std::size_t length = std::strlen(line);
-  if (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = '\0';
-  if (length > 0 && line[length - 1] == '\r') line[--length] = '\0';
-  return {line, length};
+  const std::string_view text = stripLineEnd(std::string_view(line, std::strlen(line)));
+  line[text.size()] = '\0';
+  return text;
 }
 
 }  // namespace quillet

@@ -10,6 +10,9 @@ namespace quillet {
 // carriage return, that goes; then, if its last character is a carriage return, that goes too.
 std::string_view stripLineEnd(char* line);
 
+// The same for a text already cut at its first zero byte, without changing it.
+std::string_view stripLineEnd(std::string_view text);
+
 }  // namespace quillet
 
 #endif

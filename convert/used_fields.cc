@@ -4,19 +4,20 @@
 #include <cstring>
 
 #include "convert/field.h"
+#include "format/byte_search.h"
 
 namespace quillet {
 namespace {
 
 // The closing quote of a quoted field whose text begins at text, or nullptr when the line ends
-// first. Doubled quotes stand for one and do not close the field.
-const char* findClosingQuote(const char* text) {
-  for (const char* p = text;; ++p) {
-    if (*p == '\0') return nullptr;
-    if (*p == kQuote) {
-      if (p[1] != kQuote) return p;
-      ++p;
-    }
+// (at end) first. Doubled quotes stand for one and do not close the field.
+const char* findClosingQuote(const char* text, const char* end) {
+  format::ByteFinder quotes(end, kQuote);
+  for (const char* p = text;;) {
+    const char* quote = quotes.find(p);
+    if (quote == end) return nullptr;
+    if (quote + 1 == end || quote[1] != kQuote) return quote;
+    p = quote + 2;
   }
 }
 
@@ -56,20 +57,20 @@ std::size_t countUsedFields(const char* line) {
   // Most lines hold no quote at all; they are counted without walking field by field.
   const std::size_t length = std::strlen(line);
   if (std::memchr(line, kQuote, length) == nullptr) return countUsedUnquoted(line, length);
+  const char* const lineEnd = line + length;
   std::size_t lastUsed = 0;
   const char* start = line;
   for (std::size_t number = 1;; ++number) {
     if (*start == kQuote) {
       lastUsed = number;
-      const char* closing = findClosingQuote(start + 1);
-      if (closing == nullptr || closing[1] == '\0' || closing[2] == '\0') return lastUsed;
+      const char* closing = findClosingQuote(start + 1, lineEnd);
+      if (closing == nullptr || lineEnd - closing <= 2) return lastUsed;
       start = closing + 2;
       continue;
     }
-    const char* end = std::strchr(start, kDelimiter);
-    if (end == nullptr) end = start + std::strlen(start);
+    const char* end = format::findByte(start, lineEnd, kDelimiter);
     if (end != start) lastUsed = number;
-    if (*end != kDelimiter) return lastUsed;
+    if (end == lineEnd) return lastUsed;
     start = end + 1;
   }
 }

@@ -49,6 +49,10 @@ bool DatabaseWriter::writeRecord(RecordCategory category, std::span<const char* 
   return fields.size() <= kMaxFields && noteRecord(category) && writeFieldList(fields, out_);
 }
 
+bool DatabaseWriter::writeRecordBody(RecordCategory category, std::span<const char> body) {
+  return noteRecord(category) && out_.write(body);
+}
+
 bool DatabaseWriter::startRecord(RecordCategory category) {
   return noteRecord(category) && writeRecordStart(out_);
 }

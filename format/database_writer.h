@@ -45,6 +45,8 @@ class DatabaseWriter {
   // Writes one whole record of category holding fields 0, 1, ... (a null text is empty).
   bool writeRecord(RecordCategory category, std::span<const std::string_view> fields);
   bool writeRecord(RecordCategory category, std::span<const char* const> fields);
+  // The same for a body already laid out as a field list (marker, fields, closing bytes).
+  bool writeRecordBody(RecordCategory category, std::span<const char> body);
 
   // The same, a piece at a time: startRecord, then writeField per field in index order (with
   // appendText for further pieces of the same text), then endRecord.

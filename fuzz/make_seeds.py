@@ -145,6 +145,13 @@ def read_seeds():
         ">IB3s", 0xFFFFFFFF, 1, b"\0\0\1") + struct.pack(">IB3s", 0x7FFFFFFF, 2, b"\0\0\2"),
         count=2))
     seeds["list-65535-short-file"] = read_seed(database([], count=65535, app_info=False))
+    # Every entry of a full list names the same record, whose first text has no NUL before the
+    # end of the file: reading every record must not scan that text once per record.
+    shared_at = 80 + 8 * 65535 + 428
+    shared_list = b"".join(struct.pack(">IB", shared_at, 2) + uid.to_bytes(3, "big")
+                           for uid in range(1, 65536))
+    seeds["list-65535-one-record-text-to-end"] = read_seed(
+        database([], count=65535, entries=shared_list) + MARKER + b"\x00\x00" + b"x" * 65536)
     seeds["list-cut-short"] = read_seed(database(sound)[:100])
     seeds["unterminated-text-at-end"] = read_seed(
         database(sound + data([[b"x"]]))[:-3] + b"endless text")

@@ -2,6 +2,7 @@
 #define QUILLET_IMPORT_FIELD_READING_H
 
 #include <cstddef>
+#include <cstring>
 #include <span>
 
 #include "format/database_layout.h"
@@ -26,6 +27,22 @@ inline int readIndexByte() {
 // just after the text. An empty destination receives nothing. Gives the number of characters
 // stored. Every byte but NUL belongs to the text, 0xFF included.
 std::size_t readText(std::span<char> destination);
+
+// Copies n bytes. Most texts are short: they take two overlapping small copies, which the
+// compiler makes plain moves, instead of a library call.
+[[gnu::always_inline]] inline void copyText(char* to, const char* from, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, n);
+  }
+}
 
 }  // namespace quillet::reader
 

@@ -16,6 +16,7 @@ void emptyImportState() {
   importState.lengthsIndex = kNoIndex;
   importState.currentIndex = kNoIndex;
   importState.typeTextPositions.fill(0);
+  importState.textRuns.clear();
 }
 
 }  // namespace quillet::reader

@@ -15,15 +15,43 @@ BufferedReader::BufferedReader(File file) : file_(std::move(file)) {
 
 bool BufferedReader::refill() {
   if (!file_.isOpen() || failed_) return false;
-  bufferStart_ += static_cast<std::int64_t>(end_);
+  const std::int64_t at = bufferStart_ + static_cast<std::int64_t>(end_);
+  bufferStart_ = at;
   next_ = end_ = 0;
-  const std::int64_t got = file_.read(buffer_.get(), kBufferSize);
+  // The end of the file, once met there, is not asked for again.
+  if (at == endSeen_) return false;
+  if (at != systemPosition_) {
+    if (!file_.seek(at)) {
+      failed_ = true;
+      return false;
+    }
+    systemPosition_ = at;
+  }
+  // A read that goes on from what the buffer holds, after the small first reads, lands after
+  // it while there is room, so that what was read since the jump stays at hand.
+  const bool append = held_ > 0 && at == heldStart_ + static_cast<std::int64_t>(held_) &&
+                      held_ + readSize_ <= kBufferSize;
+  const std::size_t offset = append ? held_ : 0;
+  const std::int64_t got = file_.read(buffer_.get() + offset, readSize_);
+  readSize_ = std::min(2 * readSize_, kBufferSize);
   if (got < 0) {
     failed_ = true;
+    systemPosition_ = -1;
     return false;
   }
-  end_ = static_cast<std::size_t>(got);
-  return end_ > 0;
+  // At the end of the file the buffer keeps what it held.
+  if (got == 0) {
+    endSeen_ = at;
+    return false;
+  }
+  systemPosition_ = at + got;
+  if (systemPosition_ > endSeen_) endSeen_ = -1;
+  if (!append) heldStart_ = at;
+  held_ = offset + static_cast<std::size_t>(got);
+  bufferStart_ = heldStart_;
+  next_ = offset;
+  end_ = held_;
+  return true;
 }
 
 std::size_t BufferedReader::readSpanning(std::span<char> into) {
@@ -40,16 +68,29 @@ std::size_t BufferedReader::readSpanning(std::span<char> into) {
 
 bool BufferedReader::seek(std::int64_t position) {
   if (!file_.isOpen() || position < 0) return false;
-  // A position inside the buffer costs no system call.
-  if (position >= bufferStart_ && position <= bufferStart_ + static_cast<std::int64_t>(end_)) {
-    next_ = static_cast<std::size_t>(position - bufferStart_);
+  if (position >= heldStart_ && position <= heldStart_ + static_cast<std::int64_t>(held_)) {
+    bufferStart_ = heldStart_;
+    end_ = held_;
+    next_ = static_cast<std::size_t>(position - heldStart_);
     return true;
   }
-  if (!file_.seek(position)) return false;
+  // The system's position is set by the next read that needs it. A jump no longer than the
+  // next read would have been is reading on; any other starts again with a small read.
+  const std::int64_t heldEnd = heldStart_ + static_cast<std::int64_t>(held_);
+  if (position < heldEnd || position - heldEnd > static_cast<std::int64_t>(readSize_)) {
+    readSize_ = kFirstReadAfterSeek;
+  }
   bufferStart_ = position;
   next_ = end_ = 0;
   failed_ = false;
   return true;
+}
+
+bool BufferedReader::seekAnew(std::int64_t position) {
+  held_ = 0;
+  heldStart_ = -1;
+  endSeen_ = -1;
+  return seek(position);
 }
 
 BufferedWriter::BufferedWriter(File file) : file_(std::move(file)) {
@@ -66,15 +107,23 @@ bool BufferedWriter::writeChecked(std::span<const char> bytes) {
   if (failed_ || !file_.isOpen()) return false;
   // An empty text may come with no address at all, which memcpy must not be given.
   if (bytes.empty()) return true;
-  if (bytes.size() >= kBufferSize) {
-    if (!flush()) return false;
-    if (!file_.write(bytes.data(), bytes.size())) return !(failed_ = true);
-    flushedEnd_ += static_cast<std::int64_t>(bytes.size());
-    return true;
+  // The buffer is filled to its last byte before it goes out, so that the system is given
+  // whole blocks; what is left of a large write goes out directly, whole blocks of it.
+  const std::size_t room = kBufferSize - used_;
+  const std::size_t first = std::min(room, bytes.size());
+  std::memcpy(buffer_.get() + used_, bytes.data(), first);
+  used_ += first;
+  bytes = bytes.subspan(first);
+  if (bytes.empty()) return true;
+  if (!flush()) return false;
+  const std::size_t direct = bytes.size() - bytes.size() % kBufferSize;
+  if (direct > 0) {
+    if (!file_.write(bytes.data(), direct)) return !(failed_ = true);
+    flushedEnd_ += static_cast<std::int64_t>(direct);
+    bytes = bytes.subspan(direct);
   }
-  if (used_ + bytes.size() > kBufferSize && !flush()) return false;
-  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
-  used_ += bytes.size();
+  if (!bytes.empty()) std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+  used_ = bytes.size();
   return true;
 }
 

@@ -12,10 +12,15 @@
 namespace quillet::platform {
 
 // Reads a file through a buffer of its own: single bytes cost no system call and take no lock.
-// Positions are 64-bit byte offsets from the start of the file.
+// Positions are 64-bit byte offsets from the start of the file. A seek elsewhere keeps what the
+// buffer holds, so that coming back to it costs no read, and the first read there is small,
+// growing with every further one: jumping about a file costs what is used, not a whole buffer
+// each time. The file is taken to stay as it is while it is read: the end of the file, once
+// met, is the end until seekAnew.
 class BufferedReader {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kFirstReadAfterSeek = 512;
 
   BufferedReader() = default;
   explicit BufferedReader(File file);
@@ -48,8 +53,14 @@ class BufferedReader {
     return into.size();
   }
 
-  // Sets the position; the next read starts there. False when the system refuses it.
+  // Sets the position; the next read starts there. False only for a negative position or a
+  // closed file: a position the system refuses shows as a failed read. A position within the
+  // bytes the buffer holds costs no system call.
   bool seek(std::int64_t position);
+
+  // Sets the position as seek does, but drops what the buffer holds and where the file was seen
+  // to end first, so that every byte from there on comes from the file as it is now.
+  bool seekAnew(std::int64_t position);
 
   // The position of the next byte to be read.
   std::int64_t position() const { return bufferStart_ + static_cast<std::int64_t>(next_); }
@@ -65,9 +76,17 @@ class BufferedReader {
 
   File file_;
   std::unique_ptr<char[]> buffer_;
+  // The bytes being read are buffer_[next_, end_), at file position bufferStart_ + next_; after
+  // a seek away from what the buffer holds, next_ == end_ == 0 and bufferStart_ is that position.
   std::size_t next_ = 0;
   std::size_t end_ = 0;
-  std::int64_t bufferStart_ = 0;  // file position of buffer_[0]
+  std::int64_t bufferStart_ = 0;
+  // What the buffer holds: the file's bytes from heldStart_ on, held_ of them.
+  std::int64_t heldStart_ = 0;
+  std::size_t held_ = 0;
+  std::int64_t systemPosition_ = 0;  // where the system's next read starts; -1 unknown
+  std::int64_t endSeen_ = -1;        // where a read last met the end of the file; -1 none
+  std::size_t readSize_ = kBufferSize;
   bool failed_ = false;
 };
 
@@ -83,7 +102,8 @@ class BufferedWriter {
   bool isOpen() const { return file_.isOpen(); }
 
   // Bytes that fit the buffer are copied here without a call, since records are written a few
-  // bytes at a time; the rest (and every case to check) goes through writeChecked.
+  // bytes at a time; the rest (and every case to check) goes through writeChecked, which fills
+  // the buffer to its last byte first, so that the file gets whole blocks.
   bool write(std::span<const char> bytes) {
     if (failed_ || !file_.isOpen() || bytes.empty() || bytes.size() > kBufferSize - used_) {
       return writeChecked(bytes);

@@ -42,7 +42,6 @@ TEST_F(Jobs, ANewJobHoldsItsPathAndCreatorAndNothingElse) {
     EXPECT_STREQ(j.fieldLabels[i], "");
     EXPECT_STREQ(j.typeData[i], "");
   }
-  EXPECT_TRUE(j.pool.empty());
 }
 
 TEST_F(Jobs, ALongSourcePathIsCutTo250Characters) {
@@ -53,7 +52,10 @@ TEST_F(Jobs, ALongSourcePathIsCutTo250Characters) {
 }
 
 TEST_F(Jobs, CreatorCodesKeepAtMostFourCharacters) {
-  struct Case { const char* given; const char* kept; };
+  struct Case {
+    const char* given;
+    const char* kept;
+  };
   for (const Case& c : {Case{"ABCDEFG", "ABCD"}, Case{"AB", "AB"}, Case{"", ""}}) {
     const quillet::CreatedJob made = quillet::createJob("s.csv", c.given);
     ASSERT_NE(made.handle, 0);
@@ -97,7 +99,11 @@ TEST_F(Jobs, HandlesFromBeforeAResetNameNoJobAfterIt) {
 TEST_F(Jobs, SettersCheckHandleThenIndexThenValue) {
   const std::string label26(26, 'L');
   const std::string data1025(1025, 'D');
-  struct Case { int32_t handle; int32_t index; int expect; };
+  struct Case {
+    int32_t handle;
+    int32_t index;
+    int expect;
+  };
   // The handle is tested first, then the index, then the value.
   const int32_t stale = job + 1000;
   for (const Case& c : {Case{stale, 21, QLT_SET_NO_JOB}, Case{0, -1, QLT_SET_NO_JOB},
@@ -133,7 +139,8 @@ TEST_F(Jobs, TypeLettersAreTheEightAcceptedOnesJudgedByTheirLow8Bits) {
     EXPECT_EQ(QltDllSetType(job, 2, static_cast<unsigned char>(letter)), 0) << letter;
     EXPECT_EQ(stored().fieldTypes[1], static_cast<uint32_t>(letter));
   }
-  for (uint32_t rejected : {uint32_t{'b'}, uint32_t{'x'}, uint32_t{0}, uint32_t{0x100}, 0xFFFFFFFFu}) {
+  for (uint32_t rejected :
+       {uint32_t{'b'}, uint32_t{'x'}, uint32_t{0}, uint32_t{0x100}, 0xFFFFFFFFu}) {
     EXPECT_EQ(QltDllSetType(job, 2, rejected), QLT_SET_BAD_VALUE) << rejected;
   }
   EXPECT_EQ(QltDllSetType(job, 5, 0x144), 0);
@@ -153,13 +160,6 @@ TEST_F(Jobs, TypeDataUpTo1024CharactersAndIndex0EmptiesAll) {
   EXPECT_EQ(QltDllSetTypeData(job, 0, data1025.c_str()), 0) << "index 0 does not look at the text";
   EXPECT_EQ(QltDllLastError(), 0);
   for (const auto& data : stored().typeData) EXPECT_STREQ(data, "");
-}
-
-TEST_F(Jobs, ResetReleasesThePoolsOfEveryJob) {
-  for (int i = 0; i < 100; ++i) ASSERT_NE(stored().pool.copy("a text that lives in the pool"), nullptr);
-  EXPECT_FALSE(stored().pool.empty());
-  EXPECT_EQ(QltDllReset(0), 0);
-  EXPECT_EQ(quillet::findJob(job), nullptr);
 }
 
 }  // namespace

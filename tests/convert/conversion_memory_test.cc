@@ -1,4 +1,4 @@
-// Conversions that find no memory for their cell grid or their record list. This program
+// Conversions that find no memory for their record room or their record list. This program
 // replaces the nothrow array allocation, which both of them use, so that a test can refuse one.
 #include <gtest/gtest.h>
 
@@ -44,14 +44,14 @@ class ConversionMemory : public ConversionTest {
   ~ConversionMemory() override { arraysGranted = -1; }
 };
 
-TEST_F(ConversionMemory, NoMemoryForTheGridOrTheRecordListGivesMinus4) {
+TEST_F(ConversionMemory, NoMemoryForTheRecordRoomOrTheRecordListGivesMinus4) {
   struct Case {
     const char* what;
     int granted;  // nothrow array allocations granted before the one refused
   };
-  // The conversion's own, in order: the source's read buffer, the cell grid, the output's
-  // write buffer, the record list.
-  const Case cases[] = {{"the cell grid", 1}, {"the record list", 3}};
+  // The conversion's own, in order: the source's read buffer, the room for one composed
+  // record, the output's write buffer, the record list.
+  const Case cases[] = {{"the record room", 1}, {"the record list", 3}};
   writeFile(outputPath, "an older database");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -67,10 +67,10 @@ TEST_F(ConversionMemory, NoMemoryForTheGridOrTheRecordListGivesMinus4) {
   EXPECT_EQ(QltDllConv(job, &options), 0) << "with memory granted the same job converts";
 }
 
-TEST_F(ConversionMemory, ASourceOfOnlyBlankLinesNeedsNoGrid) {
+TEST_F(ConversionMemory, ASourceOfOnlyBlankLinesNeedsNoRecordRoom) {
   options.skipBlankLines = 1;
   const int32_t job = prepare("\r\n,,\r\n");
-  arraysGranted = 3;  // the source's and the output's buffers and the record list; no grid
+  arraysGranted = 3;  // the source's and the output's buffers and the record list; no room
   EXPECT_EQ(QltDllConv(job, &options), 0);
   arraysGranted = -1;
 }

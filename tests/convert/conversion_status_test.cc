@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "api/quillet.h"
-#include "convert/string_pool.h"
 #include "platform/temporary_file.h"
 #include "tests/convert/conversion_fixture.h"
 
@@ -210,41 +209,6 @@ TEST_F(ConversionStatus, ANewDatabaseReplacesAnOlderOneWholly) {
   e.rows = {{"a"}};
   EXPECT_EQ(output(), quillet::test::expectedBytes(e));
   EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
-}
-
-// A pool that refuses its blocks from the n-th on.
-std::size_t blocksLeft = 0;
-void* limitedAllocate(std::size_t bytes) {
-  if (blocksLeft == 0) return nullptr;
-  --blocksLeft;
-  return std::malloc(bytes);
-}
-
-TEST_F(ConversionStatus, NoMemoryForALabelOrALineGivesMinus4) {
-  struct Case {
-    const char* what;
-    bool firstLine;
-    const char* givenLabel;
-    std::size_t blocks;
-  };
-  const Case cases[] = {
-      {"first label", true, "", 0},       {"second label", true, "", 1},
-      {"given label", false, "Name", 0},  {"first data line", false, "", 0},
-      {"a later data line", true, "", 3},
-  };
-  writeFile(outputPath, kOldDatabase);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    options.firstLineHasLabels = c.firstLine ? 1 : 0;
-    setSlot(options.fieldLabels[0], c.givenLabel);
-    const int32_t job = prepare("A,B\r\nc,d\r\ne,f\r\n");
-    blocksLeft = c.blocks;
-    const quillet::PoolAllocator previous = quillet::setPoolAllocator({limitedAllocate, std::free});
-    EXPECT_EQ(QltDllConv(job, &options), QLT_CONV_NO_MEMORY);
-    quillet::setPoolAllocator(previous);
-    EXPECT_EQ(QltDllLastError(), 0);
-    expectOldDatabaseOnly();
-  }
 }
 
 }  // namespace

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "api/quillet.h"
 #include "import/field_reading.h"
 #include "import/import_state.h"
 #include "platform/buffered_file.h"
+#include "tests/import/database_files.h"
+#include "tests/import/read_back.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -83,6 +87,27 @@ TEST_F(BulkReadText, ReadsEveryTextAsTheByteRuleDoes) {
   }
 }
 
+// Long texts are remembered once scanned: texts that start anywhere inside one, in any order
+// and again and again, before and after it was scanned, from inside a longer and a shorter one,
+// end where the byte rule says, whatever room they are read into (around 32 and 64 bytes too).
+TEST_F(BulkReadText, LongTextsEndWhereTheByteRuleSaysHoweverOftenTheyAreRead) {
+  std::mt19937 random(21);
+  std::string content;
+  while (content.size() < 5 * BufferedReader::kBufferSize) {
+    const std::size_t length = 3000 + random() % 30000;
+    for (std::size_t i = 0; i < length; ++i) content += "ab\x80\xFFz"[random() % 5];
+    content += '\0';
+  }
+  content += std::string(70000, 'e');  // no NUL to the end of the file
+  open(content);
+  const std::size_t sizes[] = {0, 1, 2, 31, 32, 33, 63, 64, 65, 1025, 40000};
+  for (int i = 0; i < 3000; ++i) {
+    const std::size_t start = random() % content_.size();
+    expectRead(start, sizes[random() % std::size(sizes)]);
+  }
+  for (std::size_t start = 0; start < content_.size(); start += 4099) expectRead(start, 33);
+}
+
 TEST_F(BulkReadText, ReadsTextAfterTextWithoutSeeking) {
   std::mt19937 random(9);
   open(textsFile(random));
@@ -102,3 +127,94 @@ TEST_F(BulkReadText, ReadsTextAfterTextWithoutSeeking) {
 }
 
 }  // namespace
+
+namespace records {
+
+namespace t = quillet::test;
+
+// What a slot call gives for row in slotCount slots of slotSize bytes, by the rule: field i in
+// slot i, cut to slotSize - 1 characters; slots the row has no field for are empty.
+t::Fields slotsByRule(const t::Fields& row, std::int32_t slotCount, std::int32_t slotSize) {
+  t::Fields out;
+  for (std::int32_t i = 0; i < slotCount; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    out.push_back(at < row.size() ? row[at].substr(0, slotSize - 1) : "");
+  }
+  return out;
+}
+
+// The bytes a packed call writes for row, by the rule: texts one after another, each cut to the
+// room left (1024 characters at most), until fieldCount texts or the end of the buffer.
+std::string packedByRule(const t::Fields& row, std::int32_t fieldCount, std::int32_t size) {
+  std::string out;
+  for (std::int32_t i = 0; i < fieldCount && static_cast<std::int32_t>(out.size()) < size; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    const std::string text = at < row.size() ? row[at] : "";
+    const auto room = static_cast<std::size_t>(std::min(1025, size - static_cast<int>(out.size())));
+    out += text.substr(0, room - 1) + '\0';
+  }
+  return out;
+}
+
+// Records are read from the reader's buffer in one walk: texts whose NULs fall on and around
+// 16-, 32- and 64-byte boundaries, records across the 64 KiB buffers, slots and buffers just
+// around those sizes; every call gives what the rules give and writes nothing more.
+TEST(BulkRecords, SlotsAndPackedGiveWhatTheRulesGiveAroundEveryBoundary) {
+  std::mt19937 random(17);
+  t::Table table;
+  table.labels = t::Fields(20, "L");
+  while (table.rows.size() < 400) {
+    t::Fields row(1 + random() % 20);
+    for (std::string& text : row) {
+      // Lengths just around 16, 32, 48 and 64, now and then a long one.
+      std::size_t length = (random() % 5) * 16 + random() % 3;
+      if (length > 0) --length;
+      if (random() % 9 == 0) length = 1000 + random() % 200;
+      for (std::size_t i = 0; i < length; ++i) text += "ab\xFF\x80z,"[random() % 6];
+    }
+    table.rows.push_back(row);
+  }
+  quillet::test::ScratchDir dir;
+  const std::string path = dir.path("records.pdb");
+  ASSERT_TRUE(t::writeTable(path, table));
+  ImportHeader header;
+  ASSERT_EQ(QltDllImportOpen(path.c_str(), &header), 0);
+  const std::int32_t sizes[] = {1, 2, 15, 16, 17, 31, 32, 33, 63, 64, 65, 1025};
+  for (const std::int32_t size : sizes) {
+    for (const std::int32_t count : {1, 7, 20}) {
+      t::SlotBlock slots(count, size);
+      std::size_t r = 0;
+      for (std::int32_t status = QltDllGetFirstRecord(slots.slots()); status == 0;
+           status = QltDllGetNextRecord(slots.slots()), ++r) {
+        ASSERT_LT(r, table.rows.size());
+        ASSERT_EQ(slots.cells(), slotsByRule(table.rows[r], count, size))
+            << "record " << r << " slots " << count << " x " << size;
+        ASSERT_TRUE(slots.guardIntact());
+        slots.fill();
+      }
+      EXPECT_EQ(r, table.rows.size());
+    }
+  }
+  for (const std::int32_t size : {1, 17, 33, 65, 1100, 20 * 1025}) {
+    for (const std::int32_t count : {1, 3, 20}) {
+      t::PackedBlock buffer(size);
+      std::size_t r = 0;
+      for (std::int32_t status = QltDllGetFirstRecordPacked(count, size, buffer.data());
+           status == 0; status = QltDllGetNextRecordPacked(count, size, buffer.data()), ++r) {
+        ASSERT_LT(r, table.rows.size());
+        const std::string expected = packedByRule(table.rows[r], count, size);
+        ASSERT_EQ(buffer.bytes(expected.size()), expected)
+            << "record " << r << " packed " << count << " in " << size;
+        const std::string after = buffer.bytes(static_cast<std::size_t>(size) + 64);
+        ASSERT_EQ(after.find_first_not_of(t::PackedBlock::kFill, expected.size()),
+                  std::string::npos)
+            << "record " << r << ": written past its texts";
+        std::memset(buffer.data(), t::PackedBlock::kFill, static_cast<std::size_t>(size));
+      }
+      EXPECT_EQ(r, table.rows.size());
+    }
+  }
+  QltDllImportClose();
+}
+
+}  // namespace records

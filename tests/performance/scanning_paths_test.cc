@@ -1,16 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "convert/blank_line.h"
 #include "convert/field.h"
+#include "convert/line_record.h"
+#include "convert/line_tally.h"
 #include "convert/read_line.h"
+#include "convert/split_record.h"
+#include "convert/strip_line_end.h"
 #include "convert/take_field.h"
 #include "convert/used_fields.h"
+#include "format/database_layout.h"
 #include "platform/buffered_file.h"
 #include "tests/support/scratch_dir.h"
 
@@ -118,6 +127,47 @@ TEST(BulkReadLine, GivesTheLinesOfTheRuleForManyLinesOfEveryLength) {
   EXPECT_EQ(linesByReadLine(dir.write("source.csv", content)), expected);
 }
 
+// The texts nextLineText gives for content, and those readLine and stripLineEnd give.
+std::vector<std::string> textsOf(const std::string& path, bool fromBuffer) {
+  BufferedReader source(File::openRead(path.c_str()));
+  EXPECT_TRUE(source.isOpen());
+  std::vector<char> buffer(kLineBufferSize);
+  std::vector<std::string> texts;
+  for (;;) {
+    if (fromBuffer) {
+      const std::optional<std::string_view> text = quillet::nextLineText(buffer, source);
+      if (!text) break;
+      texts.emplace_back(*text);
+    } else {
+      char* line = quillet::readLine(buffer, source);
+      if (line == nullptr) break;
+      texts.emplace_back(quillet::stripLineEnd(line));
+    }
+  }
+  return texts;
+}
+
+// Lines are taken where the reader's buffer holds them when it holds them whole: line ends,
+// lone carriage returns and line feeds, zero bytes and lines at and past the line limit fall on
+// and around 32- and 64-byte boundaries and the 64 KiB buffer's; every text is the one reading
+// the line into the line buffer gives.
+TEST(BufferedLines, GiveTheTextsOfReadingLineByLine) {
+  quillet::test::ScratchDir dir;
+  std::mt19937 random(23);
+  std::string content;
+  const std::string pieces[] = {"\r\n", "\n", "\r", "\r\r\n", std::string(1, '\0'), ",", "a"};
+  while (content.size() < 3 * BufferedReader::kBufferSize) {
+    const std::size_t boundary = 32 * (1 + random() % 4);
+    std::string line(boundary - 2 + random() % 5, 'x');
+    for (int k = 0; k < 3; ++k) line.insert(random() % line.size(), pieces[random() % 7]);
+    if (random() % 40 == 0) line = std::string(kMaxLineLength - 2 + random() % 5, 'L');
+    content += line + "\r\n";
+  }
+  content += "last without its end";
+  const std::string path = dir.write("source.csv", content);
+  EXPECT_EQ(textsOf(path, true), textsOf(path, false));
+}
+
 // Plain fields end at the first delimiter found by strchr, or at the line's end.
 TEST(PlainFields, EndAtTheFirstDelimiterOrTheLinesEnd) {
   struct Case {
@@ -147,3 +197,112 @@ TEST(PlainFields, EndAtTheFirstDelimiterOrTheLinesEnd) {
 }
 
 }  // namespace
+
+// The record body of a line by the rules themselves: the line split in place on a copy, then
+// each cell written up to its terminating zero.
+std::string recordByRule(const std::string& line, std::size_t fieldCount) {
+  std::vector<char> copy(line.begin(), line.end());
+  copy.push_back('\0');
+  std::vector<const char*> cells(fieldCount);
+  quillet::splitRecord(copy.data(), cells);
+  std::string body(reinterpret_cast<const char*>(quillet::format::kRecordMarker.data()),
+                   quillet::format::kRecordMarkerSize);
+  for (std::size_t j = 0; j < fieldCount; ++j) {
+    body += '\0';
+    body += static_cast<char>(j);
+    body += cells[j];
+  }
+  body += '\0';
+  body += static_cast<char>(quillet::format::kFieldListEnd);
+  return body;
+}
+
+std::string recordByComposing(const std::string& line, std::size_t fieldCount) {
+  std::vector<char> out(quillet::lineRecordBound(line.size()));
+  const std::size_t size = quillet::composeLineRecord(line, fieldCount, out.data());
+  EXPECT_LE(size, out.size());
+  return std::string(out.data(), size);
+}
+
+// Records are composed from the line as read, with every text's length known: quotes,
+// doubled quotes, delimiters and the line's end fall on and around 32- and 64-byte boundaries,
+// and the result is byte for byte what splitting and writing cell by cell gives.
+TEST(ComposedRecords, AgreeWithSplittingAtEveryBoundary) {
+  const std::string pieces[] = {",", "\"", "\"\"", "\",", "\"x", "a", "\xFF", "\r", "\n"};
+  std::mt19937 random(3);
+  for (const std::size_t boundary : {32u, 64u, 96u, 128u}) {
+    for (std::size_t shift = 0; shift < 6; ++shift) {
+      for (const std::string& piece : pieces) {
+        for (int round = 0; round < 40; ++round) {
+          // Filler up to just before the boundary, the piece across it, and a random tail.
+          std::string line;
+          while (line.size() + shift + 3 < boundary) {
+            line += "ab,\"\"c"[random() % 6];
+            if (random() % 9 == 0) line += '"';
+          }
+          if (round % 2 == 0) line = "\"" + line;
+          line += piece;
+          const std::size_t tail = random() % 70;
+          for (std::size_t i = 0; i < tail; ++i) line += "a,\"b"[random() % 4];
+          for (const std::size_t fields : {0u, 1u, 7u, 20u}) {
+            ASSERT_EQ(recordByComposing(line, fields), recordByRule(line, fields))
+                << testing::PrintToString(line) << " with " << fields << " fields";
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(ComposedRecords, AgreeWithSplittingOnLinesOfEveryShape) {
+  const std::vector<std::string> lines = {
+      "",
+      ",",
+      "\"",
+      "\"\"",
+      "\"\"\"",
+      "\"a\"",
+      "\"a\"b",
+      "\"a\"b,c",
+      "\"a\",c",
+      "\"a\"\"b\",",
+      "a,\"b,c\",d",
+      "\"unclosed, to the end",
+      "\"\"\"\"\"\"",
+      std::string(20549, 'z'),
+      std::string(20000, ',') + "x",
+  };
+  for (const std::string& line : lines) {
+    for (const std::size_t fields : {0u, 1u, 2u, 3u, 20u}) {
+      ASSERT_EQ(recordByComposing(line, fields), recordByRule(line, fields))
+          << testing::PrintToString(line.substr(0, 40)) << " with " << fields << " fields";
+    }
+  }
+}
+
+// The first pass tallies a line in one scan: blank or not, quoted or not, and for lines without
+// quotes their used fields, as isBlankLine and walking the fields say. Delimiters, quotes and other
+// characters fall on and around 8-, 16-, 32- and 64-byte boundaries, with runs of trailing
+// delimiters of every length.
+TEST(LineTally, AgreesWithTheBlankTestAndTheUsedFieldCount) {
+  const std::string alphabet = std::string(",,,,a\"") + '\xAC' + '\x80' + '\xFF' + ' ';
+  std::mt19937 random(13);
+  for (const std::size_t length : {0u,  1u,  7u,  8u,  9u,  15u, 16u, 17u, 31u,  32u, 33u,
+                                   47u, 48u, 63u, 64u, 65u, 95u, 96u, 97u, 128u, 129u}) {
+    for (int round = 0; round < 300; ++round) {
+      std::string text(length, ',');
+      const std::size_t others = round % 4 == 0 ? 0 : random() % (length + 1);
+      for (std::size_t k = 0; k < others; ++k) {
+        text[random() % length] = alphabet[random() % alphabet.size()];
+      }
+      if (round % 3 == 0) std::replace(text.begin(), text.end(), '"', 'q');
+      const quillet::LineTally tally = quillet::tallyLine(text);
+      ASSERT_EQ(tally.blank, quillet::isBlankLine(text.c_str())) << testing::PrintToString(text);
+      ASSERT_EQ(tally.quoted, text.find('"') != std::string::npos) << testing::PrintToString(text);
+      // Lines with quotes are counted by walking them, quotes found a block at a time.
+      ASSERT_EQ(tally.quoted ? quillet::countUsedFields(text.c_str()) : tally.usedFields,
+                usedByWalking(text))
+          << testing::PrintToString(text);
+    }
+  }
+}

@@ -36,6 +36,30 @@ TEST(BulkWrite, FillsTheBufferExactlyAndGoesOnAfterIt) {
   EXPECT_EQ(quillet::test::readFile(path), expected);
 }
 
+// Writes larger than the room left fill the buffer to its last byte, go out in whole blocks
+// and leave the rest buffered: pieces of every size around one and two buffers, one after the
+// other, still give their bytes in order at the positions counted.
+TEST(BulkWrite, PiecesAcrossTheBufferComeOutInOrder) {
+  quillet::test::ScratchDir dir;
+  const std::string path = dir.path("out.bin");
+  BufferedWriter out(File::create(path.c_str()));
+  ASSERT_TRUE(out.isOpen());
+  const std::size_t block = BufferedWriter::kBufferSize;
+  const std::size_t sizes[] = {1,         block - 1, 2,     block,         block + 1, 3 * block - 2,
+                               block / 2, 7,         block, 2 * block + 5, 64,        32};
+  std::string expected;
+  char next = 'a';
+  for (const std::size_t size : sizes) {
+    const std::string piece(size, next);
+    next = next == 'z' ? 'a' : static_cast<char>(next + 1);
+    EXPECT_TRUE(out.write(piece));
+    expected += piece;
+    EXPECT_EQ(out.position(), static_cast<std::int64_t>(expected.size()));
+  }
+  EXPECT_TRUE(out.close());
+  EXPECT_EQ(quillet::test::readFile(path), expected);
+}
+
 TEST(BulkWrite, AClosedWriterTakesNothing) {
   quillet::test::ScratchDir dir;
   const std::string path = dir.path("out.bin");

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "api/quillet.h"
-#include "convert/string_pool.h"
 #include "platform/file.h"
 #include "tests/convert/conversion_fixture.h"
 #include "tests/import/read_back.h"
@@ -42,29 +42,40 @@ TEST_F(ConversionFaults, AMissingOutputFolderGivesMinus6AndCreatesNothing) {
   }
 }
 
-// The pool's first block is, in a conversion without labels, the copy of the first data line:
-// the second pass makes it right after reading that line again. An allocator that first runs an
-// action changes the source at that moment, between the passes.
-void (*actionAtFirstBlock)() = nullptr;
+// The conversion's nothrow array allocations come in this order: the source's read buffer, the
+// room for one record, the output's write buffer, then the record list, made right before the
+// second pass begins. This program's allocation runs an action first at the fourth, so that
+// the source changes between the passes.
+void (*actionBetweenPasses)() = nullptr;
+int arraysBeforeAction = 0;
 
-void* allocateAfterAction(std::size_t bytes) {
-  if (void (*action)() = std::exchange(actionAtFirstBlock, nullptr)) action();
-  return std::malloc(bytes);
+}  // namespace
+
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
+  if (actionBetweenPasses != nullptr && --arraysBeforeAction == 0) {
+    std::exchange(actionBetweenPasses, nullptr)();
+  }
+  return std::malloc(bytes > 0 ? bytes : 1);
 }
 
-class PoolHook {
- public:
-  explicit PoolHook(void (*action)()) {
-    actionAtFirstBlock = action;
-    previous_ = quillet::setPoolAllocator({allocateAfterAction, std::free});
-  }
-  ~PoolHook() {
-    quillet::setPoolAllocator(previous_);
-    actionAtFirstBlock = nullptr;
-  }
+// Every array form comes from and goes back to malloc, so that the sanitizers see one pair.
+void* operator new[](std::size_t bytes) {
+  if (void* block = std::malloc(bytes > 0 ? bytes : 1)) return block;
+  throw std::bad_alloc();
+}
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
- private:
-  quillet::PoolAllocator previous_{};
+namespace {
+
+class BetweenPasses {
+ public:
+  explicit BetweenPasses(void (*action)()) {
+    arraysBeforeAction = 4;
+    actionBetweenPasses = action;
+  }
+  ~BetweenPasses() { actionBetweenPasses = nullptr; }
 };
 
 // Lines of two fields, 100 bytes each with their line end: more than the reader's buffer holds.
@@ -84,9 +95,11 @@ Fields cellsOf(int i) { return {lineText(i).substr(0, 5), lineText(i).substr(6)}
 std::string changedSource;
 bool changeSucceeded = false;
 
+// Keeps the first 100 lines and half of the next.
 void shrinkSource() {
+  const std::string kept = sourceText().substr(0, 100 * 100 + 50);
   quillet::platform::File file = quillet::platform::File::create(changedSource.c_str());
-  changeSucceeded = file.isOpen() && file.write("short\r\n", 7) && file.close();
+  changeSucceeded = file.isOpen() && file.write(kept.data(), kept.size()) && file.close();
 }
 void deleteSource() { changeSucceeded = quillet::platform::removeFile(changedSource.c_str()); }
 void growSource() {
@@ -104,7 +117,7 @@ class SourceChanges : public t::ConversionTest {
     changeSucceeded = false;
     int32_t status;
     {
-      PoolHook hook(change);
+      BetweenPasses hook(change);
       status = QltDllConv(job, &options);
     }
     EXPECT_EQ(status, 0);
@@ -119,10 +132,10 @@ class SourceChanges : public t::ConversionTest {
 TEST_F(SourceChanges, ASourceShrunkBetweenThePassesGivesTheRecordsTheSecondPassRead) {
   const std::vector<Fields> rows = convertWhileChanging(shrinkSource);
   ASSERT_TRUE(changeSucceeded);
-  // The second pass read on from what it still held of the old content, then met the end of
-  // the shorter file: fewer records, the last one cut where its content ended.
+  // The second pass met the end of the shorter file: fewer records, the last one cut where its
+  // content ended.
   ASSERT_FALSE(rows.empty());
-  ASSERT_LT(rows.size(), static_cast<std::size_t>(kLines));
+  ASSERT_EQ(rows.size(), 101u);
   for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
     ASSERT_EQ(rows[i], cellsOf(static_cast<int>(i))) << "record " << i;
   }
