@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/fields.h"
 #include "convert/read_line.h"
-#include "convert/split_record.h"
-#include "convert/take_field.h"
-#include "convert/unquote_field.h"
 
 namespace {
 

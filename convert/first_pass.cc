@@ -5,11 +5,10 @@
 #include <optional>
 #include <string_view>
 
+#include "convert/fields.h"
 #include "convert/line_tally.h"
 #include "convert/option_text.h"
 #include "convert/read_line.h"
-#include "convert/take_field.h"
-#include "convert/used_fields.h"
 
 namespace quillet {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "convert/field.h"
+#include "convert/fields.h"
 #include "format/byte_search.h"
 
 namespace quillet {

@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "convert/field.h"
+#include "convert/fields.h"
 
 namespace quillet {
 namespace {

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "convert/strip_line_end.h"
-
 namespace quillet {
 namespace {
 
@@ -46,6 +44,20 @@ char* readLine(std::span<char> buffer, platform::BufferedReader& source) {
   }
   line[stored] = '\0';
   return stored > 0 ? line : nullptr;
+}
+
+std::string_view stripLineEnd(std::string_view text) {
+  if (!text.empty() && (text.back() == kLineFeed || text.back() == kCarriageReturn)) {
+    text.remove_suffix(1);
+  }
+  if (!text.empty() && text.back() == kCarriageReturn) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view stripLineEnd(char* line) {
+  const std::string_view text = stripLineEnd(std::string_view(line, std::strlen(line)));
+  line[text.size()] = '\0';
+  return text;
 }
 
 std::optional<std::string_view> takeBufferedLine(platform::BufferedReader& source) {

@@ -28,6 +28,14 @@ inline constexpr std::size_t kMaxLineLength = kLineBufferSize - 1;
 // Such a line keeps its carriage return without the line feed, or no line end at all.
 char* readLine(std::span<char> buffer, platform::BufferedReader& source);
 
+// Removes a line's end in place and gives the text that remains (still zero-terminated in the
+// line). The text ends at the line's first zero byte. If its last character is a line feed or a
+// carriage return, that goes; then, if its last character is a carriage return, that goes too.
+std::string_view stripLineEnd(char* line);
+
+// The same for a text already cut at its first zero byte, without changing it.
+std::string_view stripLineEnd(std::string_view text);
+
 // The next line straight from the reader's buffer, when the buffer holds all of it up to a
 // carriage return and line feed that end it within kMaxLineLength characters (as most lines
 // are): its text as readLine and stripLineEnd would give it (up to its first zero byte, its line

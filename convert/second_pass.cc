@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "convert/blank_line.h"
+#include "convert/fields.h"
 #include "convert/line_record.h"
 #include "convert/read_line.h"
 

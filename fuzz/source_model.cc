@@ -5,12 +5,8 @@
 #include <cstring>
 #include <span>
 
-#include "convert/blank_line.h"
+#include "convert/fields.h"
 #include "convert/read_line.h"
-#include "convert/split_record.h"
-#include "convert/strip_line_end.h"
-#include "convert/take_field.h"
-#include "convert/used_fields.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/buffered_file.h"
 

@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/blank_line.h"
+#include "convert/fields.h"
 #include "convert/read_line.h"
-#include "convert/strip_line_end.h"
-#include "convert/take_field.h"
 #include "platform/buffered_file.h"
 #include "tests/support/scratch_dir.h"
 

@@ -7,12 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/blank_line.h"
-#include "convert/field.h"
-#include "convert/split_record.h"
-#include "convert/take_field.h"
-#include "convert/unquote_field.h"
-#include "convert/used_fields.h"
+#include "convert/fields.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "convert/strip_line_end.h"
 #include "platform/buffered_file.h"
 #include "tests/support/scratch_dir.h"
 

@@ -10,15 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/blank_line.h"
-#include "convert/field.h"
+#include "convert/fields.h"
 #include "convert/line_record.h"
 #include "convert/line_tally.h"
 #include "convert/read_line.h"
-#include "convert/split_record.h"
-#include "convert/strip_line_end.h"
-#include "convert/take_field.h"
-#include "convert/used_fields.h"
 #include "format/database_layout.h"
 #include "platform/buffered_file.h"
 #include "tests/support/scratch_dir.h"
