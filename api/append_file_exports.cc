@@ -23,10 +23,10 @@ bool copyAll(File& from, File& to) {
 }  // namespace
 
 extern "C" int32_t QLT_CALL QltDllAppendFile(int32_t handle, const char* path) {
-  using quillet::lastError;
+  using quillet::api::lastError;
   lastError = 0;
   if (path == nullptr || path[0] == '\0') return lastError = QLT_APPEND_NO_PATH;
-  quillet::ConversionJob* job = quillet::findJob(handle);
+  quillet::api::ConversionJob* job = quillet::api::findJob(handle);
   if (job == nullptr) return lastError = QLT_APPEND_NO_JOB;
 
   File extra = File::openExclusive(path);

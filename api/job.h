@@ -5,7 +5,7 @@
 
 #include "api/quillet.h"
 
-namespace quillet {
+namespace quillet::api {
 
 // What a conversion needs besides its options: the source file, the creator code and per-field
 // type data. A conversion keeps nothing in the job, so converting again needs no more memory.
@@ -34,6 +34,6 @@ ConversionJob* findJob(std::int32_t handle);
 // Releases every job; every handle given out so far names no job afterwards.
 void releaseAllJobs();
 
-}  // namespace quillet
+}  // namespace quillet::api
 
 #endif

@@ -6,7 +6,7 @@
 
 namespace {
 
-using quillet::lastError;
+using quillet::api::lastError;
 
 // Stores a failure code in the last-error cell and gives it back, as every job operation does.
 std::int32_t fail(std::int32_t code) {
@@ -38,14 +38,14 @@ extern "C" {
 
 int32_t QLT_CALL QltDllPrep(const char* sourcePath) {
   lastError = 0;
-  const quillet::CreatedJob made = quillet::createJob(sourcePath, "Qlt1");
+  const quillet::api::CreatedJob made = quillet::api::createJob(sourcePath, "Qlt1");
   if (made.handle == 0) lastError = made.status;
   return made.handle;
 }
 
 int32_t QLT_CALL QltDllSetFieldLabel(int32_t handle, int32_t index, const char* label) {
   lastError = 0;
-  quillet::ConversionJob* job = quillet::findJob(handle);
+  quillet::api::ConversionJob* job = quillet::api::findJob(handle);
   if (job == nullptr) return fail(QLT_SET_NO_JOB);
   if (!validIndex(index)) return fail(QLT_SET_BAD_INDEX);
   if (label == nullptr) label = "";
@@ -63,7 +63,7 @@ int32_t QLT_CALL QltDllSetFieldLabel(int32_t handle, int32_t index, const char* 
 
 int32_t QLT_CALL QltDllSetType(int32_t handle, int32_t index, uint32_t letter) {
   lastError = 0;
-  quillet::ConversionJob* job = quillet::findJob(handle);
+  quillet::api::ConversionJob* job = quillet::api::findJob(handle);
   if (job == nullptr) return fail(QLT_SET_NO_JOB);
   if (!validIndex(index)) return fail(QLT_SET_BAD_INDEX);
   if (!acceptedTypeLetter(letter)) return fail(QLT_SET_BAD_VALUE);
@@ -78,7 +78,7 @@ int32_t QLT_CALL QltDllSetType(int32_t handle, int32_t index, uint32_t letter) {
 
 int32_t QLT_CALL QltDllSetTypeData(int32_t handle, int32_t index, const char* text) {
   lastError = 0;
-  quillet::ConversionJob* job = quillet::findJob(handle);
+  quillet::api::ConversionJob* job = quillet::api::findJob(handle);
   if (job == nullptr) return fail(QLT_SET_NO_JOB);
   if (!validIndex(index)) return fail(QLT_SET_BAD_INDEX);
   if (index == 0) {
@@ -95,7 +95,7 @@ int32_t QLT_CALL QltDllSetTypeData(int32_t handle, int32_t index, const char* te
 
 int32_t QLT_CALL QltDllReset(int32_t /*ignored*/) {
   lastError = 0;
-  quillet::releaseAllJobs();
+  quillet::api::releaseAllJobs();
   return 0;
 }
 

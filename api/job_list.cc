@@ -3,7 +3,7 @@
 
 #include "api/job.h"
 
-namespace quillet {
+namespace quillet::api {
 namespace {
 
 ConversionJob* jobList = nullptr;
@@ -56,4 +56,4 @@ void releaseAllJobs() {
   }
 }
 
-}  // namespace quillet
+}  // namespace quillet::api

@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-namespace quillet {
+namespace quillet::api {
 
 // The process-wide last-error cell behind QltDllLastError. Only the operations that store a
 // status write it; reading it never changes it.
 extern std::int32_t lastError;
 
-}  // namespace quillet
+}  // namespace quillet::api
 
 #endif

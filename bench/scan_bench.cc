@@ -11,7 +11,7 @@
 
 namespace {
 
-using quillet::kMaxLineLength;
+using quillet::convert::kMaxLineLength;
 
 // Walks every field of a fresh copy of line with the in-place field rules. Every case times the
 // copy too: it costs the same for every line of a length.
@@ -22,7 +22,7 @@ void walkFields(benchmark::State& state, const std::string& line) {
     std::memcpy(work.data(), line.c_str(), line.size() + 1);
     char* start = work.data();
     for (;;) {
-      const quillet::Field field = quillet::takeField(start);
+      const quillet::convert::Field field = quillet::convert::takeField(start);
       benchmark::DoNotOptimize(field.text.data());
       ++fields;
       if (field.last()) break;
@@ -64,7 +64,7 @@ void BM_UnquoteField(benchmark::State& state) {
   std::vector<char> work(line.size() + 1);
   for (auto _ : state) {
     std::memcpy(work.data(), line.c_str(), line.size() + 1);
-    benchmark::DoNotOptimize(quillet::unquoteField(work.data() + 1));
+    benchmark::DoNotOptimize(quillet::convert::unquoteField(work.data() + 1));
     benchmark::ClobberMemory();
   }
   state.SetComplexityN(static_cast<std::int64_t>(line.size()));
@@ -83,7 +83,7 @@ void BM_SplitQuotedRecord(benchmark::State& state) {
   const char* cells[20];
   for (auto _ : state) {
     std::memcpy(work.data(), line.c_str(), line.size() + 1);
-    quillet::splitRecord(work.data(), cells);
+    quillet::convert::splitRecord(work.data(), cells);
     benchmark::DoNotOptimize(cells);
     benchmark::ClobberMemory();
   }

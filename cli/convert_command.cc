@@ -272,7 +272,7 @@ int runConvert(ConvertCommand& c) {
     return refuse(a.source + ": its file name gives no database name; give one with --name");
   }
   // written names the database for the user; libraryWritten is the library's name for it.
-  const std::string written = quillet::outputName(settings.outputPath);
+  const std::string written = quillet::convert::outputName(settings.outputPath);
   const LibraryName output =
       libraryName(settings.outputPath, platform::FileUse::kWrite, written);
   if (output.refused()) return refuse(output.refusal + (a.output ? "" : ", with -o"));
@@ -281,7 +281,7 @@ int runConvert(ConvertCommand& c) {
   }
   std::memset(settings.options.outputPath, 0, sizeof settings.options.outputPath);
   std::memcpy(settings.options.outputPath, output.path.data(), output.path.size());
-  const std::string libraryWritten = quillet::outputName(output.path);
+  const std::string libraryWritten = quillet::convert::outputName(output.path);
   if (isFolder(libraryWritten)) {
     return refuse(written + ": it is a folder; name the database file with -o");
   }

@@ -6,15 +6,15 @@
 extern "C" {
 
 int32_t QLT_CALL QltDllConv(int32_t handle, ConversionOptions* options) {
-  quillet::lastError = 0;
-  quillet::ConversionJob* job = quillet::findJob(handle);
+  quillet::api::lastError = 0;
+  quillet::api::ConversionJob* job = quillet::api::findJob(handle);
   if (job == nullptr) {
-    quillet::lastError = QLT_CONV_NO_JOB;
+    quillet::api::lastError = QLT_CONV_NO_JOB;
     return QLT_CONV_NO_JOB;
   }
   // Callers always pass a record; one that passes none has given no database name.
   if (options == nullptr) return QLT_CONV_NO_NAME;
-  return quillet::runConversion(*job, *options);
+  return quillet::convert::runConversion(*job, *options);
 }
 
 }  // extern "C"

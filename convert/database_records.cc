@@ -9,7 +9,7 @@
 #include "convert/option_text.h"
 #include "convert/password_digest.h"
 
-namespace quillet {
+namespace quillet::convert {
 namespace {
 
 using format::kMaxFields;
@@ -42,7 +42,7 @@ void blankInfoText(ConversionOptions& options) {
 }
 
 bool writeDatabaseFront(format::DatabaseWriter& db, const SourceShape& shape,
-                        const ConversionOptions& options, const ConversionJob& job) {
+                        const ConversionOptions& options, const api::ConversionJob& job) {
   std::array<DefaultLabel, kMaxFields> defaults;
   std::array<std::string_view, kMaxFields> labels{};
   for (std::size_t i = 0; i < shape.fieldCount; ++i) {
@@ -85,4 +85,4 @@ bool writeDatabaseFront(format::DatabaseWriter& db, const SourceShape& shape,
   return db.endRecord() && db.writeRecord(RecordCategory::kFieldLengths, lengths);
 }
 
-}  // namespace quillet
+}  // namespace quillet::convert

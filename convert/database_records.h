@@ -5,9 +5,11 @@
 #include "convert/source_shape.h"
 #include "format/database_writer.h"
 
-namespace quillet {
-
+namespace quillet::api {
 struct ConversionJob;
+}
+
+namespace quillet::convert {
 
 // Writes the front of a database through db: header, record list placeholder and application
 // info, then the field labels, preferences, field types and field lengths records. The info
@@ -15,12 +17,12 @@ struct ConversionJob;
 // (blankInfoText does that once the conversion has come that far). False when any byte could
 // not be written.
 bool writeDatabaseFront(format::DatabaseWriter& db, const SourceShape& shape,
-                        const ConversionOptions& options, const ConversionJob& job);
+                        const ConversionOptions& options, const api::ConversionJob& job);
 
 // Makes every carriage return of the options' info text a blank, in the caller's record (the
 // slot's last byte, which only a NUL may hold, is never touched).
 void blankInfoText(ConversionOptions& options);
 
-}  // namespace quillet
+}  // namespace quillet::convert
 
 #endif

@@ -5,7 +5,7 @@
 
 #include "format/byte_search.h"
 
-namespace quillet {
+namespace quillet::convert {
 namespace {
 
 // Moves the unread rest of the line, from read on, left to write, and zeroes the places it
@@ -140,4 +140,4 @@ bool isBlankLine(std::string_view text) {
   return text.find_first_not_of(kDelimiter) == std::string_view::npos;
 }
 
-}  // namespace quillet
+}  // namespace quillet::convert

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-namespace quillet {
+namespace quillet::convert {
 
 // Fields are separated by commas; a double quote opens a quoted field only as a field's first
 // character. Neither can be changed.
@@ -70,6 +70,6 @@ std::size_t countUsedFields(const char* line);
 bool isBlankLine(const char* line);
 bool isBlankLine(std::string_view text);
 
-}  // namespace quillet
+}  // namespace quillet::convert
 
 #endif

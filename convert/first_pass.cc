@@ -10,7 +10,7 @@
 #include "convert/option_text.h"
 #include "convert/read_line.h"
 
-namespace quillet {
+namespace quillet::convert {
 namespace {
 
 using format::kMaxFields;
@@ -93,4 +93,4 @@ std::int32_t scanSource(const ConversionOptions& options, LabelMode mode,
   return 0;
 }
 
-}  // namespace quillet
+}  // namespace quillet::convert

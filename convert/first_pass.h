@@ -9,7 +9,7 @@
 #include "convert/source_shape.h"
 #include "platform/buffered_file.h"
 
-namespace quillet {
+namespace quillet::convert {
 
 // Reads the whole source once, from where it stands, and settles its shape for the label mode:
 // labels, field count, record and row counts. Lines are read into line (kLineBufferSize bytes);
@@ -21,6 +21,6 @@ std::int32_t scanSource(const ConversionOptions& options, LabelMode mode,
                         platform::BufferedReader& source, std::span<char> line,
                         std::span<char> labelLine, SourceShape& shape);
 
-}  // namespace quillet
+}  // namespace quillet::convert
 
 #endif

@@ -4,7 +4,7 @@
 
 #include "convert/option_text.h"
 
-namespace quillet {
+namespace quillet::convert {
 
 LabelMode labelModeOf(const ConversionOptions& options) {
   if (options.firstLineHasLabels != 0) return LabelMode::firstLine;
@@ -20,4 +20,4 @@ DefaultLabel defaultLabel(std::size_t column) {
   return label;
 }
 
-}  // namespace quillet
+}  // namespace quillet::convert

@@ -5,7 +5,7 @@
 
 #include "api/quillet.h"
 
-namespace quillet {
+namespace quillet::convert {
 
 // Where a conversion takes its field labels from, and with them its field count.
 enum class LabelMode {
@@ -24,6 +24,6 @@ struct DefaultLabel {
 };
 DefaultLabel defaultLabel(std::size_t column);
 
-}  // namespace quillet
+}  // namespace quillet::convert
 
 #endif

@@ -5,7 +5,7 @@
 #include "convert/fields.h"
 #include "format/byte_search.h"
 
-namespace quillet {
+namespace quillet::convert {
 namespace {
 
 // Copies [from, to) to out and gives the end of the copy. A short piece with 16 bytes of the
@@ -66,4 +66,4 @@ std::size_t composeLineRecord(std::string_view line, std::size_t fieldCount, cha
   return static_cast<std::size_t>(o - out);
 }
 
-}  // namespace quillet
+}  // namespace quillet::convert

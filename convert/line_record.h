@@ -6,7 +6,7 @@
 
 #include "format/database_layout.h"
 
-namespace quillet {
+namespace quillet::convert {
 
 // The room composeLineRecord needs for a line of lineLength characters: the texts never hold
 // more characters than the line, each field adds its index word, and the copies store whole
@@ -23,6 +23,6 @@ constexpr std::size_t lineRecordBound(std::size_t lineLength) {
 // record as its end is searched for, so that no terminator is looked for and nothing is moved.
 std::size_t composeLineRecord(std::string_view line, std::size_t fieldCount, char* out);
 
-}  // namespace quillet
+}  // namespace quillet::convert
 
 #endif

@@ -10,7 +10,7 @@
 
 #include "convert/fields.h"
 
-namespace quillet {
+namespace quillet::convert {
 namespace {
 
 #if defined(__SSE2__)
@@ -91,4 +91,4 @@ LineTally tallyLine(std::string_view text) {
   return tally;
 }
 
-}  // namespace quillet
+}  // namespace quillet::convert

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace quillet {
+namespace quillet::convert {
 
 // What the first pass needs to know of a line, found in one scan of it.
 struct LineTally {
@@ -18,6 +18,6 @@ struct LineTally {
 // SSE2 where the target has it, else 8 at a time in a 64-bit word.
 LineTally tallyLine(std::string_view text);
 
-}  // namespace quillet
+}  // namespace quillet::convert
 
 #endif

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace quillet {
+namespace quillet::convert {
 
 // The text in one fixed-width slot of a caller's ConversionOptions: up to its first NUL, and
 // never more than Width - 1 bytes, so a slot without a NUL reads as if its last byte were one.
@@ -17,6 +17,6 @@ std::string_view slotText(const char (&slot)[Width]) {
   return {slot, length};
 }
 
-}  // namespace quillet
+}  // namespace quillet::convert
 
 #endif

@@ -1,6 +1,6 @@
 #include "convert/output_name.h"
 
-namespace quillet {
+namespace quillet::convert {
 
 std::string outputName(std::string_view outputPath) {
   if (outputPath.empty()) return std::string(kDefaultOutputName);
@@ -13,4 +13,4 @@ std::string outputName(std::string_view outputPath) {
   return name;
 }
 
-}  // namespace quillet
+}  // namespace quillet::convert

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillet {
+namespace quillet::convert {
 
 // The file written when a conversion is given no output path, in the current folder.
 inline constexpr std::string_view kDefaultOutputName = "quillet.pdb";
@@ -16,6 +16,6 @@ inline constexpr std::string_view kDatabaseExtension = ".pdb";
 // A full stop in a folder name never counts: "C:\my.data\list" gives "C:\my.data\list.pdb".
 std::string outputName(std::string_view outputPath);
 
-}  // namespace quillet
+}  // namespace quillet::convert
 
 #endif

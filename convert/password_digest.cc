@@ -1,6 +1,6 @@
 #include "convert/password_digest.h"
 
-namespace quillet {
+namespace quillet::convert {
 namespace {
 
 // A character as a signed 8-bit number, widened to the unsigned type the arithmetic wraps in.
@@ -24,4 +24,4 @@ std::int32_t digestPassword(std::int32_t seed, std::int32_t multiplier, std::int
   return static_cast<std::int32_t>(state);
 }
 
-}  // namespace quillet
+}  // namespace quillet::convert

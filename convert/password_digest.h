@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace quillet {
+namespace quillet::convert {
 
 // The settings of the password digest that a database stores in place of its password. The
 // handheld application that checks the password must use the same three values.
@@ -24,6 +24,6 @@ inline std::int32_t digestPassword(std::string_view password) {
   return digestPassword(kDigestSeed, kDigestMultiplier, kDigestMirrorFactor, password);
 }
 
-}  // namespace quillet
+}  // namespace quillet::convert
 
 #endif

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace quillet {
+namespace quillet::convert {
 namespace {
 
 constexpr char kCarriageReturn = '\r';
@@ -85,4 +85,4 @@ std::optional<std::string_view> nextLineText(std::span<char> buffer,
   return stripLineEnd(line);
 }
 
-}  // namespace quillet
+}  // namespace quillet::convert

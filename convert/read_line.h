@@ -8,7 +8,7 @@
 
 #include "platform/buffered_file.h"
 
-namespace quillet {
+namespace quillet::convert {
 
 // The one line buffer of a conversion: a line holds at most kMaxLineLength characters and its
 // terminating zero.
@@ -49,6 +49,6 @@ std::optional<std::string_view> takeBufferedLine(platform::BufferedReader& sourc
 std::optional<std::string_view> nextLineText(std::span<char> buffer,
                                              platform::BufferedReader& source);
 
-}  // namespace quillet
+}  // namespace quillet::convert
 
 #endif

@@ -6,7 +6,7 @@
 #include "platform/replace_file.h"
 #include "platform/temporary_file.h"
 
-namespace quillet {
+namespace quillet::convert {
 
 bool ReplacementOutput::open(const std::string& target) {
   discard();
@@ -41,4 +41,4 @@ void ReplacementOutput::discard() {
   temporary_.clear();
 }
 
-}  // namespace quillet
+}  // namespace quillet::convert

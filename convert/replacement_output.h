@@ -5,7 +5,7 @@
 
 #include "platform/buffered_file.h"
 
-namespace quillet {
+namespace quillet::convert {
 
 // The output of one conversion. Its bytes go to a temporary file beside the target, which
 // takes the target's place only once it is complete, so a conversion that fails leaves an
@@ -36,6 +36,6 @@ class ReplacementOutput {
   platform::BufferedWriter writer_;
 };
 
-}  // namespace quillet
+}  // namespace quillet::convert
 
 #endif

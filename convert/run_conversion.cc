@@ -23,14 +23,14 @@
 #include "format/database_writer.h"
 #include "format/four_char_code.h"
 
-namespace quillet {
+namespace quillet::convert {
 namespace {
 
 // The header's name field keeps its terminating zero: the handheld needs it, and readers of
 // this file format refuse a name field without one.
 constexpr std::size_t kMaxNameLength = format::kNameSize - 1;
 
-format::DatabaseHeader headerFor(const ConversionJob& job, const ConversionOptions& options) {
+format::DatabaseHeader headerFor(const api::ConversionJob& job, const ConversionOptions& options) {
   format::DatabaseHeader header;
   format::setDatabaseName(header, slotText(options.databaseName).substr(0, kMaxNameLength));
   header.attributes = options.backupFlag != 0 ? format::kBackupAttribute : 0;
@@ -56,7 +56,7 @@ struct RecordRoom {
 // records this pass found, and the source read once more. A failed output, or none, still has
 // the source read to its end, so that a failing read gives QLT_CONV_SOURCE as it would have
 // before anything was written.
-std::int32_t convertRecords(const std::string& path, const ConversionJob& job,
+std::int32_t convertRecords(const std::string& path, const api::ConversionJob& job,
                             ConversionOptions& options, LabelMode mode,
                             platform::BufferedReader& source, std::span<char> line, char* record,
                             SourceShape& shape) {
@@ -91,7 +91,7 @@ std::int32_t convertRecords(const std::string& path, const ConversionJob& job,
 }
 
 // Reads the source twice: once for its shape, once for the records, written as they come.
-std::int32_t convertSource(const std::string& path, const ConversionJob& job,
+std::int32_t convertSource(const std::string& path, const api::ConversionJob& job,
                            ConversionOptions& options) {
   platform::BufferedReader source(platform::File::openRead(job.sourcePath));
   if (!source.isOpen()) return QLT_CONV_SOURCE;
@@ -111,7 +111,7 @@ std::int32_t convertSource(const std::string& path, const ConversionJob& job,
 
 }  // namespace
 
-std::int32_t runConversion(ConversionJob& job, ConversionOptions& options) {
+std::int32_t runConversion(api::ConversionJob& job, ConversionOptions& options) {
   const std::string path = outputName(slotText(options.outputPath));
   if (slotText(options.databaseName).empty()) return QLT_CONV_NO_NAME;
   if (!format::probeByteOrder()) return QLT_CONV_BYTE_ORDER;
@@ -125,4 +125,4 @@ std::int32_t runConversion(ConversionJob& job, ConversionOptions& options) {
   return 0;
 }
 
-}  // namespace quillet
+}  // namespace quillet::convert

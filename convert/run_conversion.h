@@ -5,17 +5,19 @@
 
 #include "api/quillet.h"
 
-namespace quillet {
-
+namespace quillet::api {
 struct ConversionJob;
+}
+
+namespace quillet::convert {
 
 // Converts the job's source into the database file that options name, and queues it for
 // installation when they ask: the whole of QltDllConv once the job is found. Gives 0 or a
 // QLT_CONV_ code. Never writes the last-error cell itself; only the install step
 // (QltDllInstallOneFile) may. Texts of options are read within their slots' widths; the only
 // change made to options is the info text's carriage returns, which become blanks.
-std::int32_t runConversion(ConversionJob& job, ConversionOptions& options);
+std::int32_t runConversion(api::ConversionJob& job, ConversionOptions& options);
 
-}  // namespace quillet
+}  // namespace quillet::convert
 
 #endif

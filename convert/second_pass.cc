@@ -7,7 +7,7 @@
 #include "convert/line_record.h"
 #include "convert/read_line.h"
 
-namespace quillet {
+namespace quillet::convert {
 
 std::int32_t streamRecords(const ConversionOptions& options, LabelMode mode,
                            platform::BufferedReader& source, std::span<char> line, char* record,
@@ -41,4 +41,4 @@ std::int32_t streamRecords(const ConversionOptions& options, LabelMode mode,
   return source.failed() ? QLT_CONV_SOURCE : 0;
 }
 
-}  // namespace quillet
+}  // namespace quillet::convert

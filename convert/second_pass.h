@@ -11,7 +11,7 @@
 #include "format/database_writer.h"
 #include "platform/buffered_file.h"
 
-namespace quillet {
+namespace quillet::convert {
 
 // Reads the source again from its start and writes one data record through db for each record
 // line, at most shape.rowCount of them: the line's first shape.fieldCount fields, composed in
@@ -25,6 +25,6 @@ std::int32_t streamRecords(const ConversionOptions& options, LabelMode mode,
                            platform::BufferedReader& source, std::span<char> line, char* record,
                            const SourceShape& shape, format::DatabaseWriter* db, std::size_t& rows);
 
-}  // namespace quillet
+}  // namespace quillet::convert
 
 #endif

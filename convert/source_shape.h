@@ -8,7 +8,7 @@
 
 #include "format/database_layout.h"
 
-namespace quillet {
+namespace quillet::convert {
 
 // What the first pass over a source settles: the fields with their labels, and the records.
 struct SourceShape {
@@ -24,6 +24,6 @@ struct SourceShape {
   std::uint64_t rowCount = 0;
 };
 
-}  // namespace quillet
+}  // namespace quillet::convert
 
 #endif

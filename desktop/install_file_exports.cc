@@ -5,7 +5,7 @@
 
 namespace {
 
-using quillet::lastError;
+using quillet::api::lastError;
 using quillet::desktop::InstallAide;
 
 // Runs one queue operation of the aide (call) for an exported function: no aide gives -1, a

@@ -19,9 +19,10 @@ constexpr std::size_t kReaderLabelMax = QLT_LABEL_WIDTH - 1;
 std::vector<std::string> readLines(const std::string& path) {
   platform::BufferedReader source(platform::File::openRead(path.c_str()));
   FUZZ_CHECK(source.isOpen());
-  std::vector<char> buffer(kLineBufferSize);
+  std::vector<char> buffer(convert::kLineBufferSize);
   std::vector<std::string> lines;
-  while (char* line = readLine(buffer, source)) lines.emplace_back(stripLineEnd(line));
+  while (char* line = convert::readLine(buffer, source))
+    lines.emplace_back(convert::stripLineEnd(line));
   return lines;
 }
 
@@ -29,7 +30,7 @@ std::vector<std::string> walkFields(std::string line) {
   std::vector<std::string> fields;
   char* start = line.data();
   for (;;) {
-    const Field field = takeField(start);
+    const convert::Field field = convert::takeField(start);
     fields.emplace_back(field.text);
     if (field.last()) return fields;
     start = field.next;
@@ -38,7 +39,7 @@ std::vector<std::string> walkFields(std::string line) {
 
 std::vector<std::string> cellsOf(std::string line, std::size_t count) {
   std::vector<const char*> cells(count);
-  splitRecord(line.data(), cells);
+  convert::splitRecord(line.data(), cells);
   std::vector<std::string> texts;
   for (const char* cell : cells)
     texts.emplace_back(cell, std::min(std::strlen(cell), kReaderTextMax));
@@ -85,10 +86,10 @@ SourceModel modelConversion(const std::string& sourcePath, const LabelSettings& 
   std::size_t widest = 0;
   std::size_t upToLastNonBlank = 1;
   for (std::size_t i = noneMode ? 0 : 1; i < lines.size(); ++i) {
-    if (isBlankLine(lines[i].c_str())) continue;
+    if (convert::isBlankLine(lines[i].c_str())) continue;
     upToLastNonBlank = i + 1;
     if (noneMode)
-      widest = std::min<std::size_t>(std::max(widest, countUsedFields(lines[i].c_str())),
+      widest = std::min<std::size_t>(std::max(widest, convert::countUsedFields(lines[i].c_str())),
                                      QLT_MAX_FIELDS);
   }
   if (noneMode) labels.resize(widest);
@@ -104,7 +105,7 @@ SourceModel modelConversion(const std::string& sourcePath, const LabelSettings& 
   // Second pass: one row per line after the label line, blank lines skipped when asked.
   for (std::size_t i = settings.firstLineHasLabels ? 1 : 0;
        i < lines.size() && model.rows.size() < recordCount; ++i) {
-    if (settings.skipBlankLines && isBlankLine(lines[i].c_str())) {
+    if (settings.skipBlankLines && convert::isBlankLine(lines[i].c_str())) {
       --recordCount;
       continue;
     }

@@ -12,7 +12,7 @@
 #include "format/database_layout.h"
 #include "import/import_state.h"
 
-namespace quillet::reader {
+namespace quillet::import {
 
 namespace {
 
@@ -109,4 +109,4 @@ std::size_t readText(std::span<char> destination) {
   return stored;
 }
 
-}  // namespace quillet::reader
+}  // namespace quillet::import

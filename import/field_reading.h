@@ -8,7 +8,7 @@
 #include "format/database_layout.h"
 #include "import/import_state.h"
 
-namespace quillet::reader {
+namespace quillet::import {
 
 // Reading a field list after openRecord: field i is present when readIndexByte gives i, and its
 // text follows. The first index byte that is not the next expected index ends the list (normally
@@ -44,6 +44,6 @@ std::size_t readText(std::span<char> destination);
   }
 }
 
-}  // namespace quillet::reader
+}  // namespace quillet::import
 
 #endif

@@ -5,7 +5,7 @@
 #include "import/import_state.h"
 #include "import/open_record.h"
 
-using quillet::reader::importState;
+using quillet::import::importState;
 
 extern "C" {
 
@@ -15,12 +15,12 @@ extern "C" {
 int32_t QLT_CALL QltDllGetOneFieldType(char* destination, int32_t size, int32_t fieldNumber) {
   if (destination == nullptr || size < 1) return QLT_TYPE_NO_ROOM;
   destination[0] = '\0';
-  if (importState.typesIndex == quillet::reader::kNoIndex) return QLT_TYPE_NONE;
-  if (!quillet::reader::openRecord(importState.typesIndex)) return QLT_TYPE_DAMAGED;
+  if (importState.typesIndex == quillet::import::kNoIndex) return QLT_TYPE_NONE;
+  if (!quillet::import::openRecord(importState.typesIndex)) return QLT_TYPE_DAMAGED;
   if (fieldNumber < 1 || fieldNumber > QLT_MAX_FIELDS) return QLT_TYPE_BAD_FIELD;
   const std::int64_t position = importState.typeTextPositions[fieldNumber - 1];
   if (position == 0 || !importState.file.seek(position)) return 0;
-  quillet::reader::readText(std::span<char>(destination, static_cast<std::size_t>(size)));
+  quillet::import::readText(std::span<char>(destination, static_cast<std::size_t>(size)));
   return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include "import/import_state.h"
 
-namespace quillet::reader {
+namespace quillet::import {
 
 std::int32_t findEntry(format::RecordCategory category, std::int32_t start) {
   if (!importState.entries || start < 0) return kNoIndex;
@@ -12,4 +12,4 @@ std::int32_t findEntry(format::RecordCategory category, std::int32_t start) {
   return kNoIndex;
 }
 
-}  // namespace quillet::reader
+}  // namespace quillet::import

@@ -5,12 +5,12 @@
 
 #include "format/database_layout.h"
 
-namespace quillet::reader {
+namespace quillet::import {
 
 // The index of the first entry at or after start whose category is category, or kNoIndex (also
 // when no record list is loaded or start lies outside the list). Flag bits play no part.
 std::int32_t findEntry(format::RecordCategory category, std::int32_t start);
 
-}  // namespace quillet::reader
+}  // namespace quillet::import
 
 #endif

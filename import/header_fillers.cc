@@ -8,7 +8,7 @@
 #include "import/import_state.h"
 #include "import/open_record.h"
 
-namespace quillet::reader {
+namespace quillet::import {
 namespace {
 
 template <std::size_t Width>
@@ -62,4 +62,4 @@ void fillLengths(ImportHeader& header) {
   readFieldsInOrder(importState.lengthsIndex, header.fieldLengths);
 }
 
-}  // namespace quillet::reader
+}  // namespace quillet::import

@@ -3,7 +3,7 @@
 
 #include "api/quillet.h"
 
-namespace quillet::reader {
+namespace quillet::import {
 
 // Each filler first empties the header fields it owns (the first byte of every slot), then reads
 // its special record, if the open database has one whose marker is sound. A missing or damaged
@@ -23,6 +23,6 @@ void fillTypes(ImportHeader& header);
 // Length texts from the FieldLengths record.
 void fillLengths(ImportHeader& header);
 
-}  // namespace quillet::reader
+}  // namespace quillet::import
 
 #endif

@@ -4,11 +4,11 @@
 extern "C" {
 
 int32_t QLT_CALL QltDllImportOpen(const char* path, ImportHeader* header) {
-  return quillet::reader::openDatabase(path, *header);
+  return quillet::import::openDatabase(path, *header);
 }
 
 int32_t QLT_CALL QltDllImportClose(void) {
-  quillet::reader::closeDatabase();
+  quillet::import::closeDatabase();
   return 0;
 }
 

@@ -1,6 +1,6 @@
 #include "import/import_state.h"
 
-namespace quillet::reader {
+namespace quillet::import {
 
 ImportState importState;
 
@@ -19,4 +19,4 @@ void emptyImportState() {
   importState.textRuns.clear();
 }
 
-}  // namespace quillet::reader
+}  // namespace quillet::import

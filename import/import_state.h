@@ -9,7 +9,7 @@
 #include "format/database_layout.h"
 #include "platform/buffered_file.h"
 
-namespace quillet::reader {
+namespace quillet::import {
 
 inline constexpr std::int32_t kNoIndex = -1;
 
@@ -59,6 +59,6 @@ extern ImportState importState;
 // (the current one included) kNoIndex, every type text position 0, no text runs.
 void emptyImportState();
 
-}  // namespace quillet::reader
+}  // namespace quillet::import
 
 #endif

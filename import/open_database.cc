@@ -12,7 +12,7 @@
 #include "import/header_fillers.h"
 #include "import/import_state.h"
 
-namespace quillet::reader {
+namespace quillet::import {
 namespace {
 
 using format::RecordCategory;
@@ -84,4 +84,4 @@ std::int32_t openDatabase(const char* path, ImportHeader& header) {
 
 void closeDatabase() { emptyImportState(); }
 
-}  // namespace quillet::reader
+}  // namespace quillet::import

@@ -5,7 +5,7 @@
 
 #include "api/quillet.h"
 
-namespace quillet::reader {
+namespace quillet::import {
 
 // Opens the database file at path as the one database open for reading, closing any other
 // first, and fills header. Gives 0 or a QLT_OPEN_ code. On failure the header is untouched and
@@ -15,6 +15,6 @@ std::int32_t openDatabase(const char* path, ImportHeader& header);
 // Closes the open database, if any, and ends any iteration.
 void closeDatabase();
 
-}  // namespace quillet::reader
+}  // namespace quillet::import
 
 #endif

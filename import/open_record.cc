@@ -7,7 +7,7 @@
 #include "format/database_layout.h"
 #include "import/import_state.h"
 
-namespace quillet::reader {
+namespace quillet::import {
 
 bool openRecord(std::int32_t index) {
   ImportState& state = importState;
@@ -25,4 +25,4 @@ bool openRecord(std::int32_t index) {
   return true;
 }
 
-}  // namespace quillet::reader
+}  // namespace quillet::import

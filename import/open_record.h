@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace quillet::reader {
+namespace quillet::import {
 
 // Moves the open file to the record of entry index and checks the marker its body starts with,
 // then skips the byte after it, so the file stands at the first field's index byte. False, with
@@ -11,6 +11,6 @@ namespace quillet::reader {
 // than six bytes follow or they are not the marker.
 bool openRecord(std::int32_t index);
 
-}  // namespace quillet::reader
+}  // namespace quillet::import
 
 #endif

@@ -13,8 +13,8 @@
 namespace {
 
 using quillet::format::RecordCategory;
-using quillet::reader::importState;
-using quillet::reader::kNoIndex;
+using quillet::import::importState;
+using quillet::import::kNoIndex;
 
 constexpr std::int32_t kMaxSlotSize = 1025;
 
@@ -38,7 +38,7 @@ void emptySlots(RecordSlots& slots) {
 }
 
 std::int32_t nextDataIndex(std::int32_t previous) {
-  return quillet::reader::findEntry(RecordCategory::kDataRecords, previous + 1);
+  return quillet::import::findEntry(RecordCategory::kDataRecords, previous + 1);
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ int32_t QLT_CALL QltDllGetFirstRecord(RecordSlots* slots) {
   const std::int32_t index = importState.firstDataIndex;
   if (index == kNoIndex) return QLT_RECORD_NONE;
   emptySlots(*slots);
-  if (!quillet::reader::readRecordIntoSlots(index, *slots)) return QLT_RECORD_DAMAGED;
+  if (!quillet::import::readRecordIntoSlots(index, *slots)) return QLT_RECORD_DAMAGED;
   importState.currentIndex = index;
   return 0;
 }
@@ -64,7 +64,7 @@ int32_t QLT_CALL QltDllGetNextRecord(RecordSlots* slots) {
   emptySlots(*slots);
   const std::int32_t index = nextDataIndex(previous);
   if (index == kNoIndex) return QLT_RECORD_END;
-  if (!quillet::reader::readRecordIntoSlots(index, *slots)) return QLT_RECORD_DAMAGED;
+  if (!quillet::import::readRecordIntoSlots(index, *slots)) return QLT_RECORD_DAMAGED;
   importState.currentIndex = index;
   return 0;
 }
@@ -74,7 +74,7 @@ int32_t QLT_CALL QltDllGetFirstRecordPacked(int32_t fieldCount, int32_t bufferSi
   if (const std::int32_t bad = checkPacked(fieldCount, bufferSize, buffer)) return bad;
   const std::int32_t index = importState.firstDataIndex;
   if (index == kNoIndex) return QLT_RECORD_NONE;
-  if (!quillet::reader::readRecordPacked(index, fieldCount, bufferSize, buffer)) {
+  if (!quillet::import::readRecordPacked(index, fieldCount, bufferSize, buffer)) {
     return QLT_RECORD_DAMAGED;
   }
   importState.currentIndex = index;
@@ -88,7 +88,7 @@ int32_t QLT_CALL QltDllGetNextRecordPacked(int32_t fieldCount, int32_t bufferSiz
   if (const std::int32_t bad = checkPacked(fieldCount, bufferSize, buffer)) return bad;
   const std::int32_t index = nextDataIndex(previous);
   if (index == kNoIndex) return QLT_RECORD_END;
-  if (!quillet::reader::readRecordPacked(index, fieldCount, bufferSize, buffer)) {
+  if (!quillet::import::readRecordPacked(index, fieldCount, bufferSize, buffer)) {
     return QLT_RECORD_DAMAGED;
   }
   importState.currentIndex = index;

@@ -9,7 +9,7 @@
 #include "import/import_state.h"
 #include "import/open_record.h"
 
-namespace quillet::reader {
+namespace quillet::import {
 namespace {
 
 // The longest text a packed field receives, with its NUL.
@@ -110,4 +110,4 @@ bool readRecordPacked(std::int32_t index, std::int32_t fieldCount, std::int32_t 
   return true;
 }
 
-}  // namespace quillet::reader
+}  // namespace quillet::import

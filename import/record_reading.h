@@ -5,7 +5,7 @@
 
 #include "api/quillet.h"
 
-namespace quillet::reader {
+namespace quillet::import {
 
 // Both readers open the record of entry index and give false when its marker is not sound.
 
@@ -21,6 +21,6 @@ bool readRecordIntoSlots(std::int32_t index, RecordSlots& slots);
 bool readRecordPacked(std::int32_t index, std::int32_t fieldCount, std::int32_t bufferSize,
                       char* buffer);
 
-}  // namespace quillet::reader
+}  // namespace quillet::import
 
 #endif

@@ -34,9 +34,9 @@ JNIEXPORT jint JNICALL Java_com_corvane_quillet_QuilletExporter_QltDllPrepPlusCr
   if (!source.ok()) return 0;
   JavaText code(env, creator);
   if (!code.ok()) return 0;
-  quillet::lastError = 0;
-  const quillet::CreatedJob made = quillet::createJob(source.get(), code.get());
-  if (made.handle == 0) quillet::lastError = made.status;
+  quillet::api::lastError = 0;
+  const quillet::api::CreatedJob made = quillet::api::createJob(source.get(), code.get());
+  if (made.handle == 0) quillet::api::lastError = made.status;
   return made.handle;
 }
 

@@ -18,7 +18,7 @@ class Jobs : public ::testing::Test {
   }
   void TearDown() override { QltDllReset(0); }
 
-  quillet::ConversionJob& stored() { return *quillet::findJob(job); }
+  quillet::api::ConversionJob& stored() { return *quillet::api::findJob(job); }
 
   int32_t job = 0;
 };
@@ -33,7 +33,7 @@ TEST_F(Jobs, PrepWithoutAPathMakesNoJobAndLeavesCode1) {
 }
 
 TEST_F(Jobs, ANewJobHoldsItsPathAndCreatorAndNothingElse) {
-  const quillet::ConversionJob& j = stored();
+  const quillet::api::ConversionJob& j = stored();
   EXPECT_STREQ(j.sourcePath, "source.csv");
   EXPECT_STREQ(j.creator, "Qlt1");
   EXPECT_EQ(j.self, static_cast<uint32_t>(job));
@@ -48,7 +48,7 @@ TEST_F(Jobs, ALongSourcePathIsCutTo250Characters) {
   const std::string longPath(300, 'p');
   const int32_t other = QltDllPrep(longPath.c_str());
   ASSERT_NE(other, 0);
-  EXPECT_EQ(std::string(quillet::findJob(other)->sourcePath), longPath.substr(0, 250));
+  EXPECT_EQ(std::string(quillet::api::findJob(other)->sourcePath), longPath.substr(0, 250));
 }
 
 TEST_F(Jobs, CreatorCodesKeepAtMostFourCharacters) {
@@ -57,9 +57,9 @@ TEST_F(Jobs, CreatorCodesKeepAtMostFourCharacters) {
     const char* kept;
   };
   for (const Case& c : {Case{"ABCDEFG", "ABCD"}, Case{"AB", "AB"}, Case{"", ""}}) {
-    const quillet::CreatedJob made = quillet::createJob("s.csv", c.given);
+    const quillet::api::CreatedJob made = quillet::api::createJob("s.csv", c.given);
     ASSERT_NE(made.handle, 0);
-    const quillet::ConversionJob* j = quillet::findJob(made.handle);
+    const quillet::api::ConversionJob* j = quillet::api::findJob(made.handle);
     EXPECT_STREQ(j->creator, c.kept) << c.given;
     char expected[5] = {};
     std::memcpy(expected, c.kept, std::strlen(c.kept));
@@ -77,9 +77,9 @@ TEST_F(Jobs, EveryJobHasItsOwnHandleAndIsFoundByIt) {
   for (std::size_t i = 0; i < handles.size(); ++i) {
     ASSERT_NE(handles[i], 0);
     for (std::size_t k = 0; k < i; ++k) EXPECT_NE(handles[i], handles[k]);
-    EXPECT_EQ(quillet::findJob(handles[i])->self, static_cast<uint32_t>(handles[i]));
+    EXPECT_EQ(quillet::api::findJob(handles[i])->self, static_cast<uint32_t>(handles[i]));
   }
-  EXPECT_STREQ(quillet::findJob(handles[3])->sourcePath, "s2");
+  EXPECT_STREQ(quillet::api::findJob(handles[3])->sourcePath, "s2");
 }
 
 TEST_F(Jobs, HandlesFromBeforeAResetNameNoJobAfterIt) {

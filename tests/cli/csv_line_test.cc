@@ -23,7 +23,7 @@ Cells walk(std::string line) {
   line.push_back('\0');
   char* at = line.data();
   for (;;) {
-    const quillet::Field field = quillet::takeField(at);
+    const quillet::convert::Field field = quillet::convert::takeField(at);
     fields.emplace_back(field.text);
     if (field.last()) return fields;
     at = field.next;
@@ -35,10 +35,10 @@ std::vector<std::string> linesOf(const std::string& bytes) {
   quillet::test::ScratchDir dir;
   const std::string path = dir.write("lines.csv", bytes);
   quillet::platform::BufferedReader in(quillet::platform::File::openRead(path.c_str()));
-  std::vector<char> buffer(quillet::kLineBufferSize);
+  std::vector<char> buffer(quillet::convert::kLineBufferSize);
   std::vector<std::string> lines;
-  while (char* line = quillet::readLine(buffer, in)) {
-    lines.emplace_back(quillet::stripLineEnd(line));
+  while (char* line = quillet::convert::readLine(buffer, in)) {
+    lines.emplace_back(quillet::convert::stripLineEnd(line));
   }
   return lines;
 }
@@ -77,7 +77,7 @@ TEST(CsvLine, TheScannerGivesBackEveryCellOfRandomRecords) {
     }
     const std::string line = quillet::cli::csvLine(cells);
     EXPECT_EQ(walk(line), cells) << line;
-    EXPECT_FALSE(quillet::isBlankLine((line + '\0').c_str())) << line;
+    EXPECT_FALSE(quillet::convert::isBlankLine((line + '\0').c_str())) << line;
     records.push_back(cells);
     file += line + "\r\n";
   }

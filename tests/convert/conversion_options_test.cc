@@ -141,7 +141,7 @@ TEST_F(ConversionOptionsTest, TheHeaderKeeps31CharactersOfTheName) {
 
 TEST_F(ConversionOptionsTest, TheJobsCreatorIsTheDatabasesTypeAndCreator) {
   sourcePath = dir.write("source.csv", "");
-  const quillet::CreatedJob made = quillet::createJob(sourcePath.c_str(), "Abcd");
+  const quillet::api::CreatedJob made = quillet::api::createJob(sourcePath.c_str(), "Abcd");
   ASSERT_NE(made.handle, 0);
   ASSERT_EQ(QltDllConv(made.handle, &options), 0);
   ExpectedConversion e;

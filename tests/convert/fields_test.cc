@@ -11,8 +11,8 @@
 
 namespace {
 
-using quillet::Field;
-using quillet::takeField;
+using quillet::convert::Field;
+using quillet::convert::takeField;
 
 // A line in a heap block of exactly its size, so that reading past its zero is caught by the
 // memory checkers.
@@ -101,14 +101,14 @@ TEST(TakeField, AZeroByteEndsTheLine) {
 
 TEST(UnquoteField, GivesTheClosingQuoteAfterUndoubling) {
   Line line(R"("a""b""c",rest)");
-  char* closing = quillet::unquoteField(line.data() + 1);
+  char* closing = quillet::convert::unquoteField(line.data() + 1);
   ASSERT_NE(closing, nullptr);
   EXPECT_EQ(closing, line.data() + 6);
   EXPECT_EQ(line.bytes(), std::string("\"a\"b\"c\",rest\0\0\0", 15))
       << "the rest moved two places left; the places it left are zero";
 
   Line open(R"("a""b)");
-  EXPECT_EQ(quillet::unquoteField(open.data() + 1), nullptr);
+  EXPECT_EQ(quillet::convert::unquoteField(open.data() + 1), nullptr);
   EXPECT_EQ(open.bytes(), std::string("\"a\"b\0\0", 6));
 }
 
@@ -201,19 +201,21 @@ TEST(CountUsedFields, NumbersTheLastUsedField) {
       {" ", 1},        {R"("a"x,y)", 3}, {R"("a"x,)", 1}, {"a,b,c", 3},    {R"(,"x""y",,)", 2},
       {R"(""",x)", 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(quillet::countUsedFields(c.line), c.used) << c.line;
+  for (const Case& c : cases)
+    EXPECT_EQ(quillet::convert::countUsedFields(c.line), c.used) << c.line;
 }
 
 TEST(CountUsedFields, LeavesTheLineAsItWas) {
   for (const char* text : {",a", R"("a""b",c)", R"(,"",)", R"("x)"}) {
     Line line(text);
     const std::string before = line.bytes();
-    quillet::countUsedFields(line.data());
+    quillet::convert::countUsedFields(line.data());
     EXPECT_EQ(line.bytes(), before) << text;
   }
   Line line(",a");
-  EXPECT_EQ(quillet::countUsedFields(line.data()), 2u);
-  EXPECT_FALSE(quillet::isBlankLine(line.data())) << "the same line, tested after counting";
+  EXPECT_EQ(quillet::convert::countUsedFields(line.data()), 2u);
+  EXPECT_FALSE(quillet::convert::isBlankLine(line.data()))
+      << "the same line, tested after counting";
 }
 
 TEST(CountUsedFields, AgreesWithWalkingTheFields) {
@@ -227,7 +229,7 @@ TEST(CountUsedFields, AgreesWithWalkingTheFields) {
       ++number;
       if (field.quoted || !field.text.empty()) used = number;
     }
-    ASSERT_EQ(quillet::countUsedFields(text.c_str()), used) << text;
+    ASSERT_EQ(quillet::convert::countUsedFields(text.c_str()), used) << text;
   }
 }
 
@@ -240,12 +242,13 @@ TEST(IsBlankLine, OnlyDelimitersAreBlank) {
       {",,,", true},   {"", true},     {",", true},     {" ", false},
       {"\"\"", false}, {",,a", false}, {",\t,", false}, {std::string(",,\0x", 4), true},
   };
-  for (const Case& c : cases) EXPECT_EQ(quillet::isBlankLine(c.line.c_str()), c.blank) << c.line;
+  for (const Case& c : cases)
+    EXPECT_EQ(quillet::convert::isBlankLine(c.line.c_str()), c.blank) << c.line;
 }
 
 std::vector<std::string> split(Line& line, std::size_t k) {
   std::vector<const char*> cells(k, nullptr);
-  quillet::splitRecord(line.data(), cells);
+  quillet::convert::splitRecord(line.data(), cells);
   std::vector<std::string> texts;
   for (const char* cell : cells) {
     EXPECT_TRUE(line.holds(cell)) << "every cell is a piece of the line";
@@ -282,7 +285,7 @@ TEST(SplitRecord, EndsTheLastCellAtItsDelimiterAndLeavesTheRest) {
 TEST(SplitRecord, WithNoCellsTheLineIsNotTouched) {
   Line line(R"("a""b",c)");
   const std::string before = line.bytes();
-  quillet::splitRecord(line.data(), {});
+  quillet::convert::splitRecord(line.data(), {});
   EXPECT_EQ(line.bytes(), before);
 }
 

@@ -29,7 +29,7 @@ TEST(OutputName, CutsTheFileNamesExtensionOnlyAndAppendsPdb) {
       {"plain", "plain.pdb"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(quillet::outputName(c.given), c.name) << "given " << c.given;
+    EXPECT_EQ(quillet::convert::outputName(c.given), c.name) << "given " << c.given;
   }
 }
 

@@ -6,12 +6,12 @@
 
 namespace {
 
-using quillet::digestPassword;
+using quillet::convert::digestPassword;
 
 TEST(PasswordDigest, TheLibrarysSettings) {
-  EXPECT_EQ(quillet::kDigestSeed, 5381);
-  EXPECT_EQ(quillet::kDigestMultiplier, 33);
-  EXPECT_EQ(quillet::kDigestMirrorFactor, 7);
+  EXPECT_EQ(quillet::convert::kDigestSeed, 5381);
+  EXPECT_EQ(quillet::convert::kDigestMultiplier, 33);
+  EXPECT_EQ(quillet::convert::kDigestMirrorFactor, 7);
 }
 
 TEST(PasswordDigest, MixesEachCharacterWithItsMirror) {

@@ -11,9 +11,9 @@
 
 namespace {
 
-using quillet::kLineBufferSize;
-using quillet::kMaxLineLength;
-using quillet::readLine;
+using quillet::convert::kLineBufferSize;
+using quillet::convert::kMaxLineLength;
+using quillet::convert::readLine;
 using quillet::platform::BufferedReader;
 using quillet::platform::File;
 
@@ -40,7 +40,7 @@ class Lines : public ::testing::Test {
 
   std::vector<std::string> readStripped(const std::string& content) {
     std::vector<std::string> lines = read(content);
-    for (std::string& line : lines) line = std::string(quillet::stripLineEnd(line.data()));
+    for (std::string& line : lines) line = std::string(quillet::convert::stripLineEnd(line.data()));
     return lines;
   }
 
@@ -86,7 +86,7 @@ TEST_F(Lines, AZeroByteIsStoredButEndsTheText) {
   BufferedReader source(File::openRead(dir.write("source.csv", content).c_str()));
   ASSERT_NE(readLine(buffer, source), nullptr);
   EXPECT_EQ(std::string(buffer.data(), 6), std::string("a\0b\r\n\0", 6));
-  EXPECT_EQ(quillet::stripLineEnd(buffer.data()), "a");
+  EXPECT_EQ(quillet::convert::stripLineEnd(buffer.data()), "a");
   ASSERT_NE(readLine(buffer, source), nullptr);
   EXPECT_STREQ(buffer.data(), "c");
   EXPECT_EQ(readLine(buffer, source), nullptr);
@@ -217,7 +217,7 @@ TEST(StripLineEnd, RemovesOneLineEndCharacterThenACarriageReturn) {
   };
   for (const Case& c : cases) {
     std::string line = c.line;
-    const std::string_view text = quillet::stripLineEnd(line.data());
+    const std::string_view text = quillet::convert::stripLineEnd(line.data());
     EXPECT_EQ(text, c.text) << testing::PrintToString(c.line);
     EXPECT_EQ(text.data(), line.data());
     EXPECT_EQ(text.data()[text.size()], '\0');
@@ -226,10 +226,10 @@ TEST(StripLineEnd, RemovesOneLineEndCharacterThenACarriageReturn) {
 
 TEST(StripLineEnd, StopsAtTheFirstZeroByte) {
   std::string line("ab\0cd\r\n", 7);
-  EXPECT_EQ(quillet::stripLineEnd(line.data()), "ab");
+  EXPECT_EQ(quillet::convert::stripLineEnd(line.data()), "ab");
   EXPECT_EQ(line, std::string("ab\0cd\r\n", 7)) << "nothing after the zero is touched";
   std::string ending("x\r\0\n", 4);
-  EXPECT_EQ(quillet::stripLineEnd(ending.data()), "x");
+  EXPECT_EQ(quillet::convert::stripLineEnd(ending.data()), "x");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-using quillet::reader::importState;
+using quillet::import::importState;
 using quillet::test::body;
 using quillet::test::bodyWithIndexes;
 using quillet::test::Fields;
@@ -39,11 +39,11 @@ class ImportOpen : public ::testing::Test {
  protected:
   void SetUp() override {
     std::memset(&header, kFill, sizeof header);
-    quillet::lastError = 4711;
+    quillet::api::lastError = 4711;
   }
   void TearDown() override {
     QltDllImportClose();
-    EXPECT_EQ(quillet::lastError, 4711) << "the reader never changes the last-error cell";
+    EXPECT_EQ(quillet::api::lastError, 4711) << "the reader never changes the last-error cell";
   }
 
   std::string file(const std::string& bytes) { return dir.write("db.pdb", bytes); }

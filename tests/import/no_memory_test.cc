@@ -39,7 +39,7 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(
 namespace {
 
 namespace t = quillet::test;
-using quillet::reader::importState;
+using quillet::import::importState;
 
 TEST(ImportNoMemory, NoRoomForTheRecordListGivesMinus4AndLeavesNothingOpen) {
   t::ScratchDir dir;
@@ -52,7 +52,7 @@ TEST(ImportNoMemory, NoRoomForTheRecordListGivesMinus4AndLeavesNothingOpen) {
   const ImportHeader before = header;
 
   ASSERT_EQ(QltDllImportOpen(path.c_str(), &header), 0);
-  refusedSize = 3 * sizeof(quillet::reader::ImportEntry);
+  refusedSize = 3 * sizeof(quillet::import::ImportEntry);
   std::memcpy(&header, &before, sizeof header);
   EXPECT_EQ(QltDllImportOpen(path.c_str(), &header), QLT_OPEN_NO_MEMORY);
   EXPECT_EQ(refusedSize, 0u) << "the record list was not allocated as this test expects";

@@ -14,7 +14,7 @@
 
 namespace {
 
-using quillet::reader::importState;
+using quillet::import::importState;
 using quillet::test::body;
 using quillet::test::bodyWithIndexes;
 using quillet::test::Fields;
@@ -29,10 +29,10 @@ namespace t = quillet::test;
 
 class Records : public ::testing::Test {
  protected:
-  void SetUp() override { quillet::lastError = -77; }
+  void SetUp() override { quillet::api::lastError = -77; }
   void TearDown() override {
     QltDllImportClose();
-    EXPECT_EQ(quillet::lastError, -77) << "the reader never changes the last-error cell";
+    EXPECT_EQ(quillet::api::lastError, -77) << "the reader never changes the last-error cell";
   }
 
   void open(const std::string& bytes) {

@@ -18,9 +18,9 @@
 
 namespace {
 
+using quillet::import::importState;
 using quillet::platform::BufferedReader;
 using quillet::platform::File;
-using quillet::reader::importState;
 
 // Texts of every length, NUL-ended, with bytes that look like NULs to careless word tests
 // (0x80, 0xFF, 0x01) and runs long enough to cross words and the reader's 64 KiB buffers.
@@ -41,7 +41,7 @@ class BulkReadText : public ::testing::Test {
     importState.file = BufferedReader(File::openRead(dir_.write("texts.bin", content).c_str()));
     ASSERT_TRUE(importState.file.isOpen());
   }
-  void TearDown() override { quillet::reader::emptyImportState(); }
+  void TearDown() override { quillet::import::emptyImportState(); }
 
   // Reads the text at start into a destination of size bytes, inside a larger block whose other
   // bytes must stay as they were, and checks everything the rule says against content.
@@ -54,7 +54,7 @@ class BulkReadText : public ::testing::Test {
     constexpr char kUntouched = 0x5A;
     std::vector<char> block(size + 8, kUntouched);
     ASSERT_TRUE(importState.file.seek(static_cast<std::int64_t>(start)));
-    const std::size_t got = quillet::reader::readText(std::span<char>(block.data(), size));
+    const std::size_t got = quillet::import::readText(std::span<char>(block.data(), size));
     const std::string where = "start " + std::to_string(start) + " size " + std::to_string(size);
     ASSERT_EQ(got, stored) << where;
     EXPECT_EQ(std::string(block.data(), stored), content_.substr(start, stored)) << where;
@@ -115,14 +115,14 @@ TEST_F(BulkReadText, ReadsTextAfterTextWithoutSeeking) {
   std::size_t at = 0;
   std::vector<char> slot(1025);
   while (at < content_.size()) {
-    const std::size_t got = quillet::reader::readText(slot);
+    const std::size_t got = quillet::import::readText(slot);
     const std::string text = content_.substr(at, content_.find('\0', at) - at);
     ASSERT_EQ(std::string(slot.data(), got), text.substr(0, 1024)) << "at " << at;
     at += text.size() + 1;
     ASSERT_EQ(importState.file.position(),
               static_cast<std::int64_t>(std::min(at, content_.size())));
   }
-  EXPECT_EQ(quillet::reader::readText(slot), 0u) << "nothing is left";
+  EXPECT_EQ(quillet::import::readText(slot), 0u) << "nothing is left";
   EXPECT_EQ(slot[0], '\0');
 }
 

@@ -20,8 +20,8 @@
 
 namespace {
 
-using quillet::kLineBufferSize;
-using quillet::kMaxLineLength;
+using quillet::convert::kLineBufferSize;
+using quillet::convert::kMaxLineLength;
 using quillet::platform::BufferedReader;
 using quillet::platform::File;
 
@@ -32,7 +32,7 @@ std::size_t usedByWalking(const std::string& text) {
   std::size_t used = 0;
   char* start = copy.data();
   for (std::size_t number = 1;; ++number) {
-    const quillet::Field field = quillet::takeField(start);
+    const quillet::convert::Field field = quillet::convert::takeField(start);
     if (field.quoted || !field.text.empty()) used = number;
     if (field.last()) return used;
     start = field.next;
@@ -50,15 +50,16 @@ TEST(UsedFieldsWithoutQuotes, AgreeWithWalkingAtEveryLengthAndByte) {
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     if (round % 5 == 0) text += std::string(random() % 12, ',');
     const std::size_t expected = usedByWalking(text);
-    ASSERT_EQ(quillet::countUsedFields(text.c_str()), expected) << testing::PrintToString(text);
+    ASSERT_EQ(quillet::convert::countUsedFields(text.c_str()), expected)
+        << testing::PrintToString(text);
   }
 }
 
 TEST(UsedFieldsWithoutQuotes, StopAtAZeroByteInsideTheLine) {
   const char line[] = "a,b,c,d,e,f,g,h,i,j\0,k,l,m,n,o,p,q";
-  EXPECT_EQ(quillet::countUsedFields(line), 10u);
+  EXPECT_EQ(quillet::convert::countUsedFields(line), 10u);
   const char trailing[] = "a,b,,,,,,,,,,,\0x";
-  EXPECT_EQ(quillet::countUsedFields(trailing), 2u);
+  EXPECT_EQ(quillet::convert::countUsedFields(trailing), 2u);
 }
 
 // Every line the rule gives for content, read byte by byte: only carriage return and line feed
@@ -82,7 +83,7 @@ std::vector<std::string> linesByReadLine(const std::string& path) {
   EXPECT_TRUE(source.isOpen());
   std::array<char, kLineBufferSize> buffer{};
   std::vector<std::string> lines;
-  while (char* line = quillet::readLine(buffer, source)) lines.emplace_back(line);
+  while (char* line = quillet::convert::readLine(buffer, source)) lines.emplace_back(line);
   return lines;
 }
 
@@ -130,13 +131,13 @@ std::vector<std::string> textsOf(const std::string& path, bool fromBuffer) {
   std::vector<std::string> texts;
   for (;;) {
     if (fromBuffer) {
-      const std::optional<std::string_view> text = quillet::nextLineText(buffer, source);
+      const std::optional<std::string_view> text = quillet::convert::nextLineText(buffer, source);
       if (!text) break;
       texts.emplace_back(*text);
     } else {
-      char* line = quillet::readLine(buffer, source);
+      char* line = quillet::convert::readLine(buffer, source);
       if (line == nullptr) break;
-      texts.emplace_back(quillet::stripLineEnd(line));
+      texts.emplace_back(quillet::convert::stripLineEnd(line));
     }
   }
   return texts;
@@ -181,7 +182,7 @@ TEST(PlainFields, EndAtTheFirstDelimiterOrTheLinesEnd) {
     std::vector<std::string> fields;
     char* start = copy.data();
     for (;;) {
-      const quillet::Field field = quillet::takeField(start);
+      const quillet::convert::Field field = quillet::convert::takeField(start);
       EXPECT_EQ(field.text.data()[field.text.size()], '\0');
       fields.emplace_back(field.text);
       if (field.last()) break;
@@ -199,7 +200,7 @@ std::string recordByRule(const std::string& line, std::size_t fieldCount) {
   std::vector<char> copy(line.begin(), line.end());
   copy.push_back('\0');
   std::vector<const char*> cells(fieldCount);
-  quillet::splitRecord(copy.data(), cells);
+  quillet::convert::splitRecord(copy.data(), cells);
   std::string body(reinterpret_cast<const char*>(quillet::format::kRecordMarker.data()),
                    quillet::format::kRecordMarkerSize);
   for (std::size_t j = 0; j < fieldCount; ++j) {
@@ -213,8 +214,8 @@ std::string recordByRule(const std::string& line, std::size_t fieldCount) {
 }
 
 std::string recordByComposing(const std::string& line, std::size_t fieldCount) {
-  std::vector<char> out(quillet::lineRecordBound(line.size()));
-  const std::size_t size = quillet::composeLineRecord(line, fieldCount, out.data());
+  std::vector<char> out(quillet::convert::lineRecordBound(line.size()));
+  const std::size_t size = quillet::convert::composeLineRecord(line, fieldCount, out.data());
   EXPECT_LE(size, out.size());
   return std::string(out.data(), size);
 }
@@ -291,11 +292,12 @@ TEST(LineTally, AgreesWithTheBlankTestAndTheUsedFieldCount) {
         text[random() % length] = alphabet[random() % alphabet.size()];
       }
       if (round % 3 == 0) std::replace(text.begin(), text.end(), '"', 'q');
-      const quillet::LineTally tally = quillet::tallyLine(text);
-      ASSERT_EQ(tally.blank, quillet::isBlankLine(text.c_str())) << testing::PrintToString(text);
+      const quillet::convert::LineTally tally = quillet::convert::tallyLine(text);
+      ASSERT_EQ(tally.blank, quillet::convert::isBlankLine(text.c_str()))
+          << testing::PrintToString(text);
       ASSERT_EQ(tally.quoted, text.find('"') != std::string::npos) << testing::PrintToString(text);
       // Lines with quotes are counted by walking them, quotes found a block at a time.
-      ASSERT_EQ(tally.quoted ? quillet::countUsedFields(text.c_str()) : tally.usedFields,
+      ASSERT_EQ(tally.quoted ? quillet::convert::countUsedFields(text.c_str()) : tally.usedFields,
                 usedByWalking(text))
           << testing::PrintToString(text);
     }
