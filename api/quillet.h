@@ -55,6 +55,7 @@ extern "C" {
 #define QLT_INFO_WIDTH 1025
 #define QLT_OUTPUT_PATH_WIDTH 250
 #define QLT_DIGEST_WIDTH 26
+#define QLT_TEXT_WIDTH 1025     /* the longest text read back, and so the largest record slot */
 #define QLT_TYPE_DATA_MAX 1024  /* characters of type data per field */
 #define QLT_SOURCE_PATH_MAX 250 /* characters of a job's source path kept */
 

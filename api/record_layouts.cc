@@ -3,6 +3,11 @@
 #include <cstddef>
 
 #include "api/quillet.h"
+#include "format/database_layout.h"
+
+// Every per-field table of the records has one entry for each field a database can hold.
+static_assert(quillet::format::kMaxFields == QLT_MAX_FIELDS,
+              "QLT_MAX_FIELDS is a database's field limit");
 
 #define QLT_AT(type, field, offset) \
   static_assert(offsetof(type, field) == (offset), #type "." #field " must stand at " #offset)

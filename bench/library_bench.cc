@@ -92,10 +92,9 @@ bool convertTimes(const std::string& source, const std::string& output, int time
 // Reads every data record in 20 slots of 1025 bytes, so that no text is cut, and checks that
 // there are expectedRecords of them.
 bool readAllRecords(const std::string& database, std::size_t expectedRecords) {
-  constexpr std::int32_t kSlotSize = 1025;
-  static std::vector<char> block(sizeof(RecordSlots) + QLT_MAX_FIELDS * kSlotSize);
+  static std::vector<char> block(sizeof(RecordSlots) + QLT_MAX_FIELDS * QLT_TEXT_WIDTH);
   auto* slots = reinterpret_cast<RecordSlots*>(block.data());
-  slots->slotSize = kSlotSize;
+  slots->slotSize = QLT_TEXT_WIDTH;
   slots->slotCount = QLT_MAX_FIELDS;
   ImportHeader header;
   if (QltDllImportOpen(database.c_str(), &header) != 0) return false;

@@ -10,9 +10,6 @@
 
 namespace quillet::cli {
 
-// The longest text the reader gives, with its NUL.
-inline constexpr int32_t kTextRoom = 1025;
-
 using Row = std::vector<std::string>;
 
 // The database open for reading while the holder lives; the library holds one at a time.
@@ -34,9 +31,9 @@ class OpenDatabase {
 // stopped the reading.
 template <typename Visit>
 int32_t forEachRecord(Visit&& visit) {
-  std::vector<char> block(sizeof(RecordSlots) + QLT_MAX_FIELDS * kTextRoom);
+  std::vector<char> block(sizeof(RecordSlots) + QLT_MAX_FIELDS * QLT_TEXT_WIDTH);
   auto* slots = reinterpret_cast<RecordSlots*>(block.data());
-  slots->slotSize = kTextRoom;
+  slots->slotSize = QLT_TEXT_WIDTH;
   slots->slotCount = QLT_MAX_FIELDS;
   Row cells(QLT_MAX_FIELDS);
   long number = 0;

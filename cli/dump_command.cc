@@ -25,7 +25,7 @@ namespace {
 
 using platform::CharacterSet;
 
-constexpr std::size_t kLongestText = kTextRoom - 1;
+constexpr std::size_t kLongestText = QLT_TEXT_WIDTH - 1;
 constexpr std::size_t kLongestLabel = QLT_LABEL_WIDTH - 1;
 
 struct DumpOptions {
@@ -100,8 +100,8 @@ void printFields(const ImportHeader& header, const DumpOptions& options, Checked
   };
   rows.push_back({plain("Field"), plain("Label"), plain("Type"), plain("Length")});
   for (int i = 0; i < header.labelCount; ++i) {
-    std::vector<char> type(kTextRoom);
-    if (QltDllGetOneFieldType(type.data(), kTextRoom, i + 1) != 0) type[0] = '\0';
+    std::vector<char> type(QLT_TEXT_WIDTH);
+    if (QltDllGetOneFieldType(type.data(), QLT_TEXT_WIDTH, i + 1) != 0) type[0] = '\0';
     rows.push_back({plain(std::to_string(i + 1)), shown(header.fieldLabels[i], options),
                     shown(type.data(), options), shown(header.fieldLengths[i], options)});
   }

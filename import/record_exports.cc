@@ -16,12 +16,10 @@ using quillet::format::RecordCategory;
 using quillet::import::importState;
 using quillet::import::kNoIndex;
 
-constexpr std::int32_t kMaxSlotSize = 1025;
-
 std::int32_t checkSlots(const RecordSlots* slots) {
   if (slots == nullptr) return QLT_RECORD_NULL;
   if (slots->slotCount < 1 || slots->slotCount > QLT_MAX_FIELDS) return QLT_RECORD_FIELD_COUNT;
-  if (slots->slotSize < 1 || slots->slotSize > kMaxSlotSize) return QLT_RECORD_SLOT_SIZE;
+  if (slots->slotSize < 1 || slots->slotSize > QLT_TEXT_WIDTH) return QLT_RECORD_SLOT_SIZE;
   return 0;
 }
 

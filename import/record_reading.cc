@@ -12,9 +12,6 @@
 namespace quillet::import {
 namespace {
 
-// The longest text a packed field receives, with its NUL.
-constexpr std::int32_t kPackedTextRoom = 1025;
-
 // The bytes of a record that the reader's buffer holds, walked with a pointer of its own: most
 // records are read whole from there, each text found with one search that the room it is read
 // into bounds. A field that runs past the buffer or the room is left to readIndexByte and
@@ -86,7 +83,7 @@ bool readRecordPacked(std::int32_t index, std::int32_t fieldCount, std::int32_t 
   {
     BufferedFields fields;
     for (; i < fieldCount && at < bufferSize && !fields.empty(); ++i) {
-      const auto room = static_cast<std::size_t>(std::min(kPackedTextRoom, bufferSize - at));
+      const auto room = static_cast<std::size_t>(std::min(QLT_TEXT_WIDTH, bufferSize - at));
       std::ptrdiff_t length = 0;
       if (fields.peekIndex() != i) {
         fields.takeIndex();
@@ -100,7 +97,7 @@ bool readRecordPacked(std::int32_t index, std::int32_t fieldCount, std::int32_t 
   for (; i < fieldCount && at < bufferSize; ++i) {
     std::size_t length = 0;
     if (readIndexByte() == i) {
-      const std::int32_t room = std::min(kPackedTextRoom, bufferSize - at);
+      const std::int32_t room = std::min(QLT_TEXT_WIDTH, bufferSize - at);
       length = readText(std::span<char>(buffer + at, static_cast<std::size_t>(room)));
     } else {
       buffer[at] = '\0';
