@@ -28,6 +28,10 @@ struct CreatedJob {
 // front of the job list. Does not touch the last-error cell.
 CreatedJob createJob(const char* sourcePath, const char* creator);
 
+// createJob for the exported operations that make jobs: gives the handle, or 0, and leaves the
+// status in the last-error cell.
+std::int32_t prepareJob(const char* sourcePath, const char* creator);
+
 // The live job whose handle this is, or nullptr.
 ConversionJob* findJob(std::int32_t handle);
 

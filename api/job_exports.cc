@@ -37,10 +37,7 @@ bool acceptedTypeLetter(std::uint32_t letter) {
 extern "C" {
 
 int32_t QLT_CALL QltDllPrep(const char* sourcePath) {
-  lastError = 0;
-  const quillet::api::CreatedJob made = quillet::api::createJob(sourcePath, "Qlt1");
-  if (made.handle == 0) lastError = made.status;
-  return made.handle;
+  return quillet::api::prepareJob(sourcePath, "Qlt1");
 }
 
 int32_t QLT_CALL QltDllSetFieldLabel(int32_t handle, int32_t index, const char* label) {

@@ -2,6 +2,7 @@
 #include <new>
 
 #include "api/job.h"
+#include "api/last_error.h"
 
 namespace quillet::api {
 namespace {
@@ -37,6 +38,12 @@ CreatedJob createJob(const char* sourcePath, const char* creator) {
   job->next = jobList;
   jobList = job;
   return {static_cast<std::int32_t>(job->self), 0};
+}
+
+std::int32_t prepareJob(const char* sourcePath, const char* creator) {
+  const CreatedJob made = createJob(sourcePath, creator);
+  lastError = made.status;
+  return made.handle;
 }
 
 ConversionJob* findJob(std::int32_t handle) {

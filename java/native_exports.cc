@@ -3,7 +3,6 @@
 #include <jni.h>
 
 #include "api/job.h"
-#include "api/last_error.h"
 #include "api/quillet.h"
 #include "java/java_options.h"
 #include "java/java_text.h"
@@ -34,10 +33,7 @@ JNIEXPORT jint JNICALL Java_com_corvane_quillet_QuilletExporter_QltDllPrepPlusCr
   if (!source.ok()) return 0;
   JavaText code(env, creator);
   if (!code.ok()) return 0;
-  quillet::api::lastError = 0;
-  const quillet::api::CreatedJob made = quillet::api::createJob(source.get(), code.get());
-  if (made.handle == 0) quillet::api::lastError = made.status;
-  return made.handle;
+  return quillet::api::prepareJob(source.get(), code.get());
 }
 
 JNIEXPORT jint JNICALL Java_com_corvane_quillet_QuilletExporter_QltDllConv(JNIEnv* env, jclass,
