@@ -5,19 +5,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
+
+#include "platform/posix/same_ignoring_case.h"
 
 namespace quillet::platform::posix {
 namespace {
-
-char lowered(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lowered(a[i]) != lowered(b[i])) return false;
-  }
-  return true;
-}
 
 bool isRegularFile(const std::string& path) {
   struct stat info;
@@ -29,6 +22,22 @@ std::string joined(const std::string& folder, std::string_view name) {
   if (path.empty() || path.back() != '/') path += '/';
   path += name;
   return path;
+}
+
+// The absolute folders of the PATH variable, in order.
+std::vector<std::string> pathFolders() {
+  std::vector<std::string> folders;
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return folders;
+  std::string_view rest(path);
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view folder = rest.substr(0, colon);
+    if (!folder.empty() && folder.front() == '/') folders.emplace_back(folder);
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return folders;
 }
 
 }  // namespace
@@ -47,19 +56,12 @@ std::string findFileInFolder(const std::string& folder, std::string_view name) {
   return {};
 }
 
-std::vector<std::string> pathFolders() {
-  std::vector<std::string> folders;
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return folders;
-  std::string_view rest(path);
-  while (!rest.empty()) {
-    const std::size_t colon = rest.find(':');
-    const std::string_view folder = rest.substr(0, colon);
-    if (!folder.empty() && folder.front() == '/') folders.emplace_back(folder);
-    if (colon == std::string_view::npos) break;
-    rest.remove_prefix(colon + 1);
+std::string findFileOnPath(std::string_view name) {
+  for (const std::string& folder : pathFolders()) {
+    std::string found = findFileInFolder(folder, name);
+    if (!found.empty()) return found;
   }
-  return folders;
+  return {};
 }
 
 }  // namespace quillet::platform::posix

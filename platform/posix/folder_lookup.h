@@ -3,7 +3,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quillet::platform::posix {
 
@@ -11,9 +10,10 @@ namespace quillet::platform::posix {
 // as Windows matches it (a file of exactly that name wins), or an empty text when there is none.
 std::string findFileInFolder(const std::string& folder, std::string_view name);
 
-// The absolute folders of the PATH variable, in order. Empty and relative entries are left out:
-// they stand for the current folder, and what lies there is no setting of the user's.
-std::vector<std::string> pathFolders();
+// The first file named `name`, as findFileInFolder finds it, in the absolute folders of the PATH
+// variable, taken in order, or an empty text. Empty and relative entries are passed over: they
+// stand for the current folder, and what lies there is no setting of the user's.
+std::string findFileOnPath(std::string_view name);
 
 }  // namespace quillet::platform::posix
 

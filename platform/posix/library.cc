@@ -32,11 +32,7 @@ std::string libraryFile(const char* pathOrName) {
     return posix::findFileInFolder(folder, given.substr(slash + 1));
   }
   std::string found = posix::findFileInFolder(programFolder(), given);
-  for (const std::string& folder : posix::pathFolders()) {
-    if (!found.empty()) break;
-    found = posix::findFileInFolder(folder, given);
-  }
-  return found;
+  return found.empty() ? posix::findFileOnPath(given) : found;
 }
 
 }  // namespace

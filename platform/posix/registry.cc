@@ -4,10 +4,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/posix/same_ignoring_case.h"
 #include "platform/small_file.h"
 
 namespace quillet::platform {
 namespace {
+
+using posix::sameIgnoringCase;
 
 struct StoreFile {
   std::string path;
@@ -42,15 +45,6 @@ std::string_view trimmed(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const std::size_t last = text.find_last_not_of(" \t");
   return text.substr(first, last - first + 1);
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace

@@ -17,11 +17,7 @@ std::optional<std::size_t> stored(const std::string& path, std::span<char> into)
 }  // namespace
 
 std::optional<std::size_t> searchExecutablePath(const char* fileName, std::span<char> into) {
-  std::string found;
-  for (const std::string& folder : posix::pathFolders()) {
-    if (!found.empty()) break;
-    found = posix::findFileInFolder(folder, fileName);
-  }
+  const std::string found = posix::findFileOnPath(fileName);
   if (found.empty()) return std::nullopt;
   return stored(found, into);
 }
