@@ -44,6 +44,14 @@ struct Converted {
   std::size_t substituted = 0;  // characters written as "?" (with substitute only)
   bool unavailable = false;     // the system has no converter for the set: nothing was done
   bool complete() const { return failedAt == kComplete; }
+
+  // What a conversion gives when the system has no converter for the set.
+  static Converted noConverter() {
+    Converted out;
+    out.failedAt = 0;
+    out.unavailable = true;
+    return out;
+  }
 };
 
 // Converts text in the set from into UTF-8. Stops at the first bytes that are not a character

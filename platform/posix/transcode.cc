@@ -62,24 +62,17 @@ Converted run(iconv_t cd, std::string_view text, OnStop&& onStop) {
   return out;
 }
 
-Converted unavailable() {
-  Converted out;
-  out.failedAt = 0;
-  out.unavailable = true;
-  return out;
-}
-
 }  // namespace
 
 Converted decodeToUtf8(const CharacterSet& from, std::string_view text) {
   Converter converter("UTF-8", from.iconvName);
-  if (!converter.ok()) return unavailable();
+  if (!converter.ok()) return Converted::noConverter();
   return run(converter.get(), text, [](Converted&, std::size_t) -> std::size_t { return 0; });
 }
 
 Converted encodeFromUtf8(const CharacterSet& to, std::string_view utf8, bool substitute) {
   Converter converter(to.iconvName, "UTF-8");
-  if (!converter.ok()) return unavailable();
+  if (!converter.ok()) return Converted::noConverter();
   return run(converter.get(), utf8, [&](Converted& out, std::size_t at) -> std::size_t {
     if (!substitute) return 0;
     // Writes "?" in the target set; every set we know writes ASCII as itself, UTF-16 aside.

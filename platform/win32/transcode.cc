@@ -126,13 +126,6 @@ bool startsCharacter(unsigned codePage, std::string_view text, std::size_t at) {
 // Pieces of at most this many bytes go to the system at once, so that sizes fit an int.
 constexpr std::size_t kPiece = 1 << 24;
 
-Converted unavailable() {
-  Converted out;
-  out.failedAt = 0;
-  out.unavailable = true;
-  return out;
-}
-
 }  // namespace
 
 Converted decodeToUtf8(const CharacterSet& from, std::string_view text) {
@@ -142,11 +135,11 @@ Converted decodeToUtf8(const CharacterSet& from, std::string_view text) {
   bool usedDefault = false;
   if (isUtf16(from)) {
     const std::size_t stop = utf16ToWide(text, from.codePage == kUtf16Be, wide);
-    if (!fromWide(CP_UTF8, wide, out.bytes, usedDefault)) return unavailable();
+    if (!fromWide(CP_UTF8, wide, out.bytes, usedDefault)) return Converted::noConverter();
     out.failedAt = stop;
     return out;
   }
-  if (!IsValidCodePage(from.codePage)) return unavailable();
+  if (!IsValidCodePage(from.codePage)) return Converted::noConverter();
   // Pieces end at a character's start; a piece that fails is converted character by character
   // to find the first bytes that are none.
   std::size_t at = 0;
@@ -186,19 +179,19 @@ Converted encodeFromUtf8(const CharacterSet& to, std::string_view utf8, bool sub
   std::wstring wide;
   std::string piece;
   bool usedDefault = false;
-  if (!isUtf16(to) && !IsValidCodePage(to.codePage)) return unavailable();
+  if (!isUtf16(to) && !IsValidCodePage(to.codePage)) return Converted::noConverter();
   std::size_t at = 0;
   while (at < utf8.size()) {
     std::size_t end = std::min(utf8.size(), at + kPiece);
     while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
     const std::string_view part = utf8.substr(at, end - at);
-    if (!toWide(CP_UTF8, part, wide)) return unavailable();
+    if (!toWide(CP_UTF8, part, wide)) return Converted::noConverter();
     if (isUtf16(to)) {
       out.bytes += wideToUtf16(wide, to.codePage == kUtf16Be);
       at = end;
       continue;
     }
-    if (!fromWide(to.codePage, wide, piece, usedDefault)) return unavailable();
+    if (!fromWide(to.codePage, wide, piece, usedDefault)) return Converted::noConverter();
     const bool c1 = c1IsUndefined(to.codePage);
     if (!usedDefault && !(c1 && holdsC1(wide))) {
       out.bytes += piece;
@@ -210,7 +203,7 @@ Converted encodeFromUtf8(const CharacterSet& to, std::string_view utf8, bool sub
       const std::size_t length = sequenceLength(static_cast<unsigned char>(part[i]));
       if (!toWide(CP_UTF8, part.substr(i, length), wide) ||
           !fromWide(to.codePage, wide, piece, usedDefault)) {
-        return unavailable();
+        return Converted::noConverter();
       }
       if (usedDefault || (c1 && holdsC1(wide))) {
         if (!substitute) {
