@@ -9,6 +9,22 @@
 
 using quillet::java::JavaText;
 
+namespace {
+
+// Gives call the 8-bit texts of first and second and returns what it returns, or 0 without
+// calling it when either text cannot be had (the JVM then has an exception pending). Both texts
+// are given back before this returns.
+template <typename Call>
+jint withTexts(JNIEnv* env, jstring first, jstring second, Call call) {
+  JavaText one(env, first);
+  if (!one.ok()) return 0;
+  JavaText two(env, second);
+  if (!two.ok()) return 0;
+  return call(one.get(), two.get());
+}
+
+}  // namespace
+
 extern "C" {
 
 JNIEXPORT jstring JNICALL Java_com_corvane_quillet_QuilletExporter_QltGetOnePalmUser(JNIEnv* env,
@@ -29,11 +45,7 @@ JNIEXPORT jint JNICALL Java_com_corvane_quillet_QuilletExporter_QltDllPrep(JNIEn
 
 JNIEXPORT jint JNICALL Java_com_corvane_quillet_QuilletExporter_QltDllPrepPlusCreator(
     JNIEnv* env, jclass, jstring sourcePath, jstring creator) {
-  JavaText source(env, sourcePath);
-  if (!source.ok()) return 0;
-  JavaText code(env, creator);
-  if (!code.ok()) return 0;
-  return quillet::api::prepareJob(source.get(), code.get());
+  return withTexts(env, sourcePath, creator, quillet::api::prepareJob);
 }
 
 JNIEXPORT jint JNICALL Java_com_corvane_quillet_QuilletExporter_QltDllConv(JNIEnv* env, jclass,
@@ -41,14 +53,12 @@ JNIEXPORT jint JNICALL Java_com_corvane_quillet_QuilletExporter_QltDllConv(JNIEn
                                                                            jstring userName,
                                                                            jstring databaseName) {
   ConversionOptions options;
-  {
-    JavaText user(env, userName);
-    if (!user.ok()) return 0;
-    JavaText name(env, databaseName);
-    if (!name.ok()) return 0;
-    quillet::java::buildJavaOptions(options, user.get(), name.get());
-  }  // both texts are given back before the conversion runs
-  return QltDllConv(handle, &options);
+  const jint built =
+      withTexts(env, userName, databaseName, [&](const char* user, const char* name) {
+        quillet::java::buildJavaOptions(options, user, name);
+        return jint{1};
+      });
+  return built != 0 ? QltDllConv(handle, &options) : 0;  // the texts are already given back
 }
 
 JNIEXPORT jint JNICALL Java_com_corvane_quillet_QuilletExporter_QltDllLastError(JNIEnv*, jclass) {
@@ -61,11 +71,7 @@ JNIEXPORT jint JNICALL Java_com_corvane_quillet_QuilletExporter_QltDllReset(JNIE
 
 JNIEXPORT jint JNICALL Java_com_corvane_quillet_QuilletExporter_QltDllRemoveInstallFile(
     JNIEnv* env, jclass, jstring first, jstring second) {
-  JavaText one(env, first);
-  if (!one.ok()) return 0;
-  JavaText two(env, second);
-  if (!two.ok()) return 0;
-  return QltDllRemoveInstallFile(one.get(), two.get());
+  return withTexts(env, first, second, QltDllRemoveInstallFile);
 }
 
 }  // extern "C"
