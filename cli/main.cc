@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "platform/stop_signals.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -13,10 +14,21 @@ int main(int argc, char** argv) {
   quillet::cli::addInstallCommands(app, exitCode);
   quillet::cli::addDumpCommand(app, exitCode);
   quillet::cli::addConvertCommand(app, exitCode);
+
+  // A write beyond the file-size limit fails and is reported. The commands that write or queue
+  // files run with the stop signals held, so that the library always finishes its own clean-up;
+  // a signal that came meanwhile then ends the program with 128 + its number.
+  quillet::platform::ignoreFileSizeLimitSignal();
+  bool held = false;
+  for (const char* name : {"convert", "install", "withdraw"}) {
+    app.get_subcommand(name)->preparse_callback(
+        [&held](std::size_t) { held = quillet::platform::holdStopSignals(); });
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    exitCode = app.exit(e);
   }
-  return exitCode;
+  const int stop = held ? quillet::platform::releaseStopSignals() : 0;
+  return stop != 0 ? 128 + stop : exitCode;
 }
