@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    exitCode = app.exit(e);
+    return app.exit(e);
   }
   const int stop = held ? quillet::platform::releaseStopSignals() : 0;
   return stop != 0 ? 128 + stop : exitCode;
