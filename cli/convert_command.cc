@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/library_arguments.h"
 #include "cli/messages.h"
 #include "convert/output_name.h"
 #include "quillet.h"
@@ -112,7 +113,9 @@ std::string nameOfSource(std::string_view source) {
 
 // The first line of the password file, without its line end.
 std::optional<UsageError> readPassword(const std::string& file, std::string& password) {
-  std::ifstream in(file, std::ios::binary);
+  const LibraryName opened = libraryName(file, platform::FileUse::kRead);
+  if (opened.refused()) return UsageError{"--password-file " + opened.refusal};
+  std::ifstream in(opened.path, std::ios::binary);
   if (!in) {
     return UsageError{"--password-file " + file +
                       ": the file cannot be read; give a file whose first line is the password"};
@@ -141,21 +144,31 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 // Everything QltDllConv needs, from the arguments; nothing is touched yet.
 std::optional<UsageError> fillOptions(const ConvertArguments& a, ConversionOptions& options,
-                                      FieldTexts& typeData, std::string& outputPath) {
+                                      FieldTexts& typeData, std::string& librarySource,
+                                      std::string& outputPath) {
   std::memset(&options, 0, sizeof options);
-  if (auto error = checkLength(a.source, kLongestSourcePath, "the source path")) return error;
+  const LibraryName source = libraryName(a.source, platform::FileUse::kRead);
+  if (source.refused()) return UsageError{source.refusal};
+  librarySource = source.path;
+  if (auto error = checkLength(librarySource, kLongestSourcePath, "the source path")) return error;
 
-  const std::string name = a.nameOption->count() > 0 ? a.name : nameOfSource(a.source);
+  const std::string name =
+      a.nameOption->count() > 0 ? a.name : nameOfSource(platform::libraryText(a.source));
   if (auto error = checkLength(name, kLongestName, "--name: the database name")) return error;
   copyInto(options.databaseName, name);
 
   outputPath = a.outputOption->count() > 0 ? a.output : a.source;
-  if (auto error = checkLength(outputPath, kLongestOutputPath,
+  const LibraryName output =
+      libraryName(outputPath, platform::FileUse::kWrite, quillet::outputName(outputPath));
+  if (output.refused()) {
+    return UsageError{output.refusal + (a.outputOption->count() > 0 ? "" : ", with -o")};
+  }
+  if (auto error = checkLength(output.path, kLongestOutputPath,
                                "the output path (name a shorter one with -o)")) {
     return error;
   }
-  copyInto(options.outputPath, outputPath);
-  if (sameFile(quillet::outputName(outputPath), a.source)) {
+  copyInto(options.outputPath, output.path);
+  if (sameFile(quillet::outputName(output.path), librarySource)) {
     return UsageError{"the database would replace the source file " + a.source +
                       "; name another output file with -o"};
   }
@@ -232,14 +245,14 @@ std::optional<DatabaseCounts> readCounts(const std::string& path) {
 int runConvert(const ConvertArguments& a) {
   ConversionOptions options;
   FieldTexts typeData;
-  std::string outputPath;
-  if (auto error = fillOptions(a, options, typeData, outputPath)) {
+  std::string librarySource, outputPath;
+  if (auto error = fillOptions(a, options, typeData, librarySource, outputPath)) {
     std::fprintf(stderr, "quillet: %s\n", error->message.c_str());
     return kBadUsage;
   }
   const std::string written = quillet::outputName(outputPath);
 
-  const int32_t job = QltDllPrep(a.source.c_str());
+  const int32_t job = QltDllPrep(librarySource.c_str());
   if (job == 0) {
     std::fprintf(stderr, "quillet: cannot prepare the conversion of %s: %s\n", a.source.c_str(),
                  prepFailure(QltDllLastError()).c_str());
@@ -270,7 +283,8 @@ int runConvert(const ConvertArguments& a) {
     return kFailed;
   }
 
-  if (const std::optional<DatabaseCounts> counts = readCounts(written)) {
+  if (const std::optional<DatabaseCounts> counts =
+          readCounts(quillet::outputName(options.outputPath))) {
     std::printf("wrote %s: %d field%s, %ld record%s\n", written.c_str(),
                 static_cast<int>(counts->fields), counts->fields == 1 ? "" : "s",
                 counts->records, counts->records == 1 ? "" : "s");
@@ -329,6 +343,9 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
   a->installOption = command->add_option(
       "--install", a->installUser, "Queue the database for this handheld user at the next HotSync");
   a->installOption->type_name("USER");
+  for (const char* file : {"SOURCE", "--output", "--password-file"}) {
+    fileOption(command->get_option(file));
+  }
   command->callback([&exitCode, a] { exitCode = runConvert(*a); });
 }
 

@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/csv_line.h"
+#include "cli/library_arguments.h"
 #include "cli/messages.h"
 #include "platform/standard_output.h"
 #include "quillet.h"
@@ -271,8 +272,13 @@ int writeCsv(const DumpOptions& options, const ImportHeader& header) {
 }
 
 int runDump(const DumpOptions& options) {
+  const LibraryName file = libraryName(options.path, platform::FileUse::kRead);
+  if (file.refused()) {
+    std::fprintf(stderr, "quillet dump: %s\n", file.refusal.c_str());
+    return kFailed;
+  }
   ImportHeader header;
-  OpenDatabase database(options.path, header);
+  OpenDatabase database(file.path, header);
   if (database.status() != 0) {
     std::fprintf(stderr, "quillet dump: cannot read %s: %s\n", options.path.c_str(),
                  openFailure(database.status()).c_str());
@@ -288,6 +294,7 @@ void addDumpCommand(CLI::App& app, int& exitCode) {
       app.add_subcommand("dump", "Show a database: its name, fields, info text and records");
   auto options = std::make_shared<DumpOptions>();
   command->add_option("FILE", options->path, "The database file (.pdb)")->required();
+  fileOption(command->get_option("FILE"));
   command->add_flag("--csv", options->csv,
                     "Write the records as comma-separated text, the labels on the first line, "
                     "for `quillet convert --first-line-labels`");

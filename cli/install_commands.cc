@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/library_arguments.h"
 #include "cli/messages.h"
 #include "quillet.h"
 
@@ -48,10 +49,17 @@ void addInstallCommand(CLI::App& app, int& exitCode) {
   command->add_option("USER", texts->first, "Handheld user, as `quillet users` lists them")
       ->required();
   command->add_option("FILE", texts->second, "File to queue, such as a .pdb database")->required();
+  fileOption(command->get_option("FILE"));
   command->callback([&exitCode, texts] {
     const std::string& user = texts->first;
     const std::string& file = texts->second;
-    if (QltDllInstallOneFile(user.c_str(), file.c_str()) != 0) {
+    const LibraryName queued = libraryName(file, platform::FileUse::kRead);
+    if (queued.refused()) {
+      std::fprintf(stderr, "quillet: %s\n", queued.refusal.c_str());
+      exitCode = 2;
+      return;
+    }
+    if (QltDllInstallOneFile(user.c_str(), queued.path.c_str()) != 0) {
       std::fprintf(stderr, "quillet: cannot queue %s for %s: %s\n", file.c_str(), user.c_str(),
                    installFailure(QltDllLastError()).c_str());
       exitCode = 1;

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "cli/library_arguments.h"
 #include "platform/stop_signals.h"
 
 int main(int argc, char** argv) {
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
         [&held](std::size_t) { held = quillet::platform::holdStopSignals(); });
   }
   try {
-    app.parse(argc, argv);
+    quillet::cli::parseCommandLine(app, argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }

@@ -1,0 +1,71 @@
+#include "cli/library_arguments.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/command_line.h"
+
+namespace quillet::cli {
+namespace {
+
+std::set<const CLI::Option*>& fileOptions() {
+  static std::set<const CLI::Option*> options;
+  return options;
+}
+
+std::string codePage() {
+  return "the Windows code page (" + std::to_string(platform::ansiCodePage()) + ")";
+}
+
+void passTextsAsLibraryTexts(CLI::App& app) {
+  for (CLI::Option* option : app.get_options()) {
+    // A flag takes no value; a file keeps the user's name.
+    if (option->get_type_size() == 0 || fileOptions().count(option) > 0) continue;
+    option->transform([](const std::string& text) { return platform::libraryText(text); });
+  }
+  const std::function<bool(CLI::App*)> every;
+  for (CLI::App* command : app.get_subcommands(every)) passTextsAsLibraryTexts(*command);
+}
+
+}  // namespace
+
+void fileOption(const CLI::Option* option) { fileOptions().insert(option); }
+
+void parseCommandLine(CLI::App& app, int argc, char** argv) {
+  passTextsAsLibraryTexts(app);
+  platform::showUtf8OnConsole();
+  std::vector<std::string> arguments = platform::commandLineArguments(argc, argv);
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  app.parse(static_cast<int>(pointers.size()), pointers.data());
+}
+
+LibraryName libraryName(const std::string& path, platform::FileUse use, const std::string& shown) {
+  platform::LibraryFile file = platform::libraryFile(path, use);
+  const std::string& name = shown.empty() ? path : shown;
+  switch (file.fit) {
+    case platform::FileNameFit::kFits:
+      return {std::move(file.path), {}};
+    case platform::FileNameFit::kMissing:
+      return {{},
+              use == platform::FileUse::kRead
+                  ? name + ": no such file; check its name and folder"
+                  : name + ": the folder to write it in does not exist; create it first"};
+    case platform::FileNameFit::kOutsideCodePage:
+      return {{},
+              name + ": the library takes file names only in " + codePage() +
+                  ", and this name has characters outside it and no short 8.3 name on its "
+                  "volume; rename the file or its folder with characters of that code page"};
+    case platform::FileNameFit::kNewNameOutsideCodePage:
+      return {{},
+              name + ": the library writes file names only in " + codePage() +
+                  ", and this file name has characters outside it; name the file with "
+                  "characters of that code page"};
+  }
+  return {};
+}
+
+}  // namespace quillet::cli

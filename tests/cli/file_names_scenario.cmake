@@ -1,0 +1,122 @@
+# Runs the quillet tool on files whose names hold characters outside the Windows code page:
+#   cmake -DTOOL=... -DAIDE=... -DWORK=... [-DEMULATOR=wine-run.sh] -P file_names_scenario.cmake
+# Natively such names are bytes like any other. Under Wine the tool reaches an existing file
+# through its short 8.3 name (Wine keeps one for every long name on its drives), refuses to
+# write a file under a name the library cannot write, and names every file as the user gave it.
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/scenario_support.cmake)
+
+# Wine hands a program the names of the command line in the characters of the locale.
+set(ENV{LC_ALL} C.UTF-8)
+set(failures "")
+
+# run(<expected exit> <regex for stdout and stderr together> args...)
+function(run expect pattern)
+  execute_process(COMMAND ${EMULATOR} ${TOOL} ${ARGN}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REPLACE "\r" "" text "${out}${err}")
+  if(NOT status EQUAL expect)
+    list(APPEND failures "quillet ${ARGN}: exit ${status}, ${expect} expected: ${text}")
+  elseif(NOT text MATCHES "${pattern}")
+    list(APPEND failures "quillet ${ARGN}: output does not match ${pattern}: ${text}")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+# expect_holds(<file> <hex bytes>): the file exists and holds those bytes somewhere.
+function(expect_holds path hex)
+  if(NOT EXISTS "${path}")
+    list(APPEND failures "${path} was not written")
+  else()
+    file(READ "${path}" content HEX)
+    if(NOT content MATCHES "${hex}")
+      list(APPEND failures "${path} does not hold the bytes ${hex}")
+    endif()
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/大阪")
+file(WRITE "${WORK}/東京.csv" "a,b\r\n1,2\r\n")
+file(WRITE "${WORK}/大阪/list.csv" "x,y\r\n")
+file(WRITE "${WORK}/café.csv" "c\r\n")
+tool_path(tokyo "${WORK}/東京.csv")
+tool_path(osakaList "${WORK}/大阪/list.csv")
+tool_path(cafe "${WORK}/café.csv")
+tool_path(osakaDatabase "${WORK}/大阪/list.pdb")
+tool_path(tokyoDatabase "${WORK}/東京.pdb")
+tool_path(missing "${WORK}/無.csv")
+tool_path(out "${WORK}/out.pdb")
+
+# A name inside the code page is the library's own name for the file; "é" is one byte there.
+run(0 "^wrote .*café\\.pdb: 1 field, 1 record\n$" convert "${cafe}" --label 1=Café)
+if(EMULATOR)
+  expect_holds("${WORK}/café.pdb" "436166e900")
+else()
+  expect_holds("${WORK}/café.pdb" "436166c3a900")
+endif()
+
+# A folder outside the code page holds the output written beside its source.
+run(0 "^wrote .*大阪.list\\.pdb: 2 fields, 1 record\n$" convert "${osakaList}")
+run(0 "\nx        y\n$" dump "${osakaDatabase}")
+
+if(EMULATOR)
+  # The source is read through its short name, but the database cannot be written as 東京.pdb.
+  run(2 "^quillet: .*東京\\.pdb: the library writes file names only in the Windows code page \\(1252\\), and this file name has characters outside it; name the file with characters of that code page, with -o\n$"
+      convert "${tokyo}")
+  run(0 "^wrote .*out\\.pdb: 2 fields, 2 records\n$" convert "${tokyo}" -o "${out}")
+  file(COPY_FILE "${WORK}/out.pdb" "${WORK}/東京.pdb")
+  run(0 "Field01  Field02\n-------  -------\na        b\n1        2\n$" dump "${tokyoDatabase}")
+  tool_path(newInOsaka "${WORK}/大阪/東京.pdb")
+  run(2 "^quillet: .*大阪.東京\\.pdb: the library writes file names only in the Windows code page \\(1252\\)"
+      convert "${cafe}" -o "${newInOsaka}")
+  tool_path(noFolder "${WORK}/無/out.pdb")
+  run(2 "^quillet: .*無.out\\.pdb: the folder to write it in does not exist; create it first\n$"
+      convert "${cafe}" -o "${noFolder}")
+else()
+  run(0 "^wrote .*東京\\.pdb: 2 fields, 2 records\n$" convert "${tokyo}")
+  run(0 "^Database  東京\n" dump "${tokyoDatabase}")
+endif()
+
+# A missing file is named as it was given: under Wine the tool finds no short name for it,
+# natively the library finds no file.
+if(EMULATOR)
+  run(2 "^quillet: .*無\\.csv: no such file; check its name and folder\n$"
+      convert "${missing}" -o "${out}")
+  run(1 "^quillet dump: .*無\\.csv: no such file; check its name and folder\n$" dump "${missing}")
+else()
+  run(1 "^quillet: cannot convert .*無\\.csv into " convert "${missing}" -o "${out}")
+  run(1 "^quillet dump: cannot read .*無\\.csv: " dump "${missing}")
+endif()
+
+# Queued through our install aide: under Wine the aide is given the short name, and the file is
+# queued under that name.
+file(MAKE_DIRECTORY "${WORK}/aide")
+file(COPY_FILE "${AIDE}" "${WORK}/aide/InstAide.dll")
+file(WRITE "${WORK}/aide/users.txt" "Ann\n")
+set(ENV{QUILLET_REGISTRY} "${WORK}/registry.ini")
+set_own_core_path("${WORK}/aide")
+run(0 "^queued .*東京\\.pdb for Ann\n$" install Ann "${tokyoDatabase}")
+file(GLOB queued RELATIVE "${WORK}/aide/Ann/Install" "${WORK}/aide/Ann/Install/*")
+if(EMULATOR)
+  set(wanted "^[A-Z0-9_]+~[A-Z0-9_~]+\\.PDB$")
+else()
+  set(wanted "^東京\\.pdb$")
+endif()
+if(NOT queued MATCHES "${wanted}")
+  list(APPEND failures "queued as '${queued}', not as ${wanted}")
+endif()
+tool_path(missingDatabase "${WORK}/無.pdb")
+if(EMULATOR)
+  run(2 "^quillet: .*無\\.pdb: no such file; check its name and folder\n$"
+      install Ann "${missingDatabase}")
+else()
+  run(1 "^quillet: cannot queue .*無\\.pdb for Ann: " install Ann "${missingDatabase}")
+endif()
+clear_own_core_path()
+
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
