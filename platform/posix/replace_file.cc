@@ -171,18 +171,14 @@ bool FileReplacement::begin(const char* path) {
   }
 #endif
   // Where the file system refuses unnamed files: a new name, open to this user alone, made by
-  // this call and never through a link.
+  // this call and never through a link (File::createNew).
   for (int attempt = 0; f < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
     const std::string candidate = temporaryName();
-    if (creator != nullptr) {
-      File made = creator(join(folderPath, candidate).c_str());
-      f = static_cast<int>(made.handle_);
-      made.handle_ = File::kClosed;
-    } else {
-      f = ::openat(folder, candidate.c_str(),
-                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-      if (f < 0 && errno != EEXIST) break;
-    }
+    const std::string candidatePath = join(folderPath, candidate);
+    File made = creator != nullptr ? creator(candidatePath.c_str())
+                                   : File::createNew(candidatePath.c_str());
+    f = static_cast<int>(made.handle_);
+    made.handle_ = File::kClosed;
     if (f >= 0) temporary_ = candidate;
   }
   if (f < 0) return fail();

@@ -136,8 +136,13 @@ TEST_F(ConversionOutputPosix, NoOtherUserCanOpenTheNewFileWhileItIsWritten) {
     std::thread watcher([&] {
       alignas(inotify_event) char events[4096];
       pollfd wait{watch, POLLIN, 0};
-      while (!done) {
-        if (poll(&wait, 1, 10) <= 0) continue;
+      // Once the conversion is done, the events still queued are read before it stops.
+      for (;;) {
+        const bool finishing = done;
+        if (poll(&wait, 1, finishing ? 0 : 10) <= 0) {
+          if (finishing) break;
+          continue;
+        }
         const ssize_t got = read(watch, events, sizeof events);
         for (ssize_t at = 0; at < got;) {
           const auto* event = reinterpret_cast<const inotify_event*>(events + at);
@@ -160,6 +165,7 @@ TEST_F(ConversionOutputPosix, NoOtherUserCanOpenTheNewFileWhileItIsWritten) {
     watcher.join();
     close(watch);
     EXPECT_EQ(status, 0);
+    EXPECT_FALSE(seen.empty()) << "the finished file arrives at the target's name at least";
     for (const std::string& entry : seen) {
       EXPECT_EQ(entry.substr(entry.size() - 4), " 600") << entry;
     }
