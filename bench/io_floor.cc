@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/replace_file.h"
 
 namespace quillet::bench {
 namespace {
@@ -12,6 +13,15 @@ namespace {
 std::vector<char>& chunk() {
   static std::vector<char> buffer(kFloorChunk, 'x');
   return buffer;
+}
+
+bool writeBytes(platform::File& file, std::int64_t byteCount) {
+  for (std::int64_t left = byteCount; left > 0;) {
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, kFloorChunk));
+    if (!file.write(chunk().data(), n)) return false;
+    left -= static_cast<std::int64_t>(n);
+  }
+  return true;
 }
 
 }  // namespace
@@ -29,20 +39,11 @@ std::int64_t readWholeFile(const char* path) {
   return file.close() ? total : -1;
 }
 
-bool writeFileOfSize(const char* path, std::int64_t byteCount) {
-  platform::File file = platform::File::create(path);
-  if (!file.isOpen()) return false;
-  for (std::int64_t left = byteCount; left > 0;) {
-    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, kFloorChunk));
-    if (!file.write(chunk().data(), n)) return false;
-    left -= static_cast<std::int64_t>(n);
-  }
-  return file.close();
-}
-
 bool conversionFloor(const char* source, const char* output, std::int64_t outputBytes) {
-  return readWholeFile(source) >= 0 && readWholeFile(source) >= 0 &&
-         writeFileOfSize(output, outputBytes);
+  if (readWholeFile(source) < 0 || readWholeFile(source) < 0) return false;
+  platform::FileReplacement replacement;
+  return replacement.begin(output) && writeBytes(replacement.file(), outputBytes) &&
+         replacement.commit();
 }
 
 }  // namespace quillet::bench
