@@ -1,6 +1,6 @@
 # Front door of the project. `make demo` converts the bundled example; `make test` installs
-# what is missing, builds both trees and runs every suite, the native one again under the
-# sanitizers; `make fuzz` runs the fuzz targets.
+# what is missing, builds both trees and their packages and runs every suite, the native one
+# again under the sanitizers; `make fuzz` runs the fuzz targets.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 NATIVE := build/native
 WIN32 := build/win32
@@ -10,10 +10,11 @@ FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := read convert
 BENCH_TREE ?= build/bench
+PREFIX ?= /usr/local
 
 .PHONY: all deps build native win32 test test-native test-win32 demo clean
 .PHONY: native-asan test-asan fuzz-build fuzz
-.PHONY: bench
+.PHONY: bench install install-win32 package
 
 all: build
 
@@ -30,13 +31,31 @@ win32:
 	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 	cmake --build $(WIN32) -j $(JOBS)
 
-test: deps build test-native test-win32 test-asan
+test: deps build package test-native test-win32 test-asan
 
 test-native:
 	ctest --test-dir $(NATIVE) --output-on-failure --no-tests=error -j $(JOBS)
 
 test-win32:
 	ctest --test-dir $(WIN32) --output-on-failure --no-tests=error -j $(JOBS)
+
+# `make install PREFIX=/opt/quillet` installs the Linux tree (default /usr/local);
+# `make install-win32 PREFIX=<folder>` lays out the Windows tree in a folder of its own.
+install: native
+	cmake --install $(NATIVE) --prefix $(PREFIX)
+
+ifneq ($(filter install-win32,$(MAKECMDGOALS)),)
+ifeq ($(origin PREFIX),file)
+$(error make install-win32 needs a folder for the Windows layout: make install-win32 PREFIX=<folder>)
+endif
+endif
+install-win32: win32
+	cmake --install $(WIN32) --prefix $(PREFIX)
+
+# build/native/quillet_<version>_amd64.deb and build/win32/quillet-<version>-win32.zip.
+package: native win32
+	cmake --build $(NATIVE) --target package
+	cmake --build $(WIN32) --target package
 
 # The native library, CLI and C++ suites again under AddressSanitizer and UBSan; any report
 # fails the test that caused it. The JUnit and valgrind tests stay in the plain tree.

@@ -1,0 +1,71 @@
+# Builds a program of a library user's own against an installed prefix, outside the source
+# tree, and runs it:
+#   cmake -DHOW=cmake -DPREFIX=<prefix> -DWORK=<folder> [-DTOOLCHAIN=<file> -DEMULATOR=<runner>]
+#   cmake -DHOW=pkg-config -DPREFIX=<prefix> -DWORK=<folder> -DCC=<C compiler>
+#   cmake -DHOW=java -DPREFIX=<prefix> -DWORK=<folder> -DJAVAC=<javac> -DJAVA=<java>
+#         -P consumer.cmake
+# The C program converts and reads back through the library; the Java program converts through
+# the installed JAR and library alone and queues the file with the installed install aide.
+include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/run")
+
+if(HOW STREQUAL "cmake")
+  if(TOOLCHAIN)
+    # A cross build searches only its target's root, so the package is named directly.
+    set(find -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -Dquillet_DIR=${PREFIX}/lib/cmake/quillet)
+  else()
+    set(find -DCMAKE_PREFIX_PATH=${PREFIX})
+  endif()
+  run("configuring the consumer" COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}
+                                         -B ${WORK}/build ${find})
+  run("building the consumer" COMMAND ${CMAKE_COMMAND} --build ${WORK}/build)
+  file(GLOB program "${WORK}/build/convert_and_read" "${WORK}/build/convert_and_read.exe")
+  run("convert_and_read" COMMAND ${EMULATOR} ${program} WORKING_DIRECTORY ${WORK}/run
+      OUTPUT printed)
+  expect_equal("convert_and_read built with CMake" "${printed}" "${PEOPLE_READ_BACK}")
+
+elseif(HOW STREQUAL "pkg-config")
+  run("pkg-config" COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${PREFIX}/lib/pkgconfig
+                           pkg-config --cflags --libs quillet OUTPUT flags)
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  run("compiling with pkg-config's flags"
+      COMMAND ${CC} ${CMAKE_CURRENT_LIST_DIR}/convert_and_read.c ${flags}
+              -o ${WORK}/convert_and_read)
+  # Outside a system folder the library is found through the loader's path.
+  run("convert_and_read" COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${PREFIX}/lib
+                                 ${WORK}/convert_and_read
+      WORKING_DIRECTORY ${WORK}/run OUTPUT printed)
+  expect_equal("convert_and_read built with pkg-config" "${printed}" "${PEOPLE_READ_BACK}")
+
+elseif(HOW STREQUAL "java")
+  set(jar ${PREFIX}/share/quillet/quillet.jar)
+  run("javac" COMMAND ${JAVAC} -cp ${jar} -d ${WORK}/classes
+                      ${CMAKE_CURRENT_LIST_DIR}/ConvertAndQueue.java)
+  # Our install aide from the prefix, in a folder of its own that the registry file names.
+  file(MAKE_DIRECTORY ${WORK}/aide)
+  file(COPY_FILE ${PREFIX}/share/quillet/InstAide.dll ${WORK}/aide/InstAide.dll)
+  file(WRITE ${WORK}/aide/users.txt "Ann\n")
+  file(WRITE ${WORK}/registry.ini "[Software\\Corvane\\Quillet\\Core]\nPath=${WORK}/aide\n")
+  file(WRITE ${WORK}/run/shop.csv "Tea,2\r\nBread,1\r\n")
+  run("java" COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH --unset=CLASSPATH
+                     QUILLET_REGISTRY=${WORK}/registry.ini
+                     ${JAVA} -Djava.library.path=${PREFIX}/lib -cp ${jar}:${WORK}/classes
+                     ConvertAndQueue shop.csv Ann
+      WORKING_DIRECTORY ${WORK}/run OUTPUT printed)
+  expect_equal("ConvertAndQueue" "${printed}" "shop.csv: converted and queued for Ann\n")
+  # The queued copy is the file written, which has the Java class's twenty fields.
+  run("cmp" COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/run/shop.pdb
+                    ${WORK}/aide/Ann/Install/shop.pdb)
+  run("quillet dump --csv" COMMAND ${PREFIX}/bin/quillet dump --csv ${WORK}/run/shop.pdb
+      OUTPUT back)
+  set(labels "field0")
+  foreach(i RANGE 1 19)
+    string(APPEND labels ",field${i}")
+  endforeach()
+  expect_equal("the database of the Java conversion" "${back}"
+               "${labels}\nTea,2,,,,,,,,,,,,,,,,,,\nBread,1,,,,,,,,,,,,,,,,,,\n")
+else()
+  message(FATAL_ERROR "HOW must be cmake, pkg-config or java, not '${HOW}'")
+endif()

@@ -1,0 +1,51 @@
+# The install into a prefix, the package, and programs of a user's own built against the
+# installed prefix outside the source tree (natively, under Wine, from Java). Each test has a
+# folder of its own below tests/consumer in the build tree.
+set(consumer_dir ${CMAKE_CURRENT_LIST_DIR})
+set(consumer_work ${CMAKE_CURRENT_BINARY_DIR}/consumer)
+set(consumer_prefix ${consumer_work}/prefix)
+if(WIN32)
+  set(consumer_platform windows)
+  set(consumer_emulator -DEMULATOR=${CMAKE_BINARY_DIR}/wine-run.sh)
+else()
+  set(consumer_platform linux)
+endif()
+
+add_test(NAME install_prefix
+         COMMAND ${CMAKE_COMMAND} -DTREE=${CMAKE_BINARY_DIR} -DPREFIX=${consumer_prefix}
+                 -DVERSION=${PROJECT_VERSION} -DPLATFORM=${consumer_platform}
+                 ${consumer_emulator} -P ${consumer_dir}/install_prefix.cmake)
+set_tests_properties(install_prefix PROPERTIES FIXTURES_SETUP installed_prefix)
+
+if(WIN32)
+  add_test(NAME consumer_cmake
+           COMMAND ${CMAKE_COMMAND} -DHOW=cmake -DPREFIX=${consumer_prefix}
+                   -DWORK=${consumer_work}/cmake
+                   -DTOOLCHAIN=${CMAKE_SOURCE_DIR}/cmake/mingw-i686.cmake
+                   ${consumer_emulator} -P ${consumer_dir}/consumer.cmake)
+  set(package_kind zip)
+else()
+  find_package(Java 17 REQUIRED COMPONENTS Development Runtime)
+  add_test(NAME consumer_cmake
+           COMMAND ${CMAKE_COMMAND} -DHOW=cmake -DPREFIX=${consumer_prefix}
+                   -DWORK=${consumer_work}/cmake -P ${consumer_dir}/consumer.cmake)
+  add_test(NAME consumer_pkg_config
+           COMMAND ${CMAKE_COMMAND} -DHOW=pkg-config -DPREFIX=${consumer_prefix}
+                   -DWORK=${consumer_work}/pkg-config -DCC=${CMAKE_C_COMPILER}
+                   -P ${consumer_dir}/consumer.cmake)
+  add_test(NAME consumer_java
+           COMMAND ${CMAKE_COMMAND} -DHOW=java -DPREFIX=${consumer_prefix}
+                   -DWORK=${consumer_work}/java -DJAVAC=${Java_JAVAC_EXECUTABLE}
+                   -DJAVA=${Java_JAVA_EXECUTABLE} -P ${consumer_dir}/consumer.cmake)
+  add_test(NAME installed_cli_moved
+           COMMAND ${CMAKE_COMMAND} -DPREFIX=${consumer_prefix} -DTREE=${CMAKE_BINARY_DIR}
+                   -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${consumer_dir}/installed_cli.cmake)
+  set_tests_properties(consumer_pkg_config consumer_java installed_cli_moved
+                       PROPERTIES FIXTURES_REQUIRED installed_prefix)
+  set(package_kind deb)
+endif()
+set_tests_properties(consumer_cmake PROPERTIES FIXTURES_REQUIRED installed_prefix)
+
+add_test(NAME package_${package_kind}
+         COMMAND ${CMAKE_COMMAND} -DTREE=${CMAKE_BINARY_DIR} -DWORK=${consumer_work}/package
+                 -DKIND=${package_kind} ${consumer_emulator} -P ${consumer_dir}/package.cmake)
