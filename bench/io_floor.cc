@@ -16,6 +16,15 @@ std::vector<char>& chunk() {
   return buffer;
 }
 
+bool writeBytes(platform::File& file, std::int64_t byteCount) {
+  for (std::int64_t left = byteCount; left > 0;) {
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, kFloorChunk));
+    if (!file.write(chunk().data(), n)) return false;
+    left -= static_cast<std::int64_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::int64_t readWholeFile(const char* path) {
@@ -31,22 +40,11 @@ std::int64_t readWholeFile(const char* path) {
   return file.close() ? total : -1;
 }
 
-bool writeFileOfSize(const char* path, std::int64_t byteCount) {
-  platform::File file = platform::File::create(path);
-  if (!file.isOpen()) return false;
-  for (std::int64_t left = byteCount; left > 0;) {
-    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, kFloorChunk));
-    if (!file.write(chunk().data(), n)) return false;
-    left -= static_cast<std::int64_t>(n);
-  }
-  return file.close();
-}
-
 bool conversionFloor(const char* source, const char* output, std::int64_t outputBytes) {
-  const std::string temporary = std::string(output) + ".tmp";
-  return readWholeFile(source) >= 0 && readWholeFile(source) >= 0 &&
-         writeFileOfSize(temporary.c_str(), outputBytes) &&
-         platform::replaceFile(temporary.c_str(), output);
+  if (readWholeFile(source) < 0 || readWholeFile(source) < 0) return false;
+  platform::FileReplacement replacement;
+  return replacement.begin(output) && writeBytes(replacement.file(), outputBytes) &&
+         replacement.commit();
 }
 
 }  // namespace quillet::bench

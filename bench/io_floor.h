@@ -13,11 +13,8 @@ inline constexpr std::size_t kFloorChunk = 64 * 1024;
 // Reads the whole file once; gives the number of bytes read, or -1 when it cannot be read.
 std::int64_t readWholeFile(const char* path);
 
-// Creates (or empties) the file and writes byteCount bytes to it; false on any failure.
-bool writeFileOfSize(const char* path, std::int64_t byteCount);
-
 // A conversion's floor: its source read twice, and its output's size written to a new file
-// beside output that then replaces output, as a conversion's temporary file does.
+// that then replaces output by the same steps (and syncs) as a conversion's output.
 bool conversionFloor(const char* source, const char* output, std::int64_t outputBytes);
 
 }  // namespace quillet::bench

@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/library_arguments.h"
+#include "platform/stop_signals.h"
 #include "quillet.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,16 @@ int main(int argc, char** argv) {
   quillet::cli::addInstallCommands(app, exitCode);
   quillet::cli::addDumpCommand(app, exitCode);
   quillet::cli::addConvertCommand(app, exitCode);
+
+  // A write beyond the file-size limit fails and is reported. The commands that write or queue
+  // files run with the stop signals held, so that the library always finishes its own clean-up;
+  // a signal that came meanwhile then ends the program with 128 + its number.
+  quillet::platform::ignoreFileSizeLimitSignal();
+  bool held = false;
+  for (const char* name : {"convert", "install", "withdraw"}) {
+    app.get_subcommand(name)->preparse_callback(
+        [&held](std::size_t) { held = quillet::platform::holdStopSignals(); });
+  }
   try {
     quillet::cli::parseCommandLine(app, argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -41,5 +52,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quillet: standard output: a write failed (%s)\n", std::strerror(errno));
     return quillet::cli::kFailed;
   }
-  return exitCode;
+  const int stop = held ? quillet::platform::releaseStopSignals() : 0;
+  return stop != 0 ? 128 + stop : exitCode;
 }

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "platform/buffered_file.h"
+#include "platform/replace_file.h"
 
 namespace quillet {
 
-// The output of one conversion. Its bytes go to a temporary file beside the target, which
-// takes the target's place only once it is complete, so a conversion that fails leaves an
-// older file of the same name as it was, and no temporary file behind.
+// The output of one conversion. Its bytes go to a new file beside the target, which takes the
+// target's place only once it is complete, so a conversion that fails leaves an older file of
+// the same name as it was, and no temporary file behind.
 class ReplacementOutput {
  public:
   ReplacementOutput() = default;
@@ -17,22 +18,21 @@ class ReplacementOutput {
   ReplacementOutput& operator=(const ReplacementOutput&) = delete;
   ~ReplacementOutput() { discard(); }
 
-  // Opens the temporary file for target. False when an existing target could not be written
-  // (it is then left alone) or no file can be created in its folder.
+  // Opens the new file for target. False when an existing target could not be written (it is
+  // then left alone) or no file can be created in its folder.
   bool open(const std::string& target);
 
   platform::BufferedWriter& writer() { return writer_; }
 
-  // Closes the temporary file and puts it in the target's place. False when closing or
-  // replacing fails; the temporary file is then gone and the target as it was.
+  // Finishes the new file and puts it in the target's place. False when writing, flushing,
+  // closing or replacing fails; the new file is then gone and the target as it was.
   bool commit();
 
-  // Closes and removes the temporary file, if one is open; the target stays as it was.
+  // Removes the new file, if one is open; the target stays as it was.
   void discard();
 
  private:
-  std::string target_;
-  std::string temporary_;
+  platform::FileReplacement replacement_;
   platform::BufferedWriter writer_;
 };
 

@@ -150,4 +150,11 @@ bool BufferedWriter::close() {
   return flushed && closed && !failed_;
 }
 
+File BufferedWriter::release() {
+  const bool flushed = file_.isOpen() && flush() && !failed_;
+  File file = std::move(file_);
+  if (!flushed) file.close();
+  return file;
+}
+
 }  // namespace quillet::platform

@@ -133,6 +133,10 @@ class BufferedWriter {
   // Flushes and closes; false when any write, the flush or the close failed.
   bool close();
 
+  // Flushes and hands the file over to the caller; a closed holder (the file closed) when any
+  // write or the flush failed. The writer is closed afterwards.
+  File release();
+
   bool failed() const { return failed_; }
 
  private:

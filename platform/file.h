@@ -34,7 +34,8 @@ class File {
   File& operator=(const File&) = delete;
   ~File() { close(); }
 
-  // Opens an existing file for reading.
+  // Opens an existing file (no folder) for reading, shared with other readers only: while it
+  // is held, an exclusive open of the same file fails.
   static File openRead(const char* path);
 
   // Opens an existing file for reading and writing, shared with nobody: while it is held, any
@@ -49,7 +50,8 @@ class File {
   // Creates a file for writing, or empties an existing one.
   static File create(const char* path);
 
-  // Creates a new file for writing; fails when the name is taken.
+  // Creates a new file for writing, shared with nobody while held (on POSIX: readable and
+  // writable by its owner only); fails when the name is taken, by a symbolic link too.
   static File createNew(const char* path);
 
   bool isOpen() const { return handle_ != kClosed; }
@@ -57,8 +59,12 @@ class File {
   // Reads up to size bytes; gives the number read, 0 at the end of the file, -1 on error.
   std::int64_t read(void* buffer, std::size_t size);
 
-  // Writes all size bytes, or reports failure.
+  // Writes all size bytes, or reports failure. A write beyond the process's file-size limit
+  // fails like any other instead of ending the process.
   bool write(const void* data, std::size_t size);
+
+  // Writes what the file holds through to the disk; false when the system cannot confirm it.
+  bool sync();
 
   // Sets the position, counted from the start of the file.
   bool seek(std::int64_t position);
@@ -77,6 +83,7 @@ class File {
   bool close();
 
  private:
+  friend class FileReplacement;
   static constexpr std::intptr_t kClosed = -1;
   explicit File(std::intptr_t handle) : handle_(handle) {}
   std::intptr_t handle_ = kClosed;

@@ -8,22 +8,34 @@
 
 namespace quillet::platform {
 
-// A new, empty file open for writing, and its path.
+// Names for a new file written beside its target before it takes the target's place: "~q",
+// four hex digits, ".tmp" (kept short for systems that limit a path's length). Each call gives
+// another candidate; a creator tries up to kTemporaryNameAttempts of them, enough that names
+// taken by other programs do not matter, few enough that a folder where nothing can be created
+// fails at once.
+std::string temporaryName();
+inline constexpr int kTemporaryNameAttempts = 32;
+
+// The folder part of path: up to and including its last separator; empty when it names none
+// (the current folder).
+std::string_view folderOf(std::string_view path);
+
+// How a named temporary file is created, given its whole path: the system's own way unless
+// replaced. Tests put in a creator that fails, or one whose file refuses writes; setting one
+// also makes a system that could write an unnamed file use a named one. Gives the creator it
+// replaces (nullptr for the system's own way, which setting nullptr restores).
+using NewFileCreator = File (*)(const char* path);
+NewFileCreator setNewFileCreator(NewFileCreator creator);
+NewFileCreator newFileCreator();
+
+// A new, empty file open for writing under a temporary name in the folder of path, made by the
+// creator above (File::createNew: open to this user alone, never through a link), and its path.
+// The file is closed (not open) and the path empty when none could be created.
 struct TemporaryFile {
   File file;
   std::string path;
 };
-
-// Creates a new file in the folder of path (the folder it names before its file name; the
-// current folder when it names none), under a short name of its own that no file there has:
-// "~q", four hex digits, ".tmp" (kept short for systems that limit a path's length). The file
-// is closed (not open) when none could be created.
 TemporaryFile createTemporaryBeside(std::string_view path);
-
-// How createTemporaryBeside creates each candidate: File::createNew unless replaced. Tests put
-// in a creator that fails, or one whose file refuses writes; gives the creator it replaces.
-using NewFileCreator = File (*)(const char* path);
-NewFileCreator setNewFileCreator(NewFileCreator creator);
 
 }  // namespace quillet::platform
 

@@ -2,7 +2,11 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace quillet::platform {
@@ -10,11 +14,57 @@ namespace {
 
 int fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
+// A write beyond the file-size limit raises SIGXFSZ, whose default action ends the process
+// before its caller can clean up (cut an append back, remove a temporary file). The signal is
+// held for this thread while the write runs and taken back when the write raised it, so the
+// write merely fails with EFBIG.
+class FileSizeSignalHold {
+ public:
+  FileSizeSignalHold() {
+    sigemptyset(&signal_);
+    sigaddset(&signal_, SIGXFSZ);
+    pthread_sigmask(SIG_BLOCK, &signal_, &saved_);
+    pendingBefore_ = pending();
+  }
+  ~FileSizeSignalHold() {
+    if (!pendingBefore_ && pending()) {
+      const timespec now{};
+      sigtimedwait(&signal_, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+  }
+  FileSizeSignalHold(const FileSizeSignalHold&) = delete;
+  FileSizeSignalHold& operator=(const FileSizeSignalHold&) = delete;
+
+ private:
+  static bool pending() {
+    sigset_t set;
+    return sigpending(&set) == 0 && sigismember(&set, SIGXFSZ) == 1;
+  }
+  sigset_t signal_;
+  sigset_t saved_;
+  bool pendingBefore_ = false;
+};
+
 }  // namespace
 
 File File::openRead(const char* path) {
-  const int f = ::open(path, O_RDONLY | O_CLOEXEC);
-  return f < 0 ? File() : File(f);
+  const int f = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (f < 0) return File();
+  // A folder opens for reading here but reads nothing; refuse it at the open, as Windows does.
+  struct stat file;
+  if (::fstat(f, &file) != 0 || S_ISDIR(file.st_mode)) {
+    ::close(f);
+    return File();
+  }
+  // Readers share the file, an exclusive open (openExclusive) does not: an append cannot
+  // change or delete a file this process or another is reading. A file system without locks
+  // is still read.
+  if (::flock(f, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(f);
+    return File();
+  }
+  return File(f);
 }
 
 File File::create(const char* path) {
@@ -23,7 +73,7 @@ File File::create(const char* path) {
 }
 
 File File::createNew(const char* path) {
-  const int f = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int f = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   return f < 0 ? File() : File(f);
 }
 
@@ -48,6 +98,7 @@ std::int64_t File::read(void* buffer, std::size_t size) {
 }
 
 bool File::write(const void* data, std::size_t size) {
+  const FileSizeSignalHold hold;
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     const ssize_t n = ::write(fd(handle_), p, size);
@@ -73,6 +124,13 @@ std::int64_t File::seekEnd() {
 
 bool File::truncate(std::int64_t length) {
   return length >= 0 && ::ftruncate(fd(handle_), static_cast<off_t>(length)) == 0 && seek(length);
+}
+
+bool File::sync() {
+  for (;;) {
+    if (::fsync(fd(handle_)) == 0) return true;
+    if (errno != EINTR) return false;
+  }
 }
 
 bool File::close() {

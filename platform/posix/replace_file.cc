@@ -3,43 +3,235 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/temporary_file.h"
 
 namespace quillet::platform {
 namespace {
 
-struct FreeText {
-  void operator()(char* text) const { ::free(text); }
-};
+// As many links as the system itself follows in one path before it gives up.
+constexpr int kMaxLinks = 40;
+
+std::string join(std::string_view folder, std::string_view name) {
+  std::string path;
+  path.reserve(folder.size() + 1 + name.size());
+  path.append(folder);
+  if (!folder.empty() && folder.back() != '/') path.push_back('/');
+  path.append(name);
+  return path;
+}
+
+// Adds the parts of path to the parts still to walk, so that its first part is walked next.
+void pushParts(std::vector<std::string>& pending, std::string_view path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t slash = path.find('/', start);
+    const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
+    if (end > start) parts.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  pending.insert(pending.end(), parts.rbegin(), parts.rend());
+}
+
+std::optional<std::string> readLink(const std::string& path, off_t size) {
+  std::string text(static_cast<std::size_t>(size > 0 ? size : 255) + 1, '\0');
+  const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= text.size()) return std::nullopt;
+  text.resize(static_cast<std::size_t>(n));
+  return text;
+}
+
+// The system's own rule for links in shared folders: in a folder that everyone may write and
+// whose sticky bit is set, a link is followed only when it belongs to the one following it or
+// to the folder's owner, since any user could have put it there.
+bool mayFollow(const struct stat& link, const std::string& folder) {
+  struct stat parent;
+  if (::stat(folder.empty() ? "." : folder.c_str(), &parent) != 0) return false;
+  const bool shared = (parent.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+  return !shared || link.st_uid == ::geteuid() || link.st_uid == parent.st_uid;
+}
+
+// Follows the links on the way to path one at a time and gives the path of the entry it ends
+// at, with no link left in it (the entry need not exist yet). Nothing when a link may not be
+// followed, leads nowhere or loops, or a folder on the way cannot be looked at.
+std::optional<std::string> followLinks(std::string_view path) {
+  if (path.empty()) return std::nullopt;
+  std::vector<std::string> pending;
+  pushParts(pending, path);
+  std::string done = path.front() == '/' ? "/" : "";
+  int links = 0;
+  bool lastFromLink = false;  // the final part was given by a link
+  while (!pending.empty()) {
+    const std::string part = std::move(pending.back());
+    pending.pop_back();
+    if (part == ".") continue;
+    const std::string next = join(done, part);
+    struct stat entry;
+    if (::lstat(next.c_str(), &entry) != 0) {
+      if (errno == ENOENT && pending.empty() && !lastFromLink) return next;
+      return std::nullopt;
+    }
+    if (!S_ISLNK(entry.st_mode)) {
+      done = next;
+      continue;
+    }
+    if (++links > kMaxLinks || !mayFollow(entry, done)) return std::nullopt;
+    const std::optional<std::string> text = readLink(next, entry.st_size);
+    if (!text) return std::nullopt;
+    if (pending.empty()) lastFromLink = true;
+    if (text->front() == '/') done.assign(1, '/');
+    pushParts(pending, *text);
+  }
+  return done;
+}
+
+// The permissions an ordinary create gives a new file. The mask can only be read by setting
+// it; the most private one is set for that moment, so a file another thread creates meanwhile
+// is never more open than it asked.
+mode_t newFileMode() {
+  const mode_t mask = ::umask(077);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+bool sameFile(const struct stat& entry, const std::uint64_t identity[2]) {
+  return static_cast<std::uint64_t>(entry.st_dev) == identity[0] &&
+         static_cast<std::uint64_t>(entry.st_ino) == identity[1];
+}
+
+// True when name in folder is still the file of identity (no one has put anything else there).
+bool namesFile(int folder, const std::string& name, const std::uint64_t identity[2]) {
+  struct stat entry;
+  return ::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(entry.st_mode) && sameFile(entry, identity);
+}
+
+// Gives the unnamed file f a name in folder; the name, or nothing.
+std::optional<std::string> nameUnnamed(int f, int folder) {
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", f);
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    const std::string name = temporaryName();
+    if (::linkat(AT_FDCWD, self, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
+#ifdef AT_EMPTY_PATH
+    // Without /proc, the file itself (a right the system gives privileged users only).
+    if (errno == ENOENT && ::linkat(f, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return name;
+#endif
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
-std::optional<std::string> replaceableTarget(const char* path) {
-  struct stat entry;
-  if (::lstat(path, &entry) != 0) {
-    if (errno == ENOENT) return std::string(path);
-    return std::nullopt;
+bool FileReplacement::begin(const char* path) {
+  abandon();
+  const std::optional<std::string> place = followLinks(path);
+  if (!place) return false;
+  const std::size_t slash = place->rfind('/');
+  const std::string folderPath = slash == std::string::npos ? "."
+                                 : slash == 0               ? "/"
+                                                            : place->substr(0, slash);
+  const std::string name = slash == std::string::npos ? *place : place->substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return false;
+
+  const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  folder_ = File(folder);
+  // An existing file must be a plain one that an ordinary open for writing accepts.
+  struct stat old;
+  if (::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(old.st_mode)) return fail();
+    const int probe =
+        ::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (probe < 0) return fail();
+    ::close(probe);
+  } else if (errno != ENOENT) {
+    return fail();
   }
-  // A link, or a path through linked folders, is replaced at the file it ends at; a link that
-  // names nothing is left alone, since where it would lead cannot be settled safely.
-  const std::unique_ptr<char, FreeText> resolved(::realpath(path, nullptr));
-  if (!resolved) return std::nullopt;
-  struct stat file;
-  if (::stat(resolved.get(), &file) != 0 || !S_ISREG(file.st_mode)) return std::nullopt;
-  const int f = ::open(resolved.get(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (f < 0) return std::nullopt;
-  ::close(f);
-  return std::string(resolved.get());
+  target_ = name;
+
+  const NewFileCreator creator = newFileCreator();
+  int f = -1;
+#ifdef O_TMPFILE
+  // A file with no name until it is complete: no one can open or swap it meanwhile, and a
+  // process that dies leaves nothing behind.
+  if (creator == nullptr) {
+    f = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (f < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      return fail();
+    }
+  }
+#endif
+  // Where the file system refuses unnamed files: a new name, open to this user alone, made by
+  // this call and never through a link (File::createNew).
+  for (int attempt = 0; f < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
+    const std::string candidate = temporaryName();
+    const std::string candidatePath = join(folderPath, candidate);
+    File made = creator != nullptr ? creator(candidatePath.c_str())
+                                   : File::createNew(candidatePath.c_str());
+    f = static_cast<int>(made.handle_);
+    made.handle_ = File::kClosed;
+    if (f >= 0) temporary_ = candidate;
+  }
+  if (f < 0) return fail();
+  file_ = File(f);
+  struct stat made;
+  if (::fstat(f, &made) != 0) return fail();
+  identity_[0] = static_cast<std::uint64_t>(made.st_dev);
+  identity_[1] = static_cast<std::uint64_t>(made.st_ino);
+  return true;
 }
 
-bool replaceFile(const char* from, const char* to) {
+bool FileReplacement::commit() {
+  if (!file_.isOpen()) return fail();
+  const int f = static_cast<int>(file_.handle_);
+  const int folder = static_cast<int>(folder_.handle_);
   struct stat old;
-  if (::stat(to, &old) == 0) ::chmod(from, old.st_mode & 07777);
-  return ::rename(from, to) == 0;
+  const mode_t mode =
+      ::fstatat(folder, target_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)
+          ? old.st_mode & 0777
+          : newFileMode();
+  if (::fchmod(f, mode) != 0 || !file_.sync()) return fail();
+  if (temporary_.empty()) {
+    std::optional<std::string> name = nameUnnamed(f, folder);
+    if (!name) return fail();
+    temporary_ = std::move(*name);
+  }
+  if (!file_.close()) return fail();
+  // Another user who may write the folder could have put something else at the new file's
+  // name; only our own file may take the target's place.
+  if (!namesFile(folder, temporary_, identity_)) {
+    temporary_.clear();
+    return fail();
+  }
+  if (::renameat(folder, temporary_.c_str(), folder, target_.c_str()) != 0) {
+    return fail();
+  }
+  temporary_.clear();
+  // Records the new name on the disk too. The file is in place whether or not this succeeds.
+  ::fsync(folder);
+  abandon();
+  return true;
+}
+
+void FileReplacement::abandon() {
+  file_.close();
+  if (!temporary_.empty() && folder_.isOpen()) {
+    const int folder = static_cast<int>(folder_.handle_);
+    if (namesFile(folder, temporary_, identity_)) ::unlinkat(folder, temporary_.c_str(), 0);
+  }
+  temporary_.clear();
+  target_.clear();
+  folder_.close();
+  identity_[0] = identity_[1] = 0;
 }
 
 }  // namespace quillet::platform

@@ -22,8 +22,8 @@ File File::create(const char* path) {
 }
 
 File File::createNew(const char* path) {
-  HANDLE f = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE f =
+      CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   return f == INVALID_HANDLE_VALUE ? File() : File(reinterpret_cast<std::intptr_t>(f));
 }
 
@@ -67,9 +67,9 @@ std::int64_t File::seekEnd() {
   return end.QuadPart;
 }
 
-bool File::truncate(std::int64_t length) {
-  return seek(length) && SetEndOfFile(h(handle_)) != 0;
-}
+bool File::truncate(std::int64_t length) { return seek(length) && SetEndOfFile(h(handle_)) != 0; }
+
+bool File::sync() { return FlushFileBuffers(h(handle_)) != 0; }
 
 bool File::close() {
   if (handle_ == kClosed) return true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "api/quillet.h"
@@ -51,7 +52,12 @@ TEST_F(AppendFile, AnEmptyFileLeavesTheSourceAsItWasAndIsDeleted) {
 TEST_F(AppendFile, FailuresGiveTheirCodesAndChangeNothing) {
   const std::string extra = dir.write("extra.csv", "c\r\n");
   const int32_t orphan = QltDllPrep(dir.path("missing-source.csv").c_str());
-  struct Case { const char* what; int32_t handle; std::string path; int expect; };
+  struct Case {
+    const char* what;
+    int32_t handle;
+    std::string path;
+    int expect;
+  };
   const Case cases[] = {
       {"empty path, whatever the handle", 0, "", QLT_APPEND_NO_PATH},
       {"empty path with a live job", job, "", QLT_APPEND_NO_PATH},
@@ -80,6 +86,31 @@ TEST_F(AppendFile, AFileHeldExclusivelyElsewhereCannotBeAppended) {
   heldSource.close();
   EXPECT_EQ(QltDllAppendFile(job, extra.c_str()), 0);
   EXPECT_EQ(readFile(source), "a,b\r\nc\r\n");
+}
+
+TEST_F(AppendFile, AFileTheLibraryIsReadingCannotBeAppendedOrDeleted) {
+  // A database open for reading, as the file to append and as the job's source.
+  const std::string database = dir.path("open.pdb");
+  const std::string databaseSource = dir.write("open.csv", "x\r\n");
+  ConversionOptions options{};
+  std::snprintf(options.databaseName, sizeof options.databaseName, "open");
+  std::snprintf(options.outputPath, sizeof options.outputPath, "%s", database.c_str());
+  ASSERT_EQ(QltDllConv(QltDllPrep(databaseSource.c_str()), &options), 0);
+  const std::string bytes = readFile(database);
+  const std::string extra = dir.write("extra.csv", "c\r\n");
+  const int32_t databaseJob = QltDllPrep(database.c_str());
+
+  ImportHeader header;
+  ASSERT_EQ(QltDllImportOpen(database.c_str(), &header), 0);
+  EXPECT_EQ(QltDllAppendFile(job, database.c_str()), QLT_APPEND_OPEN_FILE);
+  EXPECT_EQ(QltDllAppendFile(databaseJob, extra.c_str()), QLT_APPEND_OPEN_SOURCE);
+  EXPECT_EQ(readFile(database), bytes);
+  EXPECT_EQ(readFile(extra), "c\r\n");
+  EXPECT_EQ(readFile(source), "a,b\r\n");
+  QltDllImportClose();
+
+  EXPECT_EQ(QltDllAppendFile(job, database.c_str()), 0) << "closed, it can be appended";
+  EXPECT_FALSE(dir.exists("open.pdb"));
 }
 
 TEST_F(AppendFile, TheSameJobCanBeAppendedToManyTimes) {

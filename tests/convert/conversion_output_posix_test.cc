@@ -1,26 +1,35 @@
 // How the output replaces an older file on POSIX: writes that fail part-way, symbolic links,
-// permissions, and files or folders the converting user may not write.
+// permissions, files or folders the converting user may not write, and other users who may
+// write the output's folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/quillet.h"
+#include "platform/file.h"
+#include "platform/temporary_file.h"
 #include "tests/convert/conversion_fixture.h"
 #include "tests/support/posix_faults.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quillet::platform::File;
 using quillet::test::ConversionTest;
-using quillet::test::FileSizeLimit;
 using quillet::test::filesIn;
+using quillet::test::FileSizeLimit;
 using quillet::test::readFile;
 using quillet::test::setSlot;
 using quillet::test::writeFile;
@@ -70,14 +79,182 @@ TEST_F(ConversionOutputPosix, ALinkThatNamesNothingIsLeftAlone) {
   EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
 }
 
-TEST_F(ConversionOutputPosix, TheReplacedFileKeepsItsPermissions) {
-  writeFile(outputPath, kOldDatabase);
-  ASSERT_EQ(chmod(outputPath.c_str(), 0640), 0);
-  ASSERT_EQ(convert("a\r\n"), 0);
+TEST_F(ConversionOutputPosix, TheReplacedFileGivesItsPermissionBitsOnly) {
+  struct Case {
+    mode_t old;
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {0640, 0640}, {0600, 0600}, {0777, 0777}, {04755, 0755}, {02750, 0750}, {01666, 0666},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.old);
+    writeFile(outputPath, kOldDatabase);
+    ASSERT_EQ(chmod(outputPath.c_str(), c.old), 0);
+    ASSERT_EQ(convert("a\r\n"), 0);
+    struct stat after;
+    ASSERT_EQ(stat(outputPath.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, c.expected);
+    EXPECT_NE(readFile(outputPath), kOldDatabase);
+  }
+}
+
+TEST_F(ConversionOutputPosix, ANewFileGetsThePermissionsOfAnyNewFile) {
+  const mode_t saved = umask(027);
+  const int32_t status = convert("a\r\n");
+  umask(saved);
+  ASSERT_EQ(status, 0);
   struct stat after;
   ASSERT_EQ(stat(outputPath.c_str(), &after), 0);
   EXPECT_EQ(after.st_mode & 07777, 0640u);
-  EXPECT_NE(readFile(outputPath), kOldDatabase);
+}
+
+// A source that takes a while to write out, so that other programs can look in meanwhile.
+std::string largeSource() {
+  std::string source;
+  for (int i = 0; i < 60000; ++i) source += "a field,another field,and a third\r\n";
+  return source;
+}
+
+// The named way of making the new file, as on file systems that refuse unnamed ones.
+File createNamed(const char* path) { return File::createNew(path); }
+
+TEST_F(ConversionOutputPosix, NoOtherUserCanOpenTheNewFileWhileItIsWritten) {
+  const std::string source = largeSource();
+  const quillet::platform::NewFileCreator creators[] = {nullptr, createNamed};
+  for (const quillet::platform::NewFileCreator creator : creators) {
+    SCOPED_TRACE(creator == nullptr ? "unnamed" : "named");
+    writeFile(outputPath, kOldDatabase);
+    ASSERT_EQ(chmod(outputPath.c_str(), 0600), 0);
+    const int32_t job = prepare(source);
+    // Watches the folder and looks at each file that appears in it while the conversion runs.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir.root().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    std::atomic<bool> done{false};
+    std::vector<std::string> seen;
+    std::thread watcher([&] {
+      alignas(inotify_event) char events[4096];
+      pollfd wait{watch, POLLIN, 0};
+      // Once the conversion is done, the events still queued are read before it stops.
+      for (;;) {
+        const bool finishing = done;
+        if (poll(&wait, 1, finishing ? 0 : 10) <= 0) {
+          if (finishing) break;
+          continue;
+        }
+        const ssize_t got = read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < got;) {
+          const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+          struct stat file;
+          if (event->len > 0 && fstatat(AT_FDCWD, (dir.root() / event->name).c_str(), &file,
+                                        AT_SYMLINK_NOFOLLOW) == 0) {
+            char line[300];
+            std::snprintf(line, sizeof line, "%s %o", event->name, file.st_mode & 07777);
+            seen.push_back(line);
+          }
+          at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+      }
+    });
+    const quillet::platform::NewFileCreator previous =
+        quillet::platform::setNewFileCreator(creator);
+    const int32_t status = QltDllConv(job, &options);
+    quillet::platform::setNewFileCreator(previous);
+    done = true;
+    watcher.join();
+    close(watch);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(seen.empty()) << "the finished file arrives at the target's name at least";
+    for (const std::string& entry : seen) {
+      EXPECT_EQ(entry.substr(entry.size() - 4), " 600") << entry;
+    }
+  }
+}
+
+// Plays another user who may write the output's folder: once the new file is made, it is
+// renamed away and a link to someone else's file put at its name.
+std::string victimPath;
+File createThenSwap(const char* path) {
+  File made = File::createNew(path);
+  std::filesystem::rename(path, std::string(path) + ".moved");
+  std::filesystem::create_symlink(victimPath, path);
+  return made;
+}
+
+TEST_F(ConversionOutputPosix, ANewFileSwappedForALinkNeverTakesTheTargetsPlace) {
+  quillet::test::ScratchDir elsewhere;
+  victimPath = elsewhere.write("victim", "someone else's");
+  ASSERT_EQ(chmod(victimPath.c_str(), 0600), 0);
+  writeFile(outputPath, kOldDatabase);
+  ASSERT_EQ(chmod(outputPath.c_str(), 0666), 0);
+  const quillet::platform::NewFileCreator previous =
+      quillet::platform::setNewFileCreator(createThenSwap);
+  const int32_t status = convert("a\r\n");
+  quillet::platform::setNewFileCreator(previous);
+  EXPECT_EQ(status, QLT_CONV_OUTPUT);
+  EXPECT_FALSE(fs::is_symlink(outputPath));
+  EXPECT_EQ(readFile(outputPath), kOldDatabase);
+  struct stat victim;
+  ASSERT_EQ(stat(victimPath.c_str(), &victim), 0);
+  EXPECT_EQ(victim.st_mode & 07777, 0600u) << "the link is never followed";
+  EXPECT_EQ(readFile(victimPath), "someone else's");
+}
+
+TEST_F(ConversionOutputPosix, AFileTheDiskCannotConfirmGivesMinus6AndLeavesTheOlderDatabase) {
+  writeFile(outputPath, kOldDatabase);
+  const int32_t job = prepare("a\r\n");
+  const int32_t status = quillet::test::runInChild(
+      [&] { return quillet::test::failDiskSyncs() ? QltDllConv(job, &options) : -100; });
+  if (status == -100) GTEST_SKIP() << "syncs cannot be made to fail here";
+  EXPECT_EQ(status, QLT_CONV_OUTPUT);
+  EXPECT_EQ(readFile(outputPath), kOldDatabase);
+  EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
+}
+
+TEST_F(ConversionOutputPosix, AWriteBeyondTheFileSizeLimitNeverEndsTheProgram) {
+  // SIGXFSZ keeps its default action, which ends a program that writes beyond the limit.
+  writeFile(outputPath, kOldDatabase);
+  const int32_t job = prepare(largeSource());
+  const int32_t status = quillet::test::runInChild(
+      [&] { return quillet::test::lowerFileSizeLimit(100000) ? QltDllConv(job, &options) : -100; });
+  EXPECT_EQ(status, QLT_CONV_OUTPUT);
+  EXPECT_EQ(readFile(outputPath), kOldDatabase);
+  EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
+}
+
+TEST_F(ConversionOutputPosix, InASharedStickyFolderOnlyLinksOfTheUserOrTheFoldersOwnerAreFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to plant a link as another user";
+  fs::permissions(dir.root(), fs::perms::all);
+  const fs::path shared = dir.root() / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);  // like /tmp, owned by root
+  quillet::test::ScratchDir elsewhere;
+  const std::string victim = elsewhere.write("victim", kOldDatabase);
+  const std::string planted = (shared / "out.pdb").string();
+  ASSERT_EQ(quillet::test::runUnprivileged(
+                [&] { return symlink(victim.c_str(), planted.c_str()) == 0 ? 0 : 1; }),
+            0);
+  setSlot(options.outputPath, planted);
+  EXPECT_EQ(convert("a\r\n"), QLT_CONV_OUTPUT) << "a link of another user";
+  EXPECT_EQ(readFile(victim), kOldDatabase);
+  EXPECT_EQ(fs::read_symlink(planted), victim);
+  EXPECT_EQ(filesIn(shared), std::vector<std::string>{"out.pdb"});
+
+  // The same link of the converting user, who owns the folder too, and in a folder that is
+  // not sticky, are followed.
+  fs::remove(planted);
+  fs::create_symlink(victim, planted);
+  EXPECT_EQ(convert("a\r\n"), 0);
+  EXPECT_NE(readFile(victim), kOldDatabase);
+  writeFile(victim, kOldDatabase);
+  fs::remove(planted);
+  ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+  ASSERT_EQ(quillet::test::runUnprivileged(
+                [&] { return symlink(victim.c_str(), planted.c_str()) == 0 ? 0 : 1; }),
+            0);
+  EXPECT_EQ(convert("a\r\n"), 0);
+  EXPECT_NE(readFile(victim), kOldDatabase);
 }
 
 // Converts source in a child process as a user without special rights; gives its result.

@@ -159,9 +159,14 @@ TEST_F(ImportOpen, RefusedFilesGiveTheirCodeLeaveTheHeaderAloneAndNothingOpen) {
     EXPECT_TRUE(headerUntouched()) << c.what;
     EXPECT_TRUE(stateIsEmpty()) << c.what;
   }
-  EXPECT_EQ(QltDllImportOpen(dir.path("missing.pdb").c_str(), &header), QLT_OPEN_FILE);
-  EXPECT_TRUE(headerUntouched());
-  EXPECT_TRUE(stateIsEmpty());
+  for (const std::string& path : {dir.path("missing.pdb"), dir.root().string()}) {
+    SCOPED_TRACE(path);  // a missing file, a folder
+    ASSERT_EQ(QltDllImportOpen(file(sound).c_str(), &header), 0);
+    std::memset(&header, kFill, sizeof header);
+    EXPECT_EQ(QltDllImportOpen(path.c_str(), &header), QLT_OPEN_FILE);
+    EXPECT_TRUE(headerUntouched());
+    EXPECT_TRUE(stateIsEmpty());
+  }
 }
 
 TEST_F(ImportOpen, OnlyTheCreatorIsCheckedNotTheType) {

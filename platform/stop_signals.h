@@ -1,0 +1,22 @@
+#ifndef QUILLET_PLATFORM_STOP_SIGNALS_H
+#define QUILLET_PLATFORM_STOP_SIGNALS_H
+
+namespace quillet::platform {
+
+// Makes a write beyond the process's file-size limit fail like any other write (POSIX: EFBIG)
+// instead of ending the program before it can report the failure.
+void ignoreFileSizeLimitSignal();
+
+// Holds the requests to stop the program (POSIX: interrupt, terminate and hang-up; Windows:
+// Ctrl+C and Ctrl+Break at the console) until releaseStopSignals, so that a library call that
+// writes files finishes and cleans up after itself first. Requests that the program ignores
+// stay ignored. False when the system refuses.
+bool holdStopSignals();
+
+// Ends the hold; gives the number of the signal that asked the program to stop meanwhile (the
+// first one, when several did), to end the program with; 0 when none did.
+int releaseStopSignals();
+
+}  // namespace quillet::platform
+
+#endif
