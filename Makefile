@@ -9,7 +9,6 @@ ASAN_CHECKS := strict_string_checks=1:detect_stack_use_after_return=1:check_init
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := read convert
-BENCH_TREE ?= build/bench
 PREFIX ?= /usr/local
 
 .PHONY: all deps build native win32 test test-native test-win32 demo clean
@@ -23,6 +22,11 @@ deps:
 
 build: native win32
 
+# Under make -j the trees are configured only once deps has installed what they need.
+ifneq ($(filter deps test demo,$(MAKECMDGOALS)),)
+native win32 native-asan: | deps
+endif
+
 native:
 	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(NATIVE) -j $(JOBS)
@@ -33,10 +37,10 @@ win32:
 
 test: deps build package test-native test-win32 test-asan
 
-test-native:
+test-native: native
 	ctest --test-dir $(NATIVE) --output-on-failure --no-tests=error -j $(JOBS)
 
-test-win32:
+test-win32: win32
 	ctest --test-dir $(WIN32) --output-on-failure --no-tests=error -j $(JOBS)
 
 # `make install PREFIX=/opt/quillet` installs the Linux tree (default /usr/local);
@@ -88,11 +92,9 @@ fuzz: fuzz-build
 	done
 
 # The performance tables: conversions and reads against the floor of their file traffic, and
-# peak memory, built in a tree of its own with the native tree's flags. Takes about a minute.
-bench:
-	cmake -S . -B $(BENCH_TREE) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BENCH_TREE) -j $(JOBS) --target bench_library quillet_cli
-	$(BENCH_TREE)/bench_library
+# peak memory, from the native tree. Takes about a minute.
+bench: native
+	$(NATIVE)/bench_library
 
 # Converts the bundled example (a contact list with a label line, quoted fields holding commas
 # and doubled quotes, an empty field and Latin-1 characters) into build/demo/, then shows the
