@@ -1,4 +1,4 @@
-// Appends whose writes fail part-way, arranged with a file-size limit (POSIX only).
+// Appends whose writes fail part-way, arranged on POSIX with a file-size limit or a device.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "api/job.h"
 #include "api/quillet.h"
+#include "tests/convert/conversion_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -82,39 +88,93 @@ TEST_F(Jobs, EveryJobHasItsOwnHandleAndIsFoundByIt) {
   EXPECT_STREQ(quillet::api::findJob(handles[3])->sourcePath, "s2");
 }
 
-TEST_F(Jobs, HandlesFromBeforeAResetNameNoJobAfterIt) {
-  const int32_t old = job;
+// Handles from before a reset, those next to live ones and any others: every call that takes a
+// handle refuses them, leaves its code in the last-error cell and touches no file.
+TEST_F(Jobs, StaleAndRandomHandlesNameNoJob) {
+  quillet::test::ScratchDir dir;
+  const std::string source = dir.write("source.csv", "a\r\n");
+  std::vector<int32_t> stale{job};
+  for (int i = 0; i < 8; ++i) stale.push_back(QltDllPrep(source.c_str()));
   EXPECT_EQ(QltDllReset(0), 0);
-  EXPECT_EQ(QltDllSetType(old, 1, 'T'), QLT_SET_NO_JOB);
-  EXPECT_EQ(QltDllLastError(), QLT_SET_NO_JOB);
-  EXPECT_EQ(QltDllAppendFile(old, "x.csv"), QLT_APPEND_NO_JOB);
-  EXPECT_EQ(QltDllLastError(), QLT_APPEND_NO_JOB);
-  // New jobs never reuse an old handle.
-  for (int i = 0; i < 20; ++i) EXPECT_NE(QltDllPrep("again.csv"), old);
-  EXPECT_EQ(QltDllSetType(old, 1, 'T'), QLT_SET_NO_JOB);
+  std::set<int32_t> live;
+  for (int i = 0; i < 20; ++i) {
+    const int32_t made = QltDllPrep(source.c_str());
+    EXPECT_EQ(std::count(stale.begin(), stale.end(), made), 0) << "new jobs never reuse a handle";
+    live.insert(made);
+  }
+  ASSERT_FALSE(live.count(0));
+
+  std::vector<int32_t> handles = stale;
+  handles.insert(handles.end(), {0, 1, -1, INT_MIN, INT_MAX});
+  for (const int32_t handle : live) {
+    handles.push_back(handle + 1);
+    handles.push_back(handle - 1);
+    handles.push_back(static_cast<int32_t>(static_cast<uint32_t>(handle) ^ 0x80000000u));
+  }
+  std::mt19937 random(8);
+  for (int i = 0; i < 64; ++i) handles.push_back(static_cast<int32_t>(random()));
+
+  const std::string extra = dir.write("extra.csv", "b\r\n");
+  ConversionOptions options = quillet::test::conversionOptions(dir.path("out.pdb"));
+  for (const int32_t handle : handles) {
+    if (live.count(handle)) continue;  // a random value may hit a live job; it is no test then
+    SCOPED_TRACE(handle);
+    EXPECT_EQ(QltDllSetFieldLabel(handle, 1, "label"), QLT_SET_NO_JOB);
+    EXPECT_EQ(QltDllLastError(), QLT_SET_NO_JOB);
+    EXPECT_EQ(QltDllSetType(handle, 1, 'D'), QLT_SET_NO_JOB);
+    EXPECT_EQ(QltDllLastError(), QLT_SET_NO_JOB);
+    EXPECT_EQ(QltDllSetTypeData(handle, 1, "data"), QLT_SET_NO_JOB);
+    EXPECT_EQ(QltDllLastError(), QLT_SET_NO_JOB);
+    EXPECT_EQ(QltDllAppendFile(handle, extra.c_str()), QLT_APPEND_NO_JOB);
+    EXPECT_EQ(QltDllLastError(), QLT_APPEND_NO_JOB);
+    EXPECT_EQ(QltDllConv(handle, &options), QLT_CONV_NO_JOB);
+    EXPECT_EQ(QltDllLastError(), QLT_CONV_NO_JOB);
+  }
+  EXPECT_EQ(quillet::test::readFile(source), "a\r\n");
+  EXPECT_EQ(quillet::test::readFile(extra), "b\r\n");
+  EXPECT_EQ(quillet::test::filesIn(dir.root()),
+            (std::vector<std::string>{"extra.csv", "source.csv"}));
   EXPECT_EQ(QltDllReset(0), 0);
   EXPECT_EQ(QltDllReset(0), 0) << "a reset with no jobs";
 }
 
+// The handle is tested first, then the index, then the value: a handle that names no job or an
+// index outside 0..20 gives its code whatever the value, sound or not.
 TEST_F(Jobs, SettersCheckHandleThenIndexThenValue) {
   const std::string label26(26, 'L');
-  const std::string data1025(1025, 'D');
+  const std::string data1025(QLT_TYPE_DATA_MAX + 1, 'D');
   struct Case {
     int32_t handle;
     int32_t index;
-    int expect;
+    int32_t expected;
   };
-  // The handle is tested first, then the index, then the value.
   const int32_t stale = job + 1000;
-  for (const Case& c : {Case{stale, 21, QLT_SET_NO_JOB}, Case{0, -1, QLT_SET_NO_JOB},
-                        Case{job, 21, QLT_SET_BAD_INDEX}, Case{job, -1, QLT_SET_BAD_INDEX},
-                        Case{job, INT32_MIN, QLT_SET_BAD_INDEX}}) {
-    EXPECT_EQ(QltDllSetType(c.handle, c.index, 'x'), c.expect) << c.index;
-    EXPECT_EQ(QltDllLastError(), c.expect);
-    EXPECT_EQ(QltDllSetFieldLabel(c.handle, c.index, label26.c_str()), c.expect) << c.index;
-    EXPECT_EQ(QltDllLastError(), c.expect);
-    EXPECT_EQ(QltDllSetTypeData(c.handle, c.index, data1025.c_str()), c.expect) << c.index;
-    EXPECT_EQ(QltDllLastError(), c.expect);
+  const Case cases[] = {
+      {stale, 21, QLT_SET_NO_JOB},
+      {0, -1, QLT_SET_NO_JOB},
+      {job, INT_MIN, QLT_SET_BAD_INDEX},
+      {job, -1, QLT_SET_BAD_INDEX},
+      {job, 0, 0},
+      {job, 1, 0},
+      {job, 20, 0},
+      {job, 21, QLT_SET_BAD_INDEX},
+      {job, INT_MAX, QLT_SET_BAD_INDEX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "handle " << c.handle << ", index " << c.index);
+    EXPECT_EQ(QltDllSetFieldLabel(c.handle, c.index, "label"), c.expected);
+    EXPECT_EQ(QltDllLastError(), c.expected);
+    EXPECT_EQ(QltDllSetType(c.handle, c.index, 'D'), c.expected);
+    EXPECT_EQ(QltDllLastError(), c.expected);
+    EXPECT_EQ(QltDllSetTypeData(c.handle, c.index, "data"), c.expected);
+    EXPECT_EQ(QltDllLastError(), c.expected);
+    if (c.expected == 0) continue;
+    EXPECT_EQ(QltDllSetType(c.handle, c.index, 'x'), c.expected);
+    EXPECT_EQ(QltDllLastError(), c.expected);
+    EXPECT_EQ(QltDllSetFieldLabel(c.handle, c.index, label26.c_str()), c.expected);
+    EXPECT_EQ(QltDllLastError(), c.expected);
+    EXPECT_EQ(QltDllSetTypeData(c.handle, c.index, data1025.c_str()), c.expected);
+    EXPECT_EQ(QltDllLastError(), c.expected);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "api/quillet.h"
 #include "tests/convert/conversion_fixture.h"
 
@@ -29,17 +31,18 @@ TEST_F(ConversionCases, EachSourceGivesItsFieldsAndRecords) {
   }
 }
 
+// Flags are 16-bit: a value whose low byte is zero still means yes.
 TEST_F(ConversionCases, AnyNonZeroFlagMeansYes) {
-  for (const int16_t yes : {int16_t{1}, int16_t{-1}, int16_t{256}}) {
+  for (const int16_t yes : {int16_t{1}, int16_t{0x100}, int16_t{-1}, int16_t{INT16_MIN}}) {
     SCOPED_TRACE(yes);
     options.firstLineHasLabels = yes;
     options.skipBlankLines = yes;
     options.backupFlag = yes;
-    ASSERT_EQ(convert("A\r\n\r\nb\r\n"), 0);
+    ASSERT_EQ(convert("A,B\r\n\r\nc,d\r\n"), 0);
     ExpectedConversion e;
-    e.attributes = 0x0008;
-    e.labels = {"A"};
-    e.rows = {{"b"}};
+    e.attributes = 0x0008;  // the backup attribute
+    e.labels = {"A", "B"};
+    e.rows = {{"c", "d"}};  // the blank line skipped
     EXPECT_EQ(output(), expectedBytes(e));
   }
 }

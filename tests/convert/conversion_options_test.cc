@@ -2,10 +2,12 @@
 // slots, the preferences, type and length records, the header's name and codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "api/job.h"
 #include "api/quillet.h"
@@ -151,40 +153,63 @@ TEST_F(ConversionOptionsTest, TheJobsCreatorIsTheDatabasesTypeAndCreator) {
 
 // Every text slot of the record filled to its last byte without a NUL: each is read as its
 // first (width - 1) bytes. The record is a heap block of its exact size, so a read past its
-// end is caught by the address sanitizer builds as well.
+// end is caught by the address sanitizer builds as well. The output path's 249 characters end
+// in ".c" or not at all; the slot's last byte, where the NUL would stand, holds a full stop or
+// another letter, so that a read of one byte too many would name another file.
 TEST_F(ConversionOptionsTest, SlotsWithoutNulAreReadWithinTheirWidths) {
-  auto record = std::make_unique<ConversionOptions>();
-  ConversionOptions& o = *record;
-  std::memset(&o, 0, sizeof o);
-  o.firstLineHasLabels = 0;
-  std::memset(o.databaseName, 'N', sizeof o.databaseName);
-  for (auto& label : o.fieldLabels) std::memset(label, 'L', sizeof label);
-  for (auto& type : o.fieldTypes) std::memset(type, 'T', sizeof type);
-  for (auto& length : o.fieldLengths) std::memset(length, '9', sizeof length);
-  std::memset(o.password, 'p', sizeof o.password);
-  std::memset(o.infoText, '\r', sizeof o.infoText);
-  // The path's 249 characters end in ".c"; a full stop follows in the slot's last byte, so a
-  // read of one byte too many would name another file.
+  struct Case {
+    std::string source;
+    quillet::test::Row row;  // the source's one record, in the first of the 20 fields
+    char info;               // fills the info text
+    char infoWritten;        // each of its 1024 bytes in the preferences
+    std::string pathEnd;     // the end of the path's 249 characters
+    char lastByte;           // the output path slot's 250th byte
+  };
+  const Case cases[] = {
+      {"a\r\n", {"a"}, '\r', ' ', ".c", '.'},
+      {"x,y\r\n", {"x", "y"}, 'i', 'i', "", 'X'},
+  };
   const std::string folder = dir.root().string() + static_cast<char>(fs::path::preferred_separator);
-  std::string path = folder + std::string(249 - folder.size() - 2, 'o') + ".c";
-  ASSERT_EQ(path.size(), 249u);
-  path += '.';
-  std::memcpy(o.outputPath, path.data(), sizeof o.outputPath);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    auto record = std::make_unique<ConversionOptions>();
+    ConversionOptions& o = *record;
+    std::memset(&o, 0, sizeof o);
+    o.firstLineHasLabels = 0;
+    std::memset(o.databaseName, 'N', sizeof o.databaseName);
+    std::memset(o.userName, 'U', sizeof o.userName);
+    for (auto& label : o.fieldLabels) std::memset(label, 'L', sizeof label);
+    for (auto& type : o.fieldTypes) std::memset(type, 'T', sizeof type);
+    for (auto& length : o.fieldLengths) std::memset(length, '9', sizeof length);
+    std::memset(o.password, 'p', sizeof o.password);
+    std::memset(o.infoText, c.info, sizeof o.infoText);
+    const std::string stem = folder + std::string(249 - folder.size() - c.pathEnd.size(), 'o');
+    std::string path = stem + c.pathEnd;
+    ASSERT_EQ(path.size(), 249u);
+    path += c.lastByte;
+    std::memcpy(o.outputPath, path.data(), sizeof o.outputPath);
 
-  ASSERT_EQ(convert("a\r\n", o), 0);
-  const std::string written = folder + std::string(249 - folder.size() - 2, 'o') + ".pdb";
-  ExpectedConversion e;
-  e.name = std::string(31, 'N');
-  e.labels = std::vector<std::string>(20, std::string(25, 'L'));
-  e.types = std::vector<std::string>(20, "TTTT");
-  e.lengths = std::vector<std::string>(20, "999");
-  e.preferences[0] = std::string(1024, ' ');
-  e.preferences[1] = "-427392251";  // the digest of 25 p's
-  e.rows = {quillet::test::Row(20)};
-  e.rows[0][0] = "a";
-  EXPECT_EQ(readFile(written), expectedBytes(e));
-  EXPECT_EQ(o.infoText[1024], '\r') << "the info text's last byte is not part of it";
-  EXPECT_EQ(o.infoText[1023], ' ');
+    ASSERT_EQ(convert(c.source, o), 0);
+    EXPECT_EQ(QltDllLastError(), 0);
+    const std::string written = stem + ".pdb";
+    ExpectedConversion e;
+    e.name = std::string(31, 'N');
+    e.labels = std::vector<std::string>(20, std::string(25, 'L'));
+    e.types = std::vector<std::string>(20, "TTTT");
+    e.lengths = std::vector<std::string>(20, "999");
+    e.preferences[0] = std::string(1024, c.infoWritten);
+    e.preferences[1] = "-427392251";  // the digest of 25 p's
+    e.rows = {quillet::test::Row(20)};
+    std::copy(c.row.begin(), c.row.end(), e.rows[0].begin());
+    EXPECT_EQ(readFile(written), expectedBytes(e));
+    EXPECT_EQ(filesIn(dir.root()),
+              (std::vector<std::string>{fs::path(written).filename().string(), "source.csv"}))
+        << "the source and the database, no temporary file";
+    EXPECT_EQ(o.infoText[1024], c.info) << "the info text's last byte is not part of it";
+    EXPECT_EQ(o.infoText[1023], c.infoWritten);
+    EXPECT_EQ(o.outputPath[QLT_OUTPUT_PATH_WIDTH - 1], c.lastByte);
+    fs::remove(written);
+  }
 }
 
 }  // namespace

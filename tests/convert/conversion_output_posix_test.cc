@@ -1,6 +1,6 @@
-// How the output replaces an older file on POSIX: writes that fail part-way, symbolic links,
-// permissions, files or folders the converting user may not write, and other users who may
-// write the output's folder.
+// How the output replaces an older file on POSIX: writes that fail part-way, symbolic links and
+// names that lead to a device, permissions, files or folders the converting user may not write, and
+// other users who may write the output's folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -21,40 +22,27 @@
 #include "platform/file.h"
 #include "platform/temporary_file.h"
 #include "tests/convert/conversion_fixture.h"
+#include "tests/convert/output_faults.h"
 #include "tests/support/posix_faults.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using quillet::platform::File;
-using quillet::test::ConversionTest;
 using quillet::test::filesIn;
 using quillet::test::FileSizeLimit;
+using quillet::test::kOldDatabase;
 using quillet::test::readFile;
 using quillet::test::setSlot;
 using quillet::test::writeFile;
 
-const std::string kOldDatabase = "an older database";
+using ConversionOutputPosix = quillet::test::OutputFaultTest;
 
-using ConversionOutputPosix = ConversionTest;
-
-TEST_F(ConversionOutputPosix, AWriteThatFailsPartWayLeavesTheOlderDatabase) {
-  std::string source;
-  for (int i = 0; i < 20000; ++i) source += "a field,another field,and a third\r\n";
-  prepare(source);  // written before the limit
-  writeFile(outputPath, kOldDatabase);
-  for (const rlim_t limit : {rlim_t{200}, rlim_t{100000}}) {
-    SCOPED_TRACE(limit);
-    const int32_t job = QltDllPrep(sourcePath.c_str());
-    int32_t status;
-    {
-      FileSizeLimit small(limit);
-      status = QltDllConv(job, &options);
-    }
-    EXPECT_EQ(status, QLT_CONV_OUTPUT);
-    EXPECT_EQ(readFile(outputPath), kOldDatabase);
-    EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
-  }
+TEST_F(ConversionOutputPosix, AWriteThatFailsPartWayLeavesTheOlderDatabaseAndNoTemporaryFile) {
+  expectPartWayFailuresToLeaveTheOlderDatabase([&](std::uint64_t limit, int32_t job) {
+    FileSizeLimit lowered(static_cast<rlim_t>(limit));
+    return QltDllConv(job, &options);
+  });
 }
 
 TEST_F(ConversionOutputPosix, ASymbolicLinkIsFollowedAndStays) {
@@ -76,6 +64,13 @@ TEST_F(ConversionOutputPosix, ALinkThatNamesNothingIsLeftAlone) {
   fs::create_symlink(dir.path("missing/real.pdb"), outputPath);
   EXPECT_EQ(convert("a\r\n"), QLT_CONV_OUTPUT);
   EXPECT_TRUE(fs::is_symlink(outputPath));
+  EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
+}
+
+TEST_F(ConversionOutputPosix, ANameThatLeadsToADeviceIsLeftAloneAndGivesMinus6) {
+  ASSERT_EQ(symlink("/dev/full", outputPath.c_str()), 0);
+  EXPECT_EQ(convert("a,b\r\n"), QLT_CONV_OUTPUT);
+  EXPECT_EQ(fs::read_symlink(outputPath), "/dev/full");
   EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
 }
 
@@ -269,23 +264,44 @@ TEST_F(ConversionOutputPosix, AReadOnlyTargetOrFolderGivesMinus6AndStays) {
   const std::string source = dir.write("source.csv", "a\r\n");
   fs::permissions(dir.root(), fs::perms::all);  // anyone may create files here
   ASSERT_EQ(chmod(source.c_str(), 0644), 0);
-
-  writeFile(outputPath, kOldDatabase);
-  ASSERT_EQ(chmod(outputPath.c_str(), 0444), 0);
-  EXPECT_EQ(convertUnprivileged(source, options), QLT_CONV_OUTPUT) << "read-only file";
-  EXPECT_EQ(readFile(outputPath), kOldDatabase);
-  EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
-
-  ASSERT_EQ(chmod(outputPath.c_str(), 0666), 0);
-  EXPECT_EQ(convertUnprivileged(source, options), 0) << "writable file in a writable folder";
-  EXPECT_NE(readFile(outputPath), kOldDatabase);
-
   fs::create_directories(dir.root() / "locked");
-  const std::string locked = dir.path("locked/out.pdb");
-  setSlot(options.outputPath, locked);
+  struct Case {
+    const char* what;
+    const char* target;
+    bool older;  // an older database stands in the target's place, with mode file
+    mode_t file;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"read-only file", "out.pdb", true, 0444, QLT_CONV_OUTPUT},
+      {"writable file in a writable folder", "out.pdb", true, 0666, 0},
+      {"read-only folder", "locked/out.pdb", false, 0, QLT_CONV_OUTPUT},
+  };
+  // The folder itself is open to everyone: only the file stands in the way. The locked folder
+  // is open to nobody but its owner.
   ASSERT_EQ(chmod(dir.path("locked").c_str(), 0555), 0);
-  EXPECT_EQ(convertUnprivileged(source, options), QLT_CONV_OUTPUT) << "read-only folder";
-  EXPECT_TRUE(filesIn(dir.root() / "locked").empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string target = dir.path(c.target);
+    const fs::path folder = fs::path(target).parent_path();
+    if (c.older) {
+      if (fs::exists(target)) {
+        ASSERT_EQ(chmod(target.c_str(), 0644), 0);  // as the row before left it
+      }
+      writeFile(target, kOldDatabase);
+      ASSERT_EQ(chmod(target.c_str(), c.file), 0);
+    }
+    const std::vector<std::string> before = filesIn(folder);
+    setSlot(options.outputPath, target);
+    EXPECT_EQ(convertUnprivileged(source, options), c.expected);
+    EXPECT_EQ(filesIn(folder), before) << "no temporary file is left";
+    if (c.older) {
+      EXPECT_EQ(readFile(target) == kOldDatabase, c.expected != 0);
+      struct stat file;
+      ASSERT_EQ(stat(target.c_str(), &file), 0);
+      EXPECT_EQ(file.st_mode & 07777, c.file) << "the file keeps its permissions";
+    }
+  }
 }
 
 }  // namespace

@@ -132,19 +132,25 @@ TEST_F(ConversionStatus, MoreThan65531RecordsGiveMinus5AndWriteNothing) {
   EXPECT_EQ(quillet::test::bigEndianAt(file, 76, 2), 65535u);
 }
 
-TEST_F(ConversionStatus, AnOutputThatCannotBeCreatedGivesMinus6) {
+TEST_F(ConversionStatus, AnOutputThatCannotBeCreatedGivesMinus6AndCreatesNothing) {
   writeFile(dir.path("plain-file"), "x");
+  const char sep = static_cast<char>(fs::path::preferred_separator);
   const std::string cases[] = {
-      dir.path("no-such-folder") + static_cast<char>(fs::path::preferred_separator) + "out.pdb",
-      dir.path("plain-file") + static_cast<char>(fs::path::preferred_separator) + "out.pdb",
+      dir.path("missing") + sep + "out.pdb",
+      dir.path("missing") + sep + "deeper" + sep + "out.pdb",
+      dir.path("missing") + sep,
+      dir.path("plain-file") + sep + "out.pdb",
   };
   for (const std::string& path : cases) {
     SCOPED_TRACE(path);
     setSlot(options.outputPath, path);
+    setSlot(options.infoText, "kept\ras it is");
     EXPECT_EQ(convert("a\r\n"), QLT_CONV_OUTPUT);
     EXPECT_EQ(QltDllLastError(), 0);
+    EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"plain-file", "source.csv"}));
+    EXPECT_EQ(readFile(dir.path("plain-file")), "x");
+    EXPECT_STREQ(options.infoText, "kept\ras it is") << "nothing was written";
   }
-  EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"plain-file", "source.csv"}));
 }
 
 TEST_F(ConversionStatus, AFolderWhereTheOutputGoesStaysAndGivesMinus6) {

@@ -1,6 +1,9 @@
-// Data records in slots and packed, the iteration's states, and whole type texts.
+// Data records in slots and packed, the iteration's states, whole type texts, and the arguments
+// of every reading call at and beyond their limits.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -143,62 +146,198 @@ TEST_F(Records, WithoutDataRecordsOrWithNothingOpenThereIsNoFirstRecord) {
   EXPECT_TRUE(packed.untouched());
 }
 
-TEST_F(Records, BadArgumentsAreRefusedInOrderWritingNothingAndEndTheIteration) {
-  openTable(threeRows());
-  struct SlotCase {
-    std::int32_t count, size, code;
+// Three records of three one-letter fields, and a type text for every field.
+Table letters() {
+  Table table;
+  table.labels = {"Name", "City", "Note"};
+  table.types = Fields(20, "Tdata");
+  table.lengths = Fields(20, "12");
+  table.rows = {{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}};
+  return table;
+}
+
+TEST_F(Records, SlotCountsAndSizesAtAndBeyondTheirLimits) {
+  openTable(letters());
+  struct Case {
+    std::int32_t count, size, expected;
   };
-  const SlotCase slotCases[] = {
-      {0, 10, QLT_RECORD_FIELD_COUNT},  {21, 10, QLT_RECORD_FIELD_COUNT},
-      {-1, 10, QLT_RECORD_FIELD_COUNT}, {21, 0, QLT_RECORD_FIELD_COUNT},
-      {3, 0, QLT_RECORD_SLOT_SIZE},     {3, 1026, QLT_RECORD_SLOT_SIZE},
+  const Case cases[] = {
+      {1, 1, 0},
+      {20, 1025, 0},
+      {1, 1025, 0},
+      {20, 1, 0},
+      {0, 10, QLT_RECORD_FIELD_COUNT},
+      {21, 10, QLT_RECORD_FIELD_COUNT},
+      {-1, 10, QLT_RECORD_FIELD_COUNT},
+      {INT_MIN, 10, QLT_RECORD_FIELD_COUNT},
+      {INT_MAX, 10, QLT_RECORD_FIELD_COUNT},
+      {21, 0, QLT_RECORD_FIELD_COUNT},
+      {INT_MAX, INT_MAX, QLT_RECORD_FIELD_COUNT},
+      {3, 0, QLT_RECORD_SLOT_SIZE},
+      {3, 1026, QLT_RECORD_SLOT_SIZE},
+      {3, -1, QLT_RECORD_SLOT_SIZE},
       {3, -5, QLT_RECORD_SLOT_SIZE},
+      {3, INT_MIN, QLT_RECORD_SLOT_SIZE},
+      {3, INT_MAX, QLT_RECORD_SLOT_SIZE},
   };
   SlotBlock good(3, 10);
-  for (const SlotCase& c : slotCases) {
-    SlotBlock block(3, 10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "count " << c.count << ", size " << c.size);
+    // A refused call may not touch any slot, so its block holds no slots at all: only the
+    // guard bytes, which must stay as they are.
+    const bool accepted = c.expected == 0;
+    SlotBlock block(accepted ? c.count : 0, accepted ? c.size : 0);
     block.slots()->slotCount = c.count;
     block.slots()->slotSize = c.size;
+    if (accepted) {
+      EXPECT_EQ(QltDllGetFirstRecord(block.slots()), 0);
+      EXPECT_TRUE(block.guardIntact());
+      EXPECT_EQ(block.slot(0), std::string("a").substr(0, static_cast<std::size_t>(c.size - 1)));
+      EXPECT_EQ(QltDllGetNextRecord(block.slots()), 0);
+      EXPECT_TRUE(block.guardIntact());
+      EXPECT_EQ(QltDllGetNextRecord(good.slots()), 0) << "the iteration goes on";
+      EXPECT_EQ(good.cells(), (Fields{"g", "h", "i"}));
+      continue;
+    }
+    // Refused as a first call and as a next call, writing nothing; each refusal ends the
+    // iteration.
+    EXPECT_EQ(QltDllGetFirstRecord(block.slots()), c.expected);
+    EXPECT_TRUE(block.untouched());
+    EXPECT_EQ(QltDllGetNextRecord(good.slots()), QLT_RECORD_NO_CURRENT);
     ASSERT_EQ(QltDllGetFirstRecord(good.slots()), 0);
-    EXPECT_EQ(QltDllGetNextRecord(block.slots()), c.code) << c.count << " x " << c.size;
+    EXPECT_EQ(QltDllGetNextRecord(block.slots()), c.expected);
     EXPECT_TRUE(block.untouched());
     EXPECT_EQ(QltDllGetNextRecord(good.slots()), QLT_RECORD_NO_CURRENT);
-    EXPECT_EQ(QltDllGetFirstRecord(block.slots()), c.code);
-    EXPECT_EQ(QltDllGetNextRecord(good.slots()), QLT_RECORD_NO_CURRENT);
+    ASSERT_EQ(QltDllGetFirstRecord(good.slots()), 0);
+    EXPECT_EQ(QltDllGetFirstRecord(block.slots()), c.expected);
     EXPECT_TRUE(block.untouched());
+    EXPECT_EQ(QltDllGetNextRecord(good.slots()), QLT_RECORD_NO_CURRENT);
   }
   ASSERT_EQ(QltDllGetFirstRecord(good.slots()), 0);
   EXPECT_EQ(QltDllGetNextRecord(nullptr), QLT_RECORD_NULL);
   EXPECT_EQ(QltDllGetNextRecord(good.slots()), QLT_RECORD_NO_CURRENT);
   EXPECT_EQ(QltDllGetFirstRecord(nullptr), QLT_RECORD_NULL);
+  // The argument checks come before the check for a data record.
+  QltDllImportClose();
+  SlotBlock bad(3, 0);
+  EXPECT_EQ(QltDllGetFirstRecord(bad.slots()), QLT_RECORD_SLOT_SIZE);
+}
 
-  struct PackedCase {
+TEST_F(Records, PackedCountsAndSizesAtAndBeyondTheirLimits) {
+  openTable(letters());
+  struct Case {
     std::int32_t count, size;
-    bool null;
-    std::int32_t code;
+    bool null;  // no buffer at all
+    std::int32_t expected;
   };
-  const PackedCase packedCases[] = {
-      {1, 10, true, QLT_RECORD_NULL},         {0, 0, true, QLT_RECORD_NULL},
-      {0, 10, false, QLT_RECORD_FIELD_COUNT}, {21, 0, false, QLT_RECORD_FIELD_COUNT},
-      {3, 0, false, QLT_RECORD_NO_ROOM},      {3, -1, false, QLT_RECORD_NO_ROOM},
+  const Case cases[] = {
+      {1, 1, false, 0},
+      {20, 20 * 1025, false, 0},
+      {3, 6, false, 0},
+      {1, 10, true, QLT_RECORD_NULL},
+      {0, 0, true, QLT_RECORD_NULL},
+      {3, 64, true, QLT_RECORD_NULL},
+      {0, 10, false, QLT_RECORD_FIELD_COUNT},
+      {0, 64, false, QLT_RECORD_FIELD_COUNT},
+      {21, 64, false, QLT_RECORD_FIELD_COUNT},
+      {21, 0, false, QLT_RECORD_FIELD_COUNT},
+      {-1, 64, false, QLT_RECORD_FIELD_COUNT},
+      {INT_MIN, 64, false, QLT_RECORD_FIELD_COUNT},
+      {INT_MAX, 64, false, QLT_RECORD_FIELD_COUNT},
+      {3, 0, false, QLT_RECORD_NO_ROOM},
+      {3, -1, false, QLT_RECORD_NO_ROOM},
+      {3, INT_MIN, false, QLT_RECORD_NO_ROOM},
   };
-  PackedBlock goodBuffer(100);
-  for (const PackedCase& c : packedCases) {
-    PackedBlock block(16);
+  PackedBlock good(100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "count " << c.count << ", size " << c.size << (c.null ? ", no buffer" : ""));
+    PackedBlock block(c.size);
     char* buffer = c.null ? nullptr : block.data();
-    ASSERT_EQ(QltDllGetFirstRecordPacked(3, 100, goodBuffer.data()), 0);
-    EXPECT_EQ(QltDllGetNextRecordPacked(c.count, c.size, buffer), c.code)
-        << c.count << " x " << c.size;
-    EXPECT_EQ(QltDllGetNextRecordPacked(3, 100, goodBuffer.data()), QLT_RECORD_NO_CURRENT);
-    EXPECT_EQ(QltDllGetFirstRecordPacked(c.count, c.size, buffer), c.code);
-    EXPECT_EQ(QltDllGetNextRecordPacked(3, 100, goodBuffer.data()), QLT_RECORD_NO_CURRENT);
+    if (c.expected == 0) {
+      EXPECT_EQ(QltDllGetFirstRecordPacked(c.count, c.size, buffer), 0);
+      EXPECT_TRUE(block.guardIntact());
+      const Fields all = {"a", "b", "c"};
+      const Fields cells = block.cells(c.count);
+      for (std::size_t i = 0; i < cells.size() && i < all.size(); ++i) {
+        EXPECT_EQ(cells[i], all[i].substr(0, static_cast<std::size_t>(c.size) - 1));
+      }
+      EXPECT_EQ(QltDllGetNextRecordPacked(3, 100, good.data()), 0) << "the iteration goes on";
+      EXPECT_EQ(good.cells(3), (Fields{"d", "e", "f"}));
+      continue;
+    }
+    EXPECT_EQ(QltDllGetFirstRecordPacked(c.count, c.size, buffer), c.expected);
+    EXPECT_TRUE(block.untouched());
+    EXPECT_EQ(QltDllGetNextRecordPacked(3, 100, good.data()), QLT_RECORD_NO_CURRENT);
+    ASSERT_EQ(QltDllGetFirstRecordPacked(3, 100, good.data()), 0);
+    EXPECT_EQ(QltDllGetNextRecordPacked(c.count, c.size, buffer), c.expected);
+    EXPECT_EQ(QltDllGetNextRecordPacked(3, 100, good.data()), QLT_RECORD_NO_CURRENT);
+    ASSERT_EQ(QltDllGetFirstRecordPacked(3, 100, good.data()), 0);
+    EXPECT_EQ(QltDllGetFirstRecordPacked(c.count, c.size, buffer), c.expected);
+    EXPECT_EQ(QltDllGetNextRecordPacked(3, 100, good.data()), QLT_RECORD_NO_CURRENT);
     EXPECT_TRUE(block.untouched());
   }
   // The argument checks come before the check for a data record.
   QltDllImportClose();
-  EXPECT_EQ(QltDllGetFirstRecordPacked(3, 0, goodBuffer.data()), QLT_RECORD_NO_ROOM);
-  SlotBlock bad(3, 0);
-  EXPECT_EQ(QltDllGetFirstRecord(bad.slots()), QLT_RECORD_SLOT_SIZE);
+  EXPECT_EQ(QltDllGetFirstRecordPacked(3, 0, good.data()), QLT_RECORD_NO_ROOM);
+}
+
+TEST_F(Records, TypeTextFieldNumbersAndSizesAtAndBeyondTheirLimits) {
+  openTable(letters());
+  struct FieldCase {
+    std::int32_t field, expected;
+    const char* text;
+  };
+  const FieldCase fields[] = {
+      {INT_MIN, QLT_TYPE_BAD_FIELD, ""},
+      {-1, QLT_TYPE_BAD_FIELD, ""},
+      {0, QLT_TYPE_BAD_FIELD, ""},
+      {1, 0, "Tdata"},
+      {20, 0, "Tdata"},
+      {21, QLT_TYPE_BAD_FIELD, ""},
+      {INT_MAX, QLT_TYPE_BAD_FIELD, ""},
+  };
+  for (const FieldCase& c : fields) {
+    SCOPED_TRACE(testing::Message() << "field " << c.field);
+    PackedBlock text(QLT_INFO_WIDTH);
+    EXPECT_EQ(QltDllGetOneFieldType(text.data(), QLT_INFO_WIDTH, c.field), c.expected);
+    EXPECT_STREQ(text.data(), c.text) << "a field number outside 1..20 empties the text";
+    EXPECT_TRUE(text.guardIntact());
+  }
+
+  struct SizeCase {
+    std::int32_t size, expected;
+    const char* text;  // null: nothing written
+  };
+  const SizeCase sizes[] = {
+      {INT_MIN, QLT_TYPE_NO_ROOM, nullptr},
+      {-1, QLT_TYPE_NO_ROOM, nullptr},
+      {0, QLT_TYPE_NO_ROOM, nullptr},
+      {1, 0, ""},
+      {2, 0, "T"},
+      {5, 0, "Tdat"},
+      {6, 0, "Tdata"},
+      {QLT_INFO_WIDTH, 0, "Tdata"},
+  };
+  for (const SizeCase& c : sizes) {
+    SCOPED_TRACE(testing::Message() << "size " << c.size);
+    PackedBlock text(c.size > 0 ? c.size : 16);
+    EXPECT_EQ(QltDllGetOneFieldType(text.data(), c.size, 2), c.expected);
+    if (c.text == nullptr) {
+      EXPECT_TRUE(text.untouched()) << "no room: nothing written";
+    } else {
+      EXPECT_STREQ(text.data(), c.text);
+      EXPECT_TRUE(text.guardIntact());
+    }
+  }
+  for (const std::int32_t size : {10, 64}) {
+    EXPECT_EQ(QltDllGetOneFieldType(nullptr, size, 1), QLT_TYPE_NO_ROOM) << size;
+  }
+
+  QltDllImportClose();
+  char text[8] = "x";
+  EXPECT_EQ(QltDllGetOneFieldType(text, sizeof text, INT_MIN), QLT_TYPE_NONE)
+      << "with nothing open there is no type text, whatever the field number";
 }
 
 TEST_F(Records, SlotsTakeTheFieldsThatComeInOrderAndCutLongTexts) {
@@ -350,17 +489,6 @@ TEST_F(Records, AWholeTypeTextComesFromItsNotedPosition) {
   std::strcpy(whole, "full");
   ASSERT_EQ(QltDllGetOneFieldType(whole, sizeof whole, 4), 0);
   EXPECT_STREQ(whole, "") << "a field the DataType record does not hold";
-  for (const std::int32_t bad : {0, 21, -1}) {
-    std::strcpy(whole, "full");
-    EXPECT_EQ(QltDllGetOneFieldType(whole, sizeof whole, bad), QLT_TYPE_BAD_FIELD) << bad;
-    EXPECT_STREQ(whole, "");
-  }
-  for (const std::int32_t size : {0, -1}) {
-    std::strcpy(whole, "full");
-    EXPECT_EQ(QltDllGetOneFieldType(whole, size, 1), QLT_TYPE_NO_ROOM) << size;
-    EXPECT_STREQ(whole, "full") << "no room: nothing written";
-  }
-  EXPECT_EQ(QltDllGetOneFieldType(nullptr, 10, 1), QLT_TYPE_NO_ROOM);
 }
 
 TEST_F(Records, TypeTextsNeedASoundDataTypeRecord) {

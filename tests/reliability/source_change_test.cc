@@ -1,9 +1,10 @@
-// Faults of the file system around a conversion that every platform can arrange the same way:
-// an output folder that is missing, and a source that changes between the two passes.
+// A source that changes between the conversion's two passes: shrunk, grown or deleted once the
+// first pass has counted its lines.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <string>
@@ -20,27 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace t = quillet::test;
 using t::Fields;
-
-const char kSeparator = static_cast<char>(fs::path::preferred_separator);
-
-class ConversionFaults : public t::ConversionTest {};
-
-TEST_F(ConversionFaults, AMissingOutputFolderGivesMinus6AndCreatesNothing) {
-  const std::string paths[] = {
-      dir.path("missing") + kSeparator + "out.pdb",
-      dir.path("missing") + kSeparator + "deeper" + kSeparator + "out.pdb",
-      dir.path("missing") + kSeparator,
-  };
-  for (const std::string& path : paths) {
-    SCOPED_TRACE(path);
-    t::setSlot(options.outputPath, path);
-    t::setSlot(options.infoText, "kept\ras it is");
-    EXPECT_EQ(convert("a,b\r\n"), QLT_CONV_OUTPUT);
-    EXPECT_EQ(QltDllLastError(), 0);
-    EXPECT_EQ(t::filesIn(dir.root()), std::vector<std::string>{"source.csv"});
-    EXPECT_STREQ(options.infoText, "kept\ras it is") << "nothing was written";
-  }
-}
 
 // The conversion's nothrow array allocations come in this order: the source's read buffer, the
 // room for one record, the output's write buffer, then the record list, made right before the
