@@ -1,6 +1,7 @@
 #include "cli/column_choice.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace quillet::cli {
 namespace {
@@ -16,9 +17,17 @@ std::size_t numberOf(std::string_view digits) {
   return n;
 }
 
+// The first column whose label is item, or nothing.
+std::optional<std::size_t> labelled(const SourceRow* labels, std::string_view item) {
+  for (std::size_t i = 0; labels != nullptr && i < labels->size(); ++i) {
+    if (labels->cell(i) == item) return i;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-ColumnChoice chooseColumns(std::string_view list, std::span<const std::string> labels,
+ColumnChoice chooseColumns(std::string_view list, const SourceRow* labels,
                            std::size_t columnCount) {
   std::vector<std::size_t> chosen;
   const std::string count = std::to_string(columnCount);
@@ -34,14 +43,14 @@ ColumnChoice chooseColumns(std::string_view list, std::span<const std::string> l
     const std::size_t comma = list.find(',');
     const std::string_view item = list.substr(0, comma);
     std::string error;
-    const auto label = std::find(labels.begin(), labels.end(), item);
+    const std::optional<std::size_t> label = labelled(labels, item);
     const std::size_t dash = item.find('-');
     if (item.empty()) {
       error =
           "--columns: an item of the list is empty; give numbers, ranges or labels, "
           "separated by commas";
-    } else if (label != labels.end()) {
-      error = pick(static_cast<std::size_t>(label - labels.begin()), item);
+    } else if (label) {
+      error = pick(*label, item);
     } else if (allDigits(item)) {
       const std::size_t n = numberOf(item);
       if (n < 1 || n > columnCount) {
@@ -62,7 +71,7 @@ ColumnChoice chooseColumns(std::string_view list, std::span<const std::string> l
     } else {
       error = "--columns: " + std::string(item) +
               " is no column number, range or label of the first row" +
-              (labels.empty() ? " (labels count with --first-line-labels)" : "");
+              (labels == nullptr ? " (labels count with --first-line-labels)" : "");
     }
     if (!error.empty()) return error;
     if (comma == std::string_view::npos) break;
