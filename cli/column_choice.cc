@@ -17,17 +17,9 @@ std::size_t numberOf(std::string_view digits) {
   return n;
 }
 
-// The first column whose label is item, or nothing.
-std::optional<std::size_t> labelled(const SourceRow* labels, std::string_view item) {
-  for (std::size_t i = 0; labels != nullptr && i < labels->size(); ++i) {
-    if (labels->cell(i) == item) return i;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
-ColumnChoice chooseColumns(std::string_view list, const SourceRow* labels,
+ColumnChoice chooseColumns(std::string_view list, const LabelColumn& labels,
                            std::size_t columnCount) {
   std::vector<std::size_t> chosen;
   const std::string count = std::to_string(columnCount);
@@ -43,7 +35,7 @@ ColumnChoice chooseColumns(std::string_view list, const SourceRow* labels,
     const std::size_t comma = list.find(',');
     const std::string_view item = list.substr(0, comma);
     std::string error;
-    const std::optional<std::size_t> label = labelled(labels, item);
+    const std::optional<std::size_t> label = labels ? labels(item) : std::nullopt;
     const std::size_t dash = item.find('-');
     if (item.empty()) {
       error =
@@ -71,7 +63,7 @@ ColumnChoice chooseColumns(std::string_view list, const SourceRow* labels,
     } else {
       error = "--columns: " + std::string(item) +
               " is no column number, range or label of the first row" +
-              (labels == nullptr ? " (labels count with --first-line-labels)" : "");
+              (!labels ? " (labels count with --first-line-labels)" : "");
     }
     if (!error.empty()) return error;
     if (comma == std::string_view::npos) break;

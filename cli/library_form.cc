@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <variant>
 
@@ -131,13 +132,35 @@ std::variant<std::vector<std::size_t>, std::string> columnsOf(TextSource& text,
                                                               const FormSettings& settings) {
   DialectReader reader(text, source.separator);
   SourceRow row;
-  std::optional<SourceRow> labels;
+  // The columns of the items that name a label, found in the first row as it passes, so that
+  // the row need not be kept.
+  std::map<std::string, std::optional<std::size_t>, std::less<>> labelled;
+  for (std::string_view list = *settings.columns;;) {
+    const std::size_t comma = list.find(',');
+    labelled.emplace(list.substr(0, comma), std::nullopt);
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  bool labelRow = false;
   std::size_t count = 0;
   while (reader.next(row)) {
-    if (row.number == 1 && settings.labels == LabelSource::firstLine) labels = row;
+    if (row.number == 1 && settings.labels == LabelSource::firstLine) {
+      labelRow = true;
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        const auto item = labelled.find(row.cell(i));
+        if (item != labelled.end() && !item->second) item->second = i;
+      }
+    }
     count = std::max(count, row.size());
   }
-  ColumnChoice choice = chooseColumns(*settings.columns, labels ? &*labels : nullptr, count);
+  LabelColumn labels;
+  if (labelRow) {
+    labels = [&labelled](std::string_view label) -> std::optional<std::size_t> {
+      const auto item = labelled.find(label);
+      return item == labelled.end() ? std::nullopt : item->second;
+    };
+  }
+  ColumnChoice choice = chooseColumns(*settings.columns, labels, count);
   if (auto* error = std::get_if<std::string>(&choice)) return std::move(*error);
   auto& columns = std::get<std::vector<std::size_t>>(choice);
   if (columns.size() > kMaxFields) {
