@@ -2,13 +2,12 @@
 #define QUILLET_CLI_COLUMN_CHOICE_H
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include <functional>
-#include <optional>
 
 namespace quillet::cli {
 

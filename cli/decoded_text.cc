@@ -58,8 +58,8 @@ std::string_view DecodedText::next() {
       return stop(std::string("this system cannot convert ") + set.name +
                   "; give another --encoding");
     }
-    lineFeeds_ += static_cast<std::size_t>(
-        std::count(converted.bytes.begin(), converted.bytes.end(), '\n'));
+    lineFeeds_ +=
+        static_cast<std::size_t>(std::count(converted.bytes.begin(), converted.bytes.end(), '\n'));
     if (converted.complete()) {
       pendingAt_ += static_cast<std::int64_t>(pending_.size());
       pending_.clear();

@@ -47,10 +47,10 @@ class DecodedText : public TextSource {
   ByteSource& bytes_;
   SourceCoding coding_;
   std::size_t pieceSize_;
-  std::string pending_;          // bytes read and not converted yet: a character cut short
-  std::int64_t pendingAt_ = 0;   // the source offset of pending_'s first byte
-  std::string piece_;            // the piece last given
-  std::size_t lineFeeds_ = 0;    // in the text given so far
+  std::string pending_;         // bytes read and not converted yet: a character cut short
+  std::int64_t pendingAt_ = 0;  // the source offset of pending_'s first byte
+  std::string piece_;           // the piece last given
+  std::size_t lineFeeds_ = 0;   // in the text given so far
   bool started_ = false;
   bool ended_ = false;
   std::optional<std::string> problem_;

@@ -30,9 +30,9 @@ inline constexpr std::size_t kLongestRow = std::size_t{1} << 20;
 struct SourceRow {
   std::string text;                 // the cells' text, one after another
   std::vector<std::uint32_t> ends;  // where each cell ends in text
-  std::size_t number = 0;  // counted from 1, a row with quoted line breaks counting once
-  bool blank = false;      // nothing but separators: no text and no quoted cell
-  std::size_t used = 0;    // the number of the last cell with text or quotes, 0 when none
+  std::size_t number = 0;           // counted from 1, a row with quoted line breaks counting once
+  bool blank = false;               // nothing but separators: no text and no quoted cell
+  std::size_t used = 0;             // the number of the last cell with text or quotes, 0 when none
   // The row's text reads the same to the library as here: it ends with a carriage return and
   // line feed (or the text's end), and no quoted cell holds a carriage return.
   bool asLibraryReads = true;
