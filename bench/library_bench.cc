@@ -279,6 +279,33 @@ int run(const std::string& tool) {
     }
   }
 
+  // Sources that the tool cannot hand over as they are: it writes a copy in the library's form,
+  // from a text with other line ends, and from one it decodes.
+  if (!tool.empty()) {
+    struct Copied {
+      const char* stem;
+      std::string bytes;
+      const char* workload;
+    };
+    const Copied copies[] = {
+        {"plain-lf",
+         withLineFeeds(makeSource(SourceKind::kPlain, fullLineCount(SourceKind::kPlain))),
+         "quillet convert plain with LF line ends (a copy written), the whole process"},
+        {"quoted-utf16",
+         inUtf16Le(makeSource(SourceKind::kQuoted, fullLineCount(SourceKind::kQuoted))),
+         "quillet convert quoted in UTF-16 (decoded, a copy written), the whole process"},
+    };
+    for (const Copied& copy : copies) {
+      const std::string source = folder.path(std::string(copy.stem) + ".csv");
+      if (!writeWholeFile(source, copy.bytes)) return 1;
+      memory.push_back(
+          {copy.workload,
+           {},
+           16,
+           {tool, "convert", source, "-o", folder.path(std::string(copy.stem) + ".pdb")}});
+    }
+  }
+
   const std::size_t plainRecords = fullLineCount(SourceKind::kPlain);
   const auto readPlain = [plainDatabase, plainRecords] {
     return readAllRecords(plainDatabase, plainRecords);

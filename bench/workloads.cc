@@ -114,4 +114,24 @@ std::string makeSource(SourceKind kind, std::size_t lineCount) {
   return out;
 }
 
+std::string withLineFeeds(const std::string& source) {
+  std::string out;
+  out.reserve(source.size());
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    if (source[i] == '\r' && i + 1 < source.size() && source[i + 1] == '\n') continue;
+    out += source[i];
+  }
+  return out;
+}
+
+std::string inUtf16Le(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  out.reserve(2 + 2 * ascii.size());
+  for (const char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
 }  // namespace quillet::bench

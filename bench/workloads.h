@@ -24,6 +24,13 @@ std::size_t fullLineCount(SourceKind kind);
 // The first lines are the same whatever lineCount is.
 std::string makeSource(SourceKind kind, std::size_t lineCount);
 
+// The same text with line feeds alone for line ends, as the command-line tool copies into the
+// library's form.
+std::string withLineFeeds(const std::string& source);
+
+// An ASCII text in UTF-16 LE after its byte-order mark, as the command-line tool decodes.
+std::string inUtf16Le(const std::string& ascii);
+
 }  // namespace quillet::bench
 
 #endif

@@ -1,6 +1,7 @@
 #include "cli/column_choice.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace quillet::cli {
 namespace {
@@ -18,7 +19,7 @@ std::size_t numberOf(std::string_view digits) {
 
 }  // namespace
 
-ColumnChoice chooseColumns(std::string_view list, std::span<const std::string> labels,
+ColumnChoice chooseColumns(std::string_view list, const LabelColumn& labels,
                            std::size_t columnCount) {
   std::vector<std::size_t> chosen;
   const std::string count = std::to_string(columnCount);
@@ -34,14 +35,14 @@ ColumnChoice chooseColumns(std::string_view list, std::span<const std::string> l
     const std::size_t comma = list.find(',');
     const std::string_view item = list.substr(0, comma);
     std::string error;
-    const auto label = std::find(labels.begin(), labels.end(), item);
+    const std::optional<std::size_t> label = labels ? labels(item) : std::nullopt;
     const std::size_t dash = item.find('-');
     if (item.empty()) {
       error =
           "--columns: an item of the list is empty; give numbers, ranges or labels, "
           "separated by commas";
-    } else if (label != labels.end()) {
-      error = pick(static_cast<std::size_t>(label - labels.begin()), item);
+    } else if (label) {
+      error = pick(*label, item);
     } else if (allDigits(item)) {
       const std::size_t n = numberOf(item);
       if (n < 1 || n > columnCount) {
@@ -62,7 +63,7 @@ ColumnChoice chooseColumns(std::string_view list, std::span<const std::string> l
     } else {
       error = "--columns: " + std::string(item) +
               " is no column number, range or label of the first row" +
-              (labels.empty() ? " (labels count with --first-line-labels)" : "");
+              (!labels ? " (labels count with --first-line-labels)" : "");
     }
     if (!error.empty()) return error;
     if (comma == std::string_view::npos) break;

@@ -2,16 +2,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "cli/byte_source.h"
 #include "cli/commands.h"
 #include "cli/conversion_settings.h"
 #include "cli/database_reading.h"
+#include "cli/decoded_text.h"
 #include "cli/dialect_reader.h"
 #include "cli/exit_codes.h"
 #include "cli/install_facts.h"
@@ -122,8 +123,8 @@ std::string inSet(const std::string& text, const platform::CharacterSet& set) {
   return converted.complete() ? converted.bytes : text;
 }
 
-// Reads the whole source; gives what is wrong with it when it cannot be read.
-std::string readSource(const std::string& path, std::string& bytes) {
+// What keeps the source from being read, or nothing when it can be.
+std::string sourceProblem(const std::string& path) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (status.type() == std::filesystem::file_type::not_found) {
@@ -138,10 +139,6 @@ std::string readSource(const std::string& path, std::string& bytes) {
   if (std::filesystem::file_size(path, error) > kLargestSource) {
     return "it is larger than 2 GiB, more than any database holds; split it into smaller files";
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "it cannot be read; check that it may be read";
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return "a read of it failed; check the disk";
   return {};
 }
 
@@ -154,22 +151,31 @@ int prepareSource(const ConvertCommand& c, const ConversionSettings& settings,
                   const std::string& sourceFile, const std::string& written,
                   std::unique_ptr<TemporaryCopy>& copy, std::string& libraryPath) {
   const std::string& path = c.arguments.source;
-  std::string bytes;
-  if (std::string problem = readSource(sourceFile, bytes); !problem.empty()) {
+  if (std::string problem = sourceProblem(sourceFile); !problem.empty()) {
     return refuse(path + ": " + problem);
   }
-  auto read = readSourceText(std::move(bytes), encoding, device);
-  if (auto* problem = std::get_if<std::string>(&read)) return refuse(path + ": " + *problem);
-  const SourceText& text = std::get<SourceText>(read);
+  // The source is read in pieces, once to find its character set, once to plan and once to
+  // write the copy, so that no more than a piece and a row of it is held at a time. The file
+  // is closed when this returns, before the library opens it.
+  FileBytes bytes(platform::File::openRead(sourceFile.c_str()));
+  if (!bytes.isOpen()) return refuse(path + ": it cannot be read; check that it may be read");
+  auto examined = examineSource(bytes, encoding, device);
+  if (auto* problem = std::get_if<std::string>(&examined)) return refuse(path + ": " + *problem);
+  const SourceCoding& coding = std::get<SourceCoding>(examined);
+  DecodedText text(bytes, coding);
+  auto readProblem = [&]() -> int {
+    return text.problem() ? refuse(path + ": " + *text.problem()) : kDone;
+  };
 
   SourceForm source;
-  source.text = text.text;
+  source.stream = &text;
   source.separator =
-      c.separatorOption->count() > 0 ? *separatorOf(c.separator) : detectSeparator(text.text);
-  source.textSet = text.textSet;
+      c.separatorOption->count() > 0 ? *separatorOf(c.separator) : detectSeparator(text);
+  if (const int code = readProblem(); code != kDone) return code;
+  source.textSet = coding.textSet;
   source.device = &device;
-  source.unconverted = text.unconverted;
-  source.hadByteOrderMark = text.hadByteOrderMark;
+  source.unconverted = coding.unconverted;
+  source.hadByteOrderMark = coding.markLength > 0;
 
   FormSettings form;
   form.labels = settings.labels;
@@ -185,6 +191,7 @@ int prepareSource(const ConvertCommand& c, const ConversionSettings& settings,
   form.substitute = c.substitute;
 
   const FormPlan plan = planForm(source, form);
+  if (const int code = readProblem(); code != kDone) return code;
   for (const std::string& refusal : plan.refusals)
     std::fprintf(stderr, "quillet: %s: %s\n", path.c_str(), refusal.c_str());
   if (!plan.refusals.empty()) return kRefused;
@@ -205,7 +212,9 @@ int prepareSource(const ConvertCommand& c, const ConversionSettings& settings,
     return kFailed;
   }
   copy = std::make_unique<TemporaryCopy>(made.path);
-  if (!writeForm(source, form, plan, made.file) || !made.file.close()) {
+  const bool wrote = writeForm(source, form, plan, made.file);
+  if (const int code = readProblem(); code != kDone) return code;
+  if (!wrote || !made.file.close()) {
     std::fprintf(stderr,
                  "quillet: %s: cannot write the converted text beside it; check that the disk "
                  "has room\n",

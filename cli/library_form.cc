@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <variant>
 
 #include "cli/column_choice.h"
@@ -75,20 +77,48 @@ class DeviceText {
   std::size_t substituted_ = 0;
 };
 
-std::vector<std::string> pick(const SourceRow& row, const std::vector<std::size_t>& columns,
-                              bool chosen) {
-  if (!chosen) return row.cells;
-  std::vector<std::string> out;
-  for (const std::size_t column : columns) {
-    out.push_back(column < row.cells.size() ? row.cells[column] : std::string());
+// The cells of a row that a conversion takes: the columns picked, in their order, or all of them.
+class RowCells {
+ public:
+  RowCells(const SourceRow& row, const std::vector<std::size_t>& columns, bool chosen)
+      : row_(row), columns_(columns), chosen_(chosen) {}
+  std::size_t size() const { return chosen_ ? columns_.size() : row_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    if (!chosen_) return row_.cell(i);
+    return columns_[i] < row_.size() ? row_.cell(columns_[i]) : std::string_view();
   }
-  return out;
-}
 
-std::size_t lastWithText(const std::vector<std::string>& cells, std::size_t limit) {
+ private:
+  const SourceRow& row_;
+  const std::vector<std::size_t>& columns_;
+  bool chosen_;
+};
+
+std::size_t lastWithText(const RowCells& cells, std::size_t limit) {
   std::size_t last = std::min(limit, cells.size());
   while (last > 0 && cells[last - 1].empty()) --last;
   return last;
+}
+
+// The text a source's walks read: its stream, or the text it holds.
+class FormText {
+ public:
+  explicit FormText(const SourceForm& source)
+      : memory_(source.text), text_(source.stream ? *source.stream : memory_) {}
+  TextSource& get() { return text_; }
+  bool empty() {
+    text_.rewind();
+    return text_.next().empty();
+  }
+
+ private:
+  MemoryText memory_;
+  TextSource& text_;
+};
+
+std::string readError(const ReadError& error) {
+  return "row " + std::to_string(error.row) +
+         (error.column == 0 ? "" : ", column " + std::to_string(error.column)) + ": " + error.what;
 }
 
 bool anyOverride(const FormSettings& settings) {
@@ -97,15 +127,38 @@ bool anyOverride(const FormSettings& settings) {
 }
 
 // The columns of a --columns list, read against the source's first row and its widest row.
-std::variant<std::vector<std::size_t>, std::string> columnsOf(const SourceForm& source,
+std::variant<std::vector<std::size_t>, std::string> columnsOf(TextSource& text,
+                                                              const SourceForm& source,
                                                               const FormSettings& settings) {
-  DialectReader reader(source.text, source.separator);
+  DialectReader reader(text, source.separator);
   SourceRow row;
-  std::vector<std::string> labels;
+  // The columns of the items that name a label, found in the first row as it passes, so that
+  // the row need not be kept.
+  std::map<std::string, std::optional<std::size_t>, std::less<>> labelled;
+  for (std::string_view list = *settings.columns;;) {
+    const std::size_t comma = list.find(',');
+    labelled.emplace(list.substr(0, comma), std::nullopt);
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  bool labelRow = false;
   std::size_t count = 0;
   while (reader.next(row)) {
-    if (row.number == 1 && settings.labels == LabelSource::firstLine) labels = row.cells;
-    count = std::max(count, row.cells.size());
+    if (row.number == 1 && settings.labels == LabelSource::firstLine) {
+      labelRow = true;
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        const auto item = labelled.find(row.cell(i));
+        if (item != labelled.end() && !item->second) item->second = i;
+      }
+    }
+    count = std::max(count, row.size());
+  }
+  LabelColumn labels;
+  if (labelRow) {
+    labels = [&labelled](std::string_view label) -> std::optional<std::size_t> {
+      const auto item = labelled.find(label);
+      return item == labelled.end() ? std::nullopt : item->second;
+    };
   }
   ColumnChoice choice = chooseColumns(*settings.columns, labels, count);
   if (auto* error = std::get_if<std::string>(&choice)) return std::move(*error);
@@ -119,9 +172,10 @@ std::variant<std::vector<std::size_t>, std::string> columnsOf(const SourceForm& 
 
 // The cells of a data row as written: cut to width, without empty cells at its end, and at
 // least one (an empty quoted one for a row that is not blank).
-std::vector<std::string> writtenCells(std::vector<std::string> cells, std::size_t width) {
-  cells.resize(std::max<std::size_t>(lastWithText(cells, width), 1));
-  return cells;
+std::vector<std::string> writtenCells(const RowCells& cells, std::size_t width) {
+  std::vector<std::string> out(std::max<std::size_t>(lastWithText(cells, width), 1));
+  for (std::size_t i = 0; i < std::min(out.size(), cells.size()); ++i) out[i] = cells[i];
+  return out;
 }
 
 std::string held(const char* set) {
@@ -134,13 +188,14 @@ std::string held(const char* set) {
 
 FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
   FormPlan plan;
-  if (source.text.empty()) {
+  FormText text(source);
+  if (text.empty()) {
     plan.refusals.push_back("it is empty; give a file with at least one row of data");
     return plan;
   }
   const bool chosen = settings.columns.has_value();
   if (chosen) {
-    auto columns = columnsOf(source, settings);
+    auto columns = columnsOf(text.get(), source, settings);
     if (auto* error = std::get_if<std::string>(&columns)) {
       plan.refusals.push_back(std::move(*error));
       return plan;
@@ -181,11 +236,11 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
     return true;
   };
 
-  DialectReader reader(source.text, source.separator);
+  DialectReader reader(text.get(), source.separator);
   SourceRow row;
   while (reader.next(row)) {
     asLibraryReads = asLibraryReads && row.asLibraryReads && row.length <= kMaxCsvLine;
-    std::vector<std::string> cells = pick(row, plan.columns, chosen);
+    const RowCells cells(row, plan.columns, chosen);
     if (firstLine && row.number == 1) {
       labelCount = cells.size();
       for (std::size_t i = 0; i < kMaxFields; ++i) {
@@ -232,7 +287,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
     }
     if (extra) extraRows.add(row.number);
 
-    std::vector<std::string> written = writtenCells(std::move(cells), std::min(fields, kMaxFields));
+    std::vector<std::string> written = writtenCells(cells, std::min(fields, kMaxFields));
     bool converted = true;
     for (std::size_t i = 0; i < written.size(); ++i) {
       if (check(written[i], row.number, i)) {
@@ -244,8 +299,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
     if (converted && csvLine(written).size() + 2 > kMaxCsvLine) longRows.add(row.number);
   }
   if (const auto& error = reader.error()) {
-    plan.refusals.push_back("row " + std::to_string(error->row) + ", column " +
-                            std::to_string(error->column) + ": " + error->what);
+    plan.refusals.push_back(readError(*error));
     return plan;
   }
 
@@ -335,18 +389,20 @@ bool writeForm(const SourceForm& source, const FormSettings& settings, const For
   DeviceText device(source, settings.substitute);
   std::uint32_t codePoint = 0;
   std::string text;
-  DialectReader reader(source.text, source.separator);
+  FormText sourceText(source);
+  DialectReader reader(sourceText.get(), source.separator);
   SourceRow row;
   std::size_t rows = 0;
+  std::vector<std::string> cells;
   while (rows < plan.rows && reader.next(row)) {
-    std::vector<std::string> cells = pick(row, plan.columns, chosen);
+    const RowCells picked(row, plan.columns, chosen);
     if (firstLine && row.number == 1) {
-      cells.resize(plan.width);
+      cells.assign(plan.width, std::string());
       for (std::size_t i = 0; i < cells.size(); ++i) {
         if (!settings.labelOverrides[i].empty()) {
           cells[i] = settings.labelOverrides[i];
-        } else if (device.convert(cells[i], text, codePoint)) {
-          cells[i] = text;
+        } else if (i < picked.size()) {
+          cells[i] = device.convert(picked[i], text, codePoint) ? text : std::string(picked[i]);
         }
       }
     } else {
@@ -354,7 +410,7 @@ bool writeForm(const SourceForm& source, const FormSettings& settings, const For
       if (row.blank) {
         cells.clear();
       } else {
-        cells = writtenCells(std::move(cells), plan.width);
+        cells = writtenCells(picked, plan.width);
         for (std::string& cell : cells) {
           if (device.convert(cell, text, codePoint)) cell = text;
         }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/text_source.h"
 #include "platform/character_set.h"
 #include "platform/file.h"
 #include "quillet.h"
@@ -17,9 +18,11 @@ namespace quillet::cli {
 // Where the database's labels come from, as the library decides it from ConversionOptions.
 enum class LabelSource { firstLine, given, none };
 
-// A source as the dialect reader takes it.
+// A source as the dialect reader takes it: its text held whole, or read from a stream each
+// time it is walked.
 struct SourceForm {
-  std::string_view text;
+  std::string_view text;         // the text, when stream is null
+  TextSource* stream = nullptr;  // the text, read from its start for each walk
   char separator = ',';
   const platform::CharacterSet* textSet = nullptr;  // the set text is in
   const platform::CharacterSet* device = nullptr;   // the set the database is written in
@@ -41,7 +44,7 @@ struct FormSettings {
   bool substitute = false;
 };
 
-// What a conversion of the source would make, found by reading it once.
+// What a conversion of the source would make, found by reading it once (twice with --columns).
 struct FormPlan {
   std::vector<std::string> refusals;  // each "what is wrong; what to do"; none when it may go on
   std::vector<std::string> warnings;  // what the options allowed to be dropped or changed
@@ -57,7 +60,8 @@ struct FormPlan {
 // Reads the source and decides: refusals for anything the library would drop, cut or split
 // (more than 20 columns, cells beyond the field count, lines too long for it, labels longer than
 // a label holds, NUL characters, characters the device's set cannot hold, too many records, no
-// data at all), warnings for what the settings allow.
+// data at all), refusals for what cannot be read (a row longer than kLongestRow among them),
+// warnings for what the settings allow.
 FormPlan planForm(const SourceForm& source, const FormSettings& settings);
 
 // Writes the source as the library reads it (CR LF, commas, double quotes, the device's set),

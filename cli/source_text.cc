@@ -1,6 +1,7 @@
 #include "cli/source_text.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "cli/utf8.h"
 
@@ -8,6 +9,8 @@ namespace quillet::cli {
 namespace {
 
 using platform::CharacterSet;
+
+constexpr const char* kReadFailed = "a read of it failed; check the disk";
 
 struct ByteOrderMark {
   std::string_view bytes;
@@ -29,65 +32,116 @@ const CharacterSet* markedSet(std::string_view bytes, std::size_t& length) {
   return nullptr;
 }
 
-bool holdsNonAscii(std::string_view bytes) {
-  return std::any_of(bytes.begin(), bytes.end(),
-                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+// The first bytes of the source, up to the longest mark; nothing when a read fails.
+std::optional<std::string> firstBytes(ByteSource& bytes) {
+  std::string start(3, '\0');
+  std::size_t held = 0;
+  if (!bytes.seek(0)) return std::nullopt;
+  while (held < start.size()) {
+    const std::int64_t count = bytes.read({start.data() + held, start.size() - held});
+    if (count < 0) return std::nullopt;
+    if (count == 0) break;
+    held += static_cast<std::size_t>(count);
+  }
+  start.resize(held);
+  return start;
 }
 
-std::string lineOf(std::string_view decoded) {
-  return std::to_string(std::count(decoded.begin(), decoded.end(), '\n') + 1);
+// What a reading of the bytes from offset on finds about UTF-8.
+struct Utf8Findings {
+  bool valid = true;
+  bool nonAscii = false;
+  bool readFailed = false;
+};
+
+// Reads the bytes from offset to the end, a sequence cut by the end of a read kept for the
+// next; stops at the first bytes that are no UTF-8.
+Utf8Findings scanUtf8(ByteSource& bytes, std::size_t offset, std::size_t pieceSize) {
+  Utf8Findings found;
+  if (!bytes.seek(static_cast<std::int64_t>(offset))) {
+    found.readFailed = true;
+    return found;
+  }
+  std::string buffer;
+  std::size_t held = 0;
+  for (;;) {
+    buffer.resize(held + pieceSize);
+    const std::int64_t count = bytes.read({buffer.data() + held, pieceSize});
+    if (count < 0) {
+      found.readFailed = true;
+      return found;
+    }
+    buffer.resize(held + static_cast<std::size_t>(count));
+    found.nonAscii = found.nonAscii || std::any_of(buffer.begin(), buffer.end(), [](char c) {
+                       return static_cast<unsigned char>(c) >= 0x80;
+                     });
+    const std::size_t valid = validUtf8Prefix(buffer);
+    held = buffer.size() - valid;
+    // Fewer bytes than a sequence takes may be one cut short; the next read decides.
+    if (held > 0 && (count == 0 || held >= 4)) {
+      found.valid = false;
+      return found;
+    }
+    if (count == 0) return found;
+    buffer.erase(0, valid);
+  }
 }
 
 }  // namespace
 
-std::variant<SourceText, std::string> readSourceText(std::string bytes, const CharacterSet* given,
-                                                     const CharacterSet& device) {
-  SourceText source;
-  std::size_t markLength = 0;
-  const CharacterSet* marked = markedSet(bytes, markLength);
+std::variant<SourceCoding, std::string> examineSource(ByteSource& bytes, const CharacterSet* given,
+                                                      const CharacterSet& device,
+                                                      std::size_t pieceSize) {
+  pieceSize = std::max<std::size_t>(pieceSize, 1);
+  SourceCoding coding;
+  const std::optional<std::string> start = firstBytes(bytes);
+  if (!start) return std::string(kReadFailed);
+  const CharacterSet* marked = markedSet(*start, coding.markLength);
   if (marked != nullptr && given != nullptr && given != marked) {
     return std::string("it starts with a ") + marked->name +
            " byte-order mark, but --encoding says " + given->name + "; give --encoding " +
            marked->name + " or leave --encoding out";
   }
-  source.hadByteOrderMark = marked != nullptr;
-  bytes.erase(0, markLength);
-  if (given != nullptr) {
-    source.source = given;
-  } else if (marked != nullptr) {
-    source.source = marked;
-  } else if (holdsNonAscii(bytes) && isValidUtf8(bytes)) {
-    source.source = &platform::utf8Set();
-  } else {
-    source.source = &platform::windows1252Set();
+  const CharacterSet* chosen = given != nullptr ? given : marked;
+  if (chosen == nullptr || chosen == &platform::utf8Set()) {
+    const Utf8Findings found = scanUtf8(bytes, coding.markLength, pieceSize);
+    if (found.readFailed) return std::string(kReadFailed);
+    if (chosen == nullptr) {
+      chosen = found.valid && found.nonAscii ? &platform::utf8Set() : &platform::windows1252Set();
+    } else if (!found.valid) {
+      return std::string("it is not valid UTF-8; give its character set with --encoding");
+    }
   }
+  coding.source = chosen;
+  coding.unconverted = chosen == &device && chosen->asciiTransparent;
+  coding.textSet = coding.unconverted ? &device : &platform::utf8Set();
+  if (!coding.decodes()) return coding;
+  // Every byte is converted once here, so that bytes of no character are refused before any
+  // row is looked at.
+  DecodedText text(bytes, coding, pieceSize);
+  while (!text.next().empty()) {
+  }
+  if (text.problem()) return *text.problem();
+  return coding;
+}
 
-  const CharacterSet& set = *source.source;
-  if (&set == &platform::utf8Set() && !isValidUtf8(bytes)) {
-    return std::string("it is not valid UTF-8; give its character set with --encoding");
+std::variant<SourceText, std::string> readSourceText(std::string bytes, const CharacterSet* given,
+                                                     const CharacterSet& device) {
+  MemoryBytes source(bytes);
+  auto examined = examineSource(source, given, device);
+  if (auto* problem = std::get_if<std::string>(&examined)) return std::move(*problem);
+  const SourceCoding& coding = std::get<SourceCoding>(examined);
+  SourceText out;
+  out.source = coding.source;
+  out.textSet = coding.textSet;
+  out.hadByteOrderMark = coding.markLength > 0;
+  out.unconverted = coding.unconverted;
+  DecodedText text(source, coding);
+  for (std::string_view piece = text.next(); !piece.empty(); piece = text.next()) {
+    out.text += piece;
   }
-  if (&set == &device && set.asciiTransparent) {
-    source.textSet = &device;
-    source.unconverted = true;
-    source.text = std::move(bytes);
-    return source;
-  }
-  source.textSet = &platform::utf8Set();
-  if (&set == &platform::utf8Set()) {
-    source.text = std::move(bytes);
-    return source;
-  }
-  platform::Converted decoded = platform::decodeToUtf8(set, bytes);
-  if (decoded.unavailable) {
-    return std::string("this system cannot convert ") + set.name + "; give another --encoding";
-  }
-  if (!decoded.complete()) {
-    return "the bytes at offset " + std::to_string(decoded.failedAt + markLength) + " (line " +
-           lineOf(decoded.bytes) + ") are no " + set.name +
-           " text; give the source's character set with --encoding";
-  }
-  source.text = std::move(decoded.bytes);
-  return source;
+  if (text.problem()) return *text.problem();
+  return out;
 }
 
 }  // namespace quillet::cli

@@ -38,13 +38,20 @@ std::size_t sequenceAt(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-bool isValidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
+bool isValidUtf8(std::string_view text) { return validUtf8Prefix(text) == text.size(); }
+
+std::size_t validUtf8Prefix(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     const std::size_t length = sequenceAt(text, i);
-    if (length == 0) return false;
+    if (length == 0) break;
     i += length;
   }
-  return true;
+  return i;
 }
 
 std::uint32_t codePointAt(std::string_view text, std::size_t offset) {

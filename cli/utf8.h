@@ -12,6 +12,10 @@ namespace quillet::cli {
 // surrogates, nothing above U+10FFFF. The same rules on every platform.
 bool isValidUtf8(std::string_view text);
 
+// The length of text's longest well-formed prefix: text.size() when all of it is well-formed,
+// else the offset of the first sequence that is broken or cut short.
+std::size_t validUtf8Prefix(std::string_view text);
+
 // The code point that starts at offset in valid UTF-8 text.
 std::uint32_t codePointAt(std::string_view text, std::size_t offset);
 

@@ -95,6 +95,8 @@ convert_case(labels-only.csv 2 "it holds no data rows, only the label row" - --f
 convert_case(zero-byte.csv 2 "row 2, column 2 holds a NUL character" - --first-line-labels)
 convert_case(unclosed.csv 2 "row 2, column 2: the quoted cell that starts here has no closing quote" -
              --first-line-labels)
+convert_case(unclosed-long.csv 2 "unclosed-long.csv: row 2: it is longer than the 1,048,576 bytes a row may take; look for a quoted cell whose closing quote is missing, or shorten the row\n$" -
+             --first-line-labels)
 convert_case(lf-utf8.csv 2 "--encoding klingon: no character set of that name; give one of UTF-8, UTF-16LE" -
              --encoding klingon)
 convert_case(bom-utf8.csv 2 "it starts with a UTF-8 byte-order mark, but --encoding says Windows-1252" -

@@ -13,6 +13,12 @@ struct Source {
   std::string bytes;
 };
 
+std::string repeated(const std::string& text, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 std::string wide(std::size_t columns, const char* prefix) {
   std::string row;
   for (std::size_t i = 1; i <= columns; ++i) {
@@ -57,6 +63,8 @@ int main(int argc, char** argv) {
       {"labels-only.csv", "Name,City\r\n"},
       {"zero-byte.csv", std::string("Name,City\r\nAnn,R\0me\r\n", 22)},
       {"unclosed.csv", "Name,City\r\nAnn,\"Rome\r\nBob,Paris\r\n"},
+      // A quote never closed, with more than a row may take after it.
+      {"unclosed-long.csv", "Name,City\r\n\"Ann,Rome\r\n" + repeated("Bob,Paris\r\n", 100000)},
   };
   for (const Source& source : sources) quillet::test::writeFile(folder + source.name, source.bytes);
   return 0;
