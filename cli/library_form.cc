@@ -273,8 +273,10 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
       widest = used;
       widestRow = row.number;
     }
+    // Without labels the field count is the widest row's, so text beyond 20 is a column too
+    // many, which the column check below reports, not a cell beyond the labels.
     bool extra = false;
-    for (std::size_t i = fields; i < cells.size(); ++i) {
+    for (std::size_t i = fields; (firstLine || given) && i < cells.size(); ++i) {
       if (!cells[i].empty()) ++extraCells, extra = true;
     }
     for (std::size_t i = kMaxFields; i < std::min(fields, cells.size()); ++i) {

@@ -116,6 +116,8 @@ TEST(DialectTest, SourcesBecomeTheLibrarysForm) {
   dropCells.dropExtraCells = true;
   Settings dropColumns = plain;
   dropColumns.dropExtraColumns = true;
+  Settings dropColumnsUnlabelled = none;
+  dropColumnsUnlabelled.dropExtraColumns = true;
   Settings byLabel = plain;
   byLabel.columns = "City,1";
   Settings byNumber = none;
@@ -191,6 +193,9 @@ TEST(DialectTest, SourcesBecomeTheLibrarysForm) {
        nullptr},
       {"--drop-extra-columns", wideLabels + wideRow, dropColumns, first20Labels + first20Row, false,
        "the label row has 22 columns; kept the first 20 and dropped 2 cells"},
+      {"--drop-extra-columns without labels", wideRow + "1,2\r\n", dropColumnsUnlabelled,
+       first20Row + "1,2\r\n", false,
+       "row 1 has 22 columns; kept the first 20 and dropped 2 cells"},
       {"--columns by label and number", "Name,Phone,City\r\nAnn,555,Rome\r\n", byLabel,
        "City,Name\r\nRome,Ann\r\n", false, nullptr},
       {"--columns without labels", "a,b,c,d\nx,y,z,w\n", byNumber, "c,a,b\r\nz,x,y\r\n", false,
