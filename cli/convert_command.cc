@@ -90,6 +90,14 @@ bool isFolder(const std::string& path) {
   return std::filesystem::is_directory(path, error);
 }
 
+// The file of path's name (without its folders) inside folder.
+std::string insideFolder(const std::string& folder, const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+  const bool ends = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
+  return folder + (ends ? "" : "/") + name;
+}
+
 const platform::CharacterSet* characterSet(const std::string& name, const char* option,
                                            std::string& error) {
   const platform::CharacterSet* set = platform::findCharacterSet(name);
@@ -273,6 +281,12 @@ int runConvert(ConvertCommand& c) {
     a.password = std::move(password.text);
   }
 
+  // -o naming an existing folder puts the database inside it, under the source's name.
+  if (a.output) {
+    const LibraryName given = libraryName(*a.output, platform::FileUse::kRead);
+    if (!given.refused() && isFolder(given.path)) a.output = insideFolder(*a.output, a.source);
+  }
+
   const TextSets sets{&platform::argumentCharacterSet(), device, c.substitute};
   auto made = conversionSettings(a, sets);
   if (auto* problem = std::get_if<std::string>(&made)) return refuse(*problem);
@@ -373,8 +387,8 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
                    "Windows-1252 (found from a byte-order mark and the bytes)")
       ->required();
   c->outputOption = command->add_option("-o,--output", c->output,
-                                        "Database file to write; its extension becomes .pdb "
-                                        "(default: SOURCE with .pdb)");
+                                        "Database file to write, its extension made .pdb, or a "
+                                        "folder to write it in (default: SOURCE with .pdb)");
   c->outputOption->type_name("OUT");
   c->nameOption = command->add_option(
       "--name", c->name, "Database name, at most 31 characters (default: SOURCE's file name)");

@@ -143,6 +143,17 @@ elseif(SCENARIO STREQUAL "failures")
   run(2 "the label line has more than 20 fields, the most a database holds"
       convert "${wide}" -o "${out}" --first-line-labels --raw)
   expect_missing("${WORK}/out.pdb")
+  # -o naming a folder writes the database inside it under the source's name; a name whose
+  # database would be a folder is refused.
+  file(MAKE_DIRECTORY "${WORK}/into")
+  tool_path(into "${WORK}/into")
+  run(0 "^wrote [^\n]*list\\.data\\.pdb: 3 fields, 3 records\n$" convert "${list}" -o "${into}")
+  if(NOT EXISTS "${WORK}/into/list.data.pdb")
+    list(APPEND failures "convert -o <folder> wrote no list.data.pdb inside it")
+  endif()
+  file(MAKE_DIRECTORY "${WORK}/taken.pdb")
+  tool_path(taken "${WORK}/taken.csv")
+  run(2 "taken\\.pdb: it is a folder; name the database file with -o" convert "${list}" -o "${taken}")
   tool_path(nofolder "${WORK}/no-such-folder/out.pdb")
   run(1 "cannot convert .* into .*out\\.pdb: the database file cannot be written; check that its folder exists"
       convert "${list}" -o "${nofolder}")
