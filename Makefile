@@ -1,6 +1,6 @@
 # Front door of the project. `make demo` converts the bundled example; `make test` installs
-# what is missing, builds both trees and their packages and runs every suite, the native one
-# again under the sanitizers; `make fuzz` runs the fuzz targets.
+# what is missing, checks the sources' layout, builds both trees and their packages and runs
+# every suite, the native one again under the sanitizers; `make fuzz` runs the fuzz targets.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 NATIVE := build/native
 WIN32 := build/win32
@@ -13,7 +13,7 @@ PREFIX ?= /usr/local
 
 .PHONY: all deps build native win32 test test-native test-win32 demo clean
 .PHONY: native-asan test-asan fuzz-build fuzz
-.PHONY: bench install install-win32 package
+.PHONY: bench install install-win32 package format format-check
 
 all: build
 
@@ -24,7 +24,7 @@ build: native win32
 
 # Under make -j the trees are configured only once deps has installed what they need.
 ifneq ($(filter deps test demo,$(MAKECMDGOALS)),)
-native win32 native-asan: | deps
+native win32 native-asan format-check: | deps
 endif
 
 native:
@@ -35,7 +35,7 @@ win32:
 	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 	cmake --build $(WIN32) -j $(JOBS)
 
-test: deps build package test-native test-win32 test-asan
+test: deps format-check build package test-native test-win32 test-asan
 
 test-native: native
 	ctest --test-dir $(NATIVE) --output-on-failure --no-tests=error -j $(JOBS)
@@ -109,6 +109,16 @@ demo: deps native
 	@od -A d -t x1 -N 78 $(DEMO)/contacts.pdb
 	@echo
 	$(NATIVE)/quillet dump $(DEMO)/contacts.pdb
+
+# The C and C++ sources as clang-format lays them out (.clang-format); `make format` rewrites them.
+FORMAT_FILES = $(shell git ls-files '*.cc' '*.h' '*.c' 2>/dev/null || \
+                 find . -path ./build -prune -o \( -name '*.cc' -o -name '*.h' -o -name '*.c' \) -print)
+
+format-check:
+	@clang-format-14 --dry-run --Werror $(FORMAT_FILES) && echo "clang-format: every source is laid out"
+
+format:
+	clang-format-14 -i $(FORMAT_FILES)
 
 clean:
 	rm -rf build

@@ -25,7 +25,14 @@ std::size_t boundedLength(const char* text, std::size_t max) {
 
 bool acceptedTypeLetter(std::uint32_t letter) {
   switch (static_cast<char>(letter & 0xFFu)) {
-    case 'B': case 'D': case 'F': case 'I': case 'L': case 'T': case 'd': case 't':
+    case 'B':
+    case 'D':
+    case 'F':
+    case 'I':
+    case 'L':
+    case 'T':
+    case 'd':
+    case 't':
       return true;
     default:
       return false;

@@ -42,8 +42,8 @@
 extern "C" {
 #endif
 
-#define QLT_MAX_FIELDS 20     /* fields of a database; field indexes run 1..20 */
-#define QLT_VERSION 101       /* value of Quillet_Dll_Version at load */
+#define QLT_MAX_FIELDS 20 /* fields of a database; field indexes run 1..20 */
+#define QLT_VERSION 101   /* value of Quillet_Dll_Version at load */
 
 /* Widths of the text slots, each including its NUL. */
 #define QLT_NAME_WIDTH 33
@@ -63,17 +63,17 @@ extern "C" {
 
 /* Settings of one conversion, filled by the caller. Flags: 0 no, anything else yes. */
 typedef struct ConversionOptions {
-  int16_t firstLineHasLabels; /* the source's first line holds the field labels */
-  int16_t backupFlag;         /* set the database's backup attribute */
-  int16_t skipBlankLines;     /* blank source lines give no record */
-  int16_t installAfter;       /* queue the written file for userName */
-  char databaseName[QLT_NAME_WIDTH];  /* must not be empty; the header keeps 31 characters */
-  char userName[QLT_USER_WIDTH];      /* handheld user for the install step */
+  int16_t firstLineHasLabels;        /* the source's first line holds the field labels */
+  int16_t backupFlag;                /* set the database's backup attribute */
+  int16_t skipBlankLines;            /* blank source lines give no record */
+  int16_t installAfter;              /* queue the written file for userName */
+  char databaseName[QLT_NAME_WIDTH]; /* must not be empty; the header keeps 31 characters */
+  char userName[QLT_USER_WIDTH];     /* handheld user for the install step */
   char fieldLabels[QLT_MAX_FIELDS][QLT_LABEL_WIDTH]; /* empty: none given */
   char fieldTypes[QLT_MAX_FIELDS][QLT_TYPE_WIDTH];   /* only the first 4 characters count */
   char fieldLengths[QLT_MAX_FIELDS][QLT_LENGTH_WIDTH];
-  char password[QLT_PASSWORD_WIDTH];  /* empty: none; stored only as a digest */
-  char infoText[QLT_INFO_WIDTH];      /* carriage returns become blanks, in place */
+  char password[QLT_PASSWORD_WIDTH];      /* empty: none; stored only as a digest */
+  char infoText[QLT_INFO_WIDTH];          /* carriage returns become blanks, in place */
   char outputPath[QLT_OUTPUT_PATH_WIDTH]; /* empty: "quillet.pdb" */
 } ConversionOptions;
 
@@ -105,27 +105,27 @@ typedef struct RecordSlots {
 #define QLT_PREP_NO_MEMORY 2 /* no memory for the job */
 
 /* Codes of QltDllSetFieldLabel, QltDllSetType and QltDllSetTypeData. */
-#define QLT_SET_NO_JOB 1      /* the handle names no live job */
-#define QLT_SET_BAD_INDEX 2   /* field index outside 0..20 */
-#define QLT_SET_BAD_VALUE 3   /* label over 25, letter not accepted, type data over 1024 */
+#define QLT_SET_NO_JOB 1    /* the handle names no live job */
+#define QLT_SET_BAD_INDEX 2 /* field index outside 0..20 */
+#define QLT_SET_BAD_VALUE 3 /* label over 25, letter not accepted, type data over 1024 */
 
 /* Codes of QltDllAppendFile. */
-#define QLT_APPEND_NO_PATH 1      /* path missing or empty */
-#define QLT_APPEND_NO_JOB 2       /* the handle names no live job */
-#define QLT_APPEND_OPEN_FILE 5    /* the file to append cannot be opened */
-#define QLT_APPEND_OPEN_SOURCE 6  /* the job's source file cannot be opened */
-#define QLT_APPEND_WRITE 7        /* copying failed; the source file is left as it was */
+#define QLT_APPEND_NO_PATH 1     /* path missing or empty */
+#define QLT_APPEND_NO_JOB 2      /* the handle names no live job */
+#define QLT_APPEND_OPEN_FILE 5   /* the file to append cannot be opened */
+#define QLT_APPEND_OPEN_SOURCE 6 /* the job's source file cannot be opened */
+#define QLT_APPEND_WRITE 7       /* copying failed; the source file is left as it was */
 
 /* Codes of QltDllConv. */
-#define QLT_CONV_NO_JOB 2            /* the handle names no live job */
-#define QLT_CONV_NO_NAME (-1)        /* databaseName is empty */
-#define QLT_CONV_BYTE_ORDER (-2)     /* the host's byte order is not recognised */
-#define QLT_CONV_SOURCE (-3)         /* the source file cannot be opened for reading */
-#define QLT_CONV_NO_MEMORY (-4)      /* no memory for a record's room or the record list */
+#define QLT_CONV_NO_JOB 2              /* the handle names no live job */
+#define QLT_CONV_NO_NAME (-1)          /* databaseName is empty */
+#define QLT_CONV_BYTE_ORDER (-2)       /* the host's byte order is not recognised */
+#define QLT_CONV_SOURCE (-3)           /* the source file cannot be opened for reading */
+#define QLT_CONV_NO_MEMORY (-4)        /* no memory for a record's room or the record list */
 #define QLT_CONV_TOO_MANY_RECORDS (-5) /* more than 65531 records; nothing written */
-#define QLT_CONV_OUTPUT (-6)         /* the output cannot be written; an older file stays */
-#define QLT_CONV_TOO_MANY_FIELDS (-7) /* first-line labels: more than 20 fields */
-#define QLT_CONV_INSTALL (-8)        /* written, but queuing it for the user failed */
+#define QLT_CONV_OUTPUT (-6)           /* the output cannot be written; an older file stays */
+#define QLT_CONV_TOO_MANY_FIELDS (-7)  /* first-line labels: more than 20 fields */
+#define QLT_CONV_INSTALL (-8)          /* written, but queuing it for the user failed */
 
 /* Codes of QltDllImportOpen. */
 #define QLT_OPEN_BYTE_ORDER (-2) /* the host's byte order is not recognised */
@@ -146,15 +146,15 @@ typedef struct RecordSlots {
 #define QLT_RECORD_NO_ROOM (-3)     /* packed: buffer size below 1; nothing written */
 
 /* Codes of QltDllGetOneFieldType. */
-#define QLT_TYPE_NONE (-1)          /* no DataType record, or nothing open */
-#define QLT_TYPE_DAMAGED (-2)       /* the DataType record does not start with its marker */
-#define QLT_TYPE_BAD_FIELD (-3)     /* field number outside 1..20 */
-#define QLT_TYPE_NO_ROOM (-4)       /* size below 1 or no destination; nothing written */
+#define QLT_TYPE_NONE (-1)      /* no DataType record, or nothing open */
+#define QLT_TYPE_DAMAGED (-2)   /* the DataType record does not start with its marker */
+#define QLT_TYPE_BAD_FIELD (-3) /* field number outside 1..20 */
+#define QLT_TYPE_NO_ROOM (-4)   /* size below 1 or no destination; nothing written */
 
 /* Codes of QltDllInstallOneFile and QltDllRemoveInstallFile. */
-#define QLT_INSTALL_NO_AIDE (-1)    /* the install aide could not be loaded */
-#define QLT_INSTALL_FAILED (-2)     /* no users, or (install) the aide refused */
-#define QLT_REMOVE_FAILED (-3)      /* the aide refused to withdraw the file */
+#define QLT_INSTALL_NO_AIDE (-1) /* the install aide could not be loaded */
+#define QLT_INSTALL_FAILED (-2)  /* no users, or (install) the aide refused */
+#define QLT_REMOVE_FAILED (-3)   /* the aide refused to withdraw the file */
 
 /* The version cell, 101 at load. The library never writes it. */
 QLT_DATA int32_t Quillet_Dll_Version;

@@ -43,6 +43,7 @@ static_assert(sizeof(ConversionOptions::fieldLabels[0]) == 26 &&
                   sizeof(ConversionOptions::fieldTypes[0]) == 9 &&
                   sizeof(ConversionOptions::fieldLengths[0]) == 4,
               "per-field slots of ConversionOptions");
-static_assert(sizeof(ImportHeader::fieldLabels[0]) == 26 && sizeof(ImportHeader::fieldTypes[0]) == 9 &&
+static_assert(sizeof(ImportHeader::fieldLabels[0]) == 26 &&
+                  sizeof(ImportHeader::fieldTypes[0]) == 9 &&
                   sizeof(ImportHeader::fieldLengths[0]) == 4,
               "per-field slots of ImportHeader");

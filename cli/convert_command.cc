@@ -296,8 +296,7 @@ int runConvert(ConvertCommand& c) {
   }
   // written names the database for the user; libraryWritten is the library's name for it.
   const std::string written = quillet::convert::outputName(settings.outputPath);
-  const LibraryName output =
-      libraryName(settings.outputPath, platform::FileUse::kWrite, written);
+  const LibraryName output = libraryName(settings.outputPath, platform::FileUse::kWrite, written);
   if (output.refused()) return refuse(output.refusal + (a.output ? "" : ", with -o"));
   if (output.path.size() >= sizeof settings.options.outputPath) {
     return refuse("the output path is too long for the library; name a shorter one with -o");

@@ -32,8 +32,8 @@ struct InstallFacts {
   bool ownAide = false;  // whether that is quillet's own aide
   std::int32_t userCount = 0;
   std::vector<std::string> users;  // the first 50 names at most
-  std::string usersFile;         // our own aide's users file
-  std::string usersFileProblem;  // why it gives no users; empty when it gives some
+  std::string usersFile;           // our own aide's users file
+  std::string usersFileProblem;    // why it gives no users; empty when it gives some
 };
 
 InstallFacts gatherInstallFacts();

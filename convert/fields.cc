@@ -56,7 +56,6 @@ std::size_t countUsedUnquoted(const char* line, std::size_t length) {
   return end == 0 ? 0 : countDelimiters(line, end) + 1;
 }
 
-
 }  // namespace
 
 Field takeField(char* start) {

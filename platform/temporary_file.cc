@@ -53,8 +53,8 @@ TemporaryFile createTemporaryBeside(std::string_view path) {
   TemporaryFile made;
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     made.path = folder + temporaryName();
-    made.file = creatorSet != nullptr ? creatorSet(made.path.c_str())
-                                      : File::createNew(made.path.c_str());
+    made.file =
+        creatorSet != nullptr ? creatorSet(made.path.c_str()) : File::createNew(made.path.c_str());
     if (made.file.isOpen()) return made;
   }
   made.path.clear();

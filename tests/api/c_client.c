@@ -7,12 +7,12 @@
 
 static int failures = 0;
 
-#define CHECK(condition)                                        \
-  do {                                                          \
-    if (!(condition)) {                                         \
+#define CHECK(condition)                                              \
+  do {                                                                \
+    if (!(condition)) {                                               \
       fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition); \
-      ++failures;                                               \
-    }                                                           \
+      ++failures;                                                     \
+    }                                                                 \
   } while (0)
 
 int main(void) {

@@ -1,3 +1,5 @@
+#include "convert/fields.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,8 +8,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "convert/fields.h"
 
 namespace {
 

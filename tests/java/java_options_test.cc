@@ -1,9 +1,9 @@
+#include "java/java_options.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-
-#include "java/java_options.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
+#include "platform/buffered_file.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/buffered_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
