@@ -1,0 +1,59 @@
+#include "convert/tallied_line.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "convert/fields.h"
+#include "convert/read_line.h"
+#include "format/byte_masks.h"
+
+namespace quillet::convert {
+
+// Each block gives the masks of the line's five kinds of byte at once. The line's used fields,
+// when it holds no quote, run up to its last character that is not a delimiter, as tallyLine
+// counts them: the delimiters before that character, plus one.
+std::optional<TalliedLine> takeTalliedLine(platform::BufferedReader& source) {
+  constexpr std::size_t kBlock = format::ByteBlock::kSize;
+  const std::span<const char> bytes = source.buffered();
+  const char* const line = bytes.data();
+  std::size_t delimiters = 0;
+  std::size_t lastOther = 0;  // one past the last character that is not a delimiter; 0: none
+  std::uint64_t quotes = 0;
+  for (std::size_t at = 0; at + kBlock <= bytes.size(); at += kBlock) {
+    const format::ByteBlock block(line + at);
+    const std::uint64_t feeds = block.equal('\n');
+    const std::uint64_t zeros = block.equal('\0');
+    // Up to the first line feed; one at a block's start leaves its carriage return in the
+    // block before, already counted, so that line is left to the plain scans.
+    const unsigned feed = feeds != 0 ? static_cast<unsigned>(std::countr_zero(feeds)) : 64;
+    if (feed == 0) return std::nullopt;
+    const unsigned textEnd = feed < 64 ? feed - 1 : 64;  // where the carriage return stands
+    if (format::bitsBelow(zeros, feed) != 0) return std::nullopt;
+    const std::uint64_t hits = format::bitsBelow(block.equal(kDelimiter), textEnd);
+    const std::uint64_t others = format::bitsBelow(~hits, textEnd);
+    quotes |= format::bitsBelow(block.equal(kQuote), textEnd);
+    delimiters += format::countBits(hits);
+    if (others != 0) lastOther = at + 64 - static_cast<std::size_t>(std::countl_zero(others));
+    if (feed == 64) {
+      if (at + kBlock >= kMaxLineLength) return std::nullopt;
+      continue;
+    }
+    const std::size_t length = at + feed + 1;
+    if (length > kMaxLineLength || line[at + textEnd] != '\r') return std::nullopt;
+    source.skip(length);
+    TalliedLine tallied;
+    tallied.text = std::string_view(line, length - 2);
+    tallied.tally.blank = lastOther == 0;
+    tallied.tally.quoted = quotes != 0;
+    if (quotes == 0 && lastOther > 0) {
+      // The delimiters after the last other character do not count.
+      tallied.tally.usedFields = delimiters - (tallied.text.size() - lastOther) + 1;
+    }
+    return tallied;
+  }
+  return std::nullopt;
+}
+
+}  // namespace quillet::convert
