@@ -54,7 +54,7 @@ std::optional<TalliedLine> nextTalliedLine(std::span<char> line, platform::Buffe
   if (std::optional<TalliedLine> tallied = takeTalliedLine(source)) return tallied;
   const std::optional<std::string_view> text = nextLineText(line, source);
   if (!text) return std::nullopt;
-  return TalliedLine{*text, tallyLine(*text)};
+  return TalliedLine{*text, tallyLine(*text), std::nullopt};
 }
 
 }  // namespace
@@ -78,10 +78,11 @@ std::int32_t scanSource(const ConversionOptions& options, LabelMode mode,
       takeGivenLabels(options, shape);
     }
     if (lineCount < firstRecordLine) continue;
-    // One scan tells blank lines and counts the used fields of lines without quotes; a line
-    // with quotes is counted by walking its fields, which reads it without changing it.
+    // One scan tells blank lines and counts the used fields of most lines; a line with quotes
+    // that it cannot count is counted by walking its fields, which reads it without changing it.
     const LineTally& tally = next->tally;
     const std::size_t used = mode != LabelMode::none ? 0
+                             : next->usedFields      ? *next->usedFields
                              : tally.quoted          ? countUsedFields(terminated(stripped, line))
                                                      : tally.usedFields;
     if (tally.blank) {

@@ -1,6 +1,7 @@
 #ifndef QUILLET_CONVERT_TALLIED_LINE_H
 #define QUILLET_CONVERT_TALLIED_LINE_H
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -10,10 +11,12 @@
 namespace quillet::convert {
 
 // A line of the first pass: its text, as nextLineText gives it, and its tally, as tallyLine
-// gives it for that text.
+// gives it for that text; its used-field count, as countUsedFields gives it, when known (for
+// lines without quotes, and for most lines with quotes).
 struct TalliedLine {
   std::string_view text;
   LineTally tally;
+  std::optional<std::size_t> usedFields;
 };
 
 // The next line straight from the reader's buffer, found and tallied in one scan of 64-byte
