@@ -9,6 +9,7 @@
 #include "convert/line_tally.h"
 #include "convert/option_text.h"
 #include "convert/read_line.h"
+#include "convert/tallied_line.h"
 
 namespace quillet::convert {
 namespace {
@@ -47,6 +48,15 @@ const char* terminated(std::string_view text, std::span<char> line) {
   return line.data();
 }
 
+// The next line and its tally: in one scan where the reader's buffer holds the line, else as
+// nextLineText and tallyLine give them.
+std::optional<TalliedLine> nextTalliedLine(std::span<char> line, platform::BufferedReader& source) {
+  if (std::optional<TalliedLine> tallied = takeTalliedLine(source)) return tallied;
+  const std::optional<std::string_view> text = nextLineText(line, source);
+  if (!text) return std::nullopt;
+  return TalliedLine{*text, tallyLine(*text), std::nullopt};
+}
+
 }  // namespace
 
 std::int32_t scanSource(const ConversionOptions& options, LabelMode mode,
@@ -60,18 +70,19 @@ std::int32_t scanSource(const ConversionOptions& options, LabelMode mode,
   std::uint64_t countedBlankLines = 0;  // blank record lines among the counted lines
   std::size_t widest = 0;
 
-  for (std::optional<std::string_view> next; (next = nextLineText(line, source)); ++lineCount) {
-    const std::string_view stripped = *next;
+  for (std::optional<TalliedLine> next; (next = nextTalliedLine(line, source)); ++lineCount) {
+    const std::string_view stripped = next->text;
     if (lineCount == 0 && mode == LabelMode::firstLine) {
       if (const std::int32_t status = takeLineLabels(stripped, labelLine, shape)) return status;
     } else if (lineCount == 0 && mode == LabelMode::given) {
       takeGivenLabels(options, shape);
     }
     if (lineCount < firstRecordLine) continue;
-    // One scan tells blank lines and counts the used fields of lines without quotes; a line
-    // with quotes is counted by walking its fields, which reads it without changing it.
-    const LineTally tally = tallyLine(stripped);
+    // One scan tells blank lines and counts the used fields of most lines; a line with quotes
+    // that it cannot count is counted by walking its fields, which reads it without changing it.
+    const LineTally& tally = next->tally;
     const std::size_t used = mode != LabelMode::none ? 0
+                             : next->usedFields      ? *next->usedFields
                              : tally.quoted          ? countUsedFields(terminated(stripped, line))
                                                      : tally.usedFields;
     if (tally.blank) {

@@ -1,8 +1,11 @@
 #include "convert/line_record.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "convert/fields.h"
+#include "format/byte_masks.h"
 #include "format/byte_search.h"
 
 namespace quillet::convert {
@@ -43,23 +46,76 @@ char* putQuoted(const char* text, const char* end, char* out, const char*& next)
   }
 }
 
+// The delimiters and quotes of the 64 bytes of a line from at on; bits past the line's end are
+// clear (the last bytes of a line, fewer than a block, are masked from a copy padded with
+// zeros, so that nothing past the line is read).
+struct BlockMasks {
+  std::uint64_t delimiters;
+  std::uint64_t quotes;
+  bool last;  // the block reaches the line's end
+
+  BlockMasks(const char* at, const char* end) {
+    last = end - at <= static_cast<std::ptrdiff_t>(format::ByteBlock::kSize);
+    if (!last) {
+      take(format::ByteBlock(at));
+      return;
+    }
+    char tail[format::ByteBlock::kSize] = {};
+    std::memcpy(tail, at, static_cast<std::size_t>(end - at));
+    take(format::ByteBlock(tail));
+  }
+
+ private:
+  void take(const format::ByteBlock& block) {
+    delimiters = block.equal(kDelimiter);
+    quotes = block.equal(kQuote);
+  }
+};
+
 }  // namespace
 
+// Blocks without quotes, the common case, give their fields straight from the delimiter mask,
+// each delimiter the lowest bit left; a block with a quote gives one field by the field rules
+// (its text searched for as before), and the next block starts where the next field does.
 std::size_t composeLineRecord(std::string_view line, std::size_t fieldCount, char* out) {
   std::memcpy(out, format::kRecordMarker.data(), format::kRecordMarkerSize);
   char* o = out + format::kRecordMarkerSize;
   const char* end = line.data() + line.size();
   const char* start = line.data();  // nullptr once the line's last field is taken
-  for (std::size_t j = 0; j < fieldCount; ++j) {
-    *o++ = '\0';  // the high byte of the index word, which also ends the text before
-    *o++ = static_cast<char>(j);
-    if (start == nullptr) continue;
+  std::size_t j = 0;
+  while (j < fieldCount && start != nullptr) {
+    const BlockMasks block(start, end);
+    if (block.quotes == 0 && block.delimiters != 0) {
+      const char* base = start;
+      for (std::uint64_t left = block.delimiters; left != 0 && j < fieldCount; ++j) {
+        const char* delimiter = base + std::countr_zero(left);
+        left &= left - 1;
+        *o++ = '\0';  // the high byte of the index word, which also ends the text before
+        *o++ = static_cast<char>(j);
+        o = putPiece(o, start, delimiter, end);
+        start = delimiter + 1;
+      }
+      // The rest of the last block holds neither delimiter nor quote: it is the last field.
+      if (block.last && j < fieldCount) {
+        *o++ = '\0';
+        *o++ = static_cast<char>(j++);
+        o = putPiece(o, start, end, end);
+        start = nullptr;
+      }
+      continue;
+    }
+    *o++ = '\0';
+    *o++ = static_cast<char>(j++);
     if (start < end && *start == kQuote) {
       o = putQuoted(start + 1, end, o, start);
       continue;
     }
     const char* delimiter = format::copyUntil(start, end, kDelimiter, o);
     start = delimiter != end ? delimiter + 1 : nullptr;
+  }
+  for (; j < fieldCount; ++j) {
+    *o++ = '\0';
+    *o++ = static_cast<char>(j);
   }
   *o++ = '\0';
   *o++ = static_cast<char>(format::kFieldListEnd);

@@ -1,9 +1,12 @@
 #include "import/record_reading.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
+#include "format/byte_masks.h"
 #include "format/byte_search.h"
 #include "import/field_reading.h"
 #include "import/import_state.h"
@@ -13,8 +16,11 @@ namespace quillet::import {
 namespace {
 
 // The bytes of a record that the reader's buffer holds, walked with a pointer of its own: most
-// records are read whole from there, each text found with one search that the room it is read
-// into bounds. A field that runs past the buffer or the room is left to readIndexByte and
+// records are read whole from there. The NULs that end the texts are found from 64-byte masks
+// (ByteBlock): the texts of a record follow one another, so each NUL is the lowest bit left in
+// the mask of its block, and one mask serves every text that ends in that block. Short texts
+// are copied without a branch on their length. A field that runs past the buffer or the room,
+// or that comes too close to the buffer's end for a whole block, is left to readIndexByte and
 // readText, from where the walk stopped.
 class BufferedFields {
  public:
@@ -27,29 +33,62 @@ class BufferedFields {
   ~BufferedFields() { importState.file.skip(static_cast<std::size_t>(next_ - begin_)); }
 
   bool empty() const { return next_ == end_; }
-  // The next index byte, taken.
-  int takeIndex() { return static_cast<unsigned char>(*next_++); }
+  // The next index byte, taken. The masks are made anew after it, since the byte may be a NUL.
+  int takeIndex() {
+    block_ = nullptr;
+    return static_cast<unsigned char>(*next_++);
+  }
   // Looks at the next index byte without taking it.
   int peekIndex() const { return static_cast<unsigned char>(*next_); }
 
   // Takes the index byte and the text after it into to (room bytes, at least one), when the
   // text's NUL stands in the buffer within room bytes; gives its length, or -1, taking nothing.
-  std::ptrdiff_t takeText(char* to, std::size_t room) {
+  [[gnu::always_inline]] std::ptrdiff_t takeText(char* to, std::size_t room) {
     const char* text = next_ + 1;
-    const char* limit = text + std::min(static_cast<std::size_t>(end_ - text), room);
-    const char* nul = format::findByte(text, limit, '\0');
-    if (nul == limit) return -1;
+    const char* nul = nextNul(text);
+    if (nul == nullptr) return -1;
     const auto length = static_cast<std::size_t>(nul - text);
-    copyText(to, text, length);
-    to[length] = '\0';
+    if (length >= room) return -1;
+    if (length < 16 && room >= 16 && end_ - text >= 16) {
+      format::copyShortBlended(to, text, length);
+    } else {
+      copyText(to, text, length);
+      to[length] = '\0';
+    }
     next_ = nul + 1;
+    nuls_ &= nuls_ - 1;
     return static_cast<std::ptrdiff_t>(length);
   }
 
  private:
+  // The first NUL at or after text, the first byte after the index byte at next_, from the
+  // masks; nullptr when a block that would hold it does not fit in the buffer.
+  [[gnu::always_inline]] const char* nextNul(const char* text) {
+    if (block_ == nullptr) {
+      if (end_ - next_ < static_cast<std::ptrdiff_t>(format::ByteBlock::kSize)) return nullptr;
+      block_ = next_;
+      nuls_ = format::ByteBlock(block_).equal('\0') & ~1ULL;  // bit 0 is the index byte
+    }
+    while (nuls_ == 0) {
+      const char* following = block_ + format::ByteBlock::kSize;
+      if (end_ - following < static_cast<std::ptrdiff_t>(format::ByteBlock::kSize)) {
+        block_ = nullptr;
+        return nullptr;
+      }
+      block_ = following;
+      // A block can begin at the index byte only, which is no NUL: a NUL there does not match.
+      nuls_ = format::ByteBlock(block_).equal('\0') & ~(block_ < text ? 1ULL : 0ULL);
+    }
+    return block_ + std::countr_zero(nuls_);
+  }
+
   const char* begin_;
   const char* next_;
   const char* end_;
+  // The block of the buffer the masks stand for, or nullptr when none is loaded; nuls_ holds
+  // its NULs after the index byte at next_.
+  const char* block_ = nullptr;
+  std::uint64_t nuls_ = 0;
 };
 
 }  // namespace

@@ -218,3 +218,131 @@ TEST(BulkRecords, SlotsAndPackedGiveWhatTheRulesGiveAroundEveryBoundary) {
 }
 
 }  // namespace records
+
+namespace raw_records {
+
+namespace t = quillet::test;
+
+// A record's fields read one byte at a time from the file's bytes, by the rules: index bytes
+// (0xFF past the end of the file) and texts cut to their room, each ending at its NUL or at the
+// end of the file. Gives the bytes of the slots (each slotSize bytes, starting out as fill with
+// a NUL in the first byte) or of the packed buffer (starting out as fill).
+struct ByteRuleReader {
+  const std::string& file;
+  std::size_t at;
+
+  int index() { return at < file.size() ? static_cast<unsigned char>(file[at++]) : 0xFF; }
+  std::string text(std::size_t size) {
+    std::string out;
+    while (at < file.size() && file[at] != '\0') {
+      if (out.size() + 1 < size) out += file[at];
+      ++at;
+    }
+    if (at < file.size()) ++at;
+    return out;
+  }
+};
+
+std::string slotsByBytes(const std::string& file, std::size_t body, std::int32_t count,
+                         std::int32_t size) {
+  const auto width = static_cast<std::size_t>(size);
+  std::string slots(static_cast<std::size_t>(count) * width, t::SlotBlock::kFill);
+  for (std::int32_t i = 0; i < count; ++i) slots[static_cast<std::size_t>(i) * width] = '\0';
+  ByteRuleReader reader{file, body + 7};  // past the marker and the first index byte's high half
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (reader.index() != i) break;
+    const std::string text = reader.text(width);
+    slots.replace(static_cast<std::size_t>(i) * width, text.size() + 1, text + '\0');
+  }
+  return slots;
+}
+
+std::string packedByBytes(const std::string& file, std::size_t body, std::int32_t count,
+                          std::int32_t size) {
+  std::string out;
+  ByteRuleReader reader{file, body + 7};
+  for (std::int32_t i = 0; i < count && static_cast<std::int32_t>(out.size()) < size; ++i) {
+    const auto room = static_cast<std::size_t>(std::min(1025, size - static_cast<int>(out.size())));
+    out += (reader.index() == i ? reader.text(room) : std::string()) + '\0';
+  }
+  return out;
+}
+
+// Record bodies laid end to end, their NULs falling on and around 16-, 32- and 64-byte
+// boundaries from a record's start and across the reader's 64 KiB buffers; index bytes now and
+// then out of order, a zero or a closing byte early; NUL look-alikes (0x01, 0x80, 0xFF) in the
+// texts; the last text running to the end of the file. Every slot and packed call gives the
+// bytes the byte rules give, slot bytes after each NUL included, and nothing past them changes.
+TEST(BulkRawRecords, GiveTheBytesOfTheByteRulesAroundEveryBoundary) {
+  std::mt19937 random(29);
+  t::RawDatabase db;
+  std::size_t laid = 0;
+  while (laid < 3 * quillet::platform::BufferedReader::kBufferSize) {
+    std::vector<std::pair<unsigned, std::string>> fields;
+    const std::size_t count = 1 + random() % 21;
+    for (unsigned i = 0; i < count; ++i) {
+      unsigned index = i;
+      if (random() % 25 == 0) index = "\x00\x01\x13\xFF"[random() % 4] & 0xFF;
+      std::size_t length = (random() % 5) * 16 + random() % 5;
+      length = length >= 2 ? length - 2 : 0;
+      if (random() % 15 == 0) length = 1000 + random() % 100;
+      std::string text;
+      for (std::size_t k = 0; k < length; ++k) text += "ab\x01\x80\xFFz"[random() % 6];
+      fields.emplace_back(index, text);
+    }
+    db.records.emplace_back(t::kData, t::bodyWithIndexes(fields));
+    laid += db.records.back().body.size();
+  }
+  // The last record ends in a text without a NUL.
+  std::string& last = db.records.back().body;
+  last.resize(last.size() - 2);
+  const std::string file = t::rawFile(db);
+  std::vector<std::size_t> bodies;
+  for (std::size_t at = 78 + 8 * db.records.size() + 2 + 428; const auto& r : db.records) {
+    bodies.push_back(at);
+    at += r.body.size();
+  }
+
+  quillet::test::ScratchDir dir;
+  const std::string path = dir.write("raw.pdb", file);
+  ImportHeader header;
+  ASSERT_EQ(QltDllImportOpen(path.c_str(), &header), 0);
+  for (const std::int32_t size : {1, 15, 16, 17, 32, 33, 64, 65, 1025}) {
+    for (const std::int32_t count : {1, 13, 20}) {
+      t::SlotBlock slots(count, size);
+      const std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(size);
+      std::size_t r = 0;
+      for (std::int32_t status = QltDllGetFirstRecord(slots.slots()); status == 0;
+           status = QltDllGetNextRecord(slots.slots()), ++r) {
+        ASSERT_LT(r, bodies.size());
+        std::string got;
+        for (std::int32_t i = 0; i < count; ++i) got += slots.raw(i);
+        ASSERT_EQ(got, slotsByBytes(file, bodies[r], count, size).substr(0, bytes))
+            << "record " << r << " slots " << count << " x " << size;
+        ASSERT_TRUE(slots.guardIntact());
+        slots.fill();
+      }
+      EXPECT_EQ(r, bodies.size());
+    }
+  }
+  for (const std::int32_t size : {1, 16, 17, 33, 64, 65, 1100, 20 * 1025}) {
+    for (const std::int32_t count : {1, 13, 20}) {
+      t::PackedBlock buffer(size);
+      std::size_t r = 0;
+      for (std::int32_t status = QltDllGetFirstRecordPacked(count, size, buffer.data());
+           status == 0; status = QltDllGetNextRecordPacked(count, size, buffer.data()), ++r) {
+        ASSERT_LT(r, bodies.size());
+        std::string expected = packedByBytes(file, bodies[r], count, size);
+        expected.resize(static_cast<std::size_t>(size) + t::PackedBlock::kGuard,
+                        t::PackedBlock::kFill);
+        ASSERT_EQ(buffer.bytes(expected.size()), expected)
+            << "record " << r << " packed " << count << " in " << size;
+        std::memset(buffer.data(), t::PackedBlock::kFill, static_cast<std::size_t>(size));
+      }
+      EXPECT_EQ(r, bodies.size());
+    }
+  }
+  QltDllImportClose();
+}
+
+}  // namespace raw_records

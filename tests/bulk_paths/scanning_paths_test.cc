@@ -14,6 +14,7 @@
 #include "convert/line_record.h"
 #include "convert/line_tally.h"
 #include "convert/read_line.h"
+#include "convert/tallied_line.h"
 #include "format/database_layout.h"
 #include "platform/buffered_file.h"
 #include "tests/support/scratch_dir.h"
@@ -303,3 +304,87 @@ TEST(LineTally, AgreesWithTheBlankTestAndTheUsedFieldCount) {
     }
   }
 }
+
+namespace tallied_lines {
+
+using quillet::platform::BufferedReader;
+using quillet::platform::File;
+
+struct Seen {
+  std::string text;
+  bool blank;
+  bool quoted;
+  std::size_t used;   // the tally's count, for lines without quotes
+  std::size_t count;  // the used-field count, for every line
+  bool operator==(const Seen&) const = default;
+};
+
+void PrintTo(const Seen& s, std::ostream* os) {
+  *os << testing::PrintToString(s.text) << (s.blank ? " blank" : "") << (s.quoted ? " quoted" : "")
+      << " used " << s.used << " count " << s.count;
+}
+
+// Every line of path with its tally: taken in one scan where takeTalliedLine takes it, else
+// (and always, when fused is false) by nextLineText and tallyLine.
+std::vector<Seen> talliedLines(const std::string& path, bool fused, std::size_t* taken) {
+  BufferedReader source(File::openRead(path.c_str()));
+  EXPECT_TRUE(source.isOpen());
+  std::vector<char> buffer(quillet::convert::kLineBufferSize);
+  std::vector<Seen> lines;
+  for (;;) {
+    std::optional<quillet::convert::TalliedLine> line;
+    if (fused) line = quillet::convert::takeTalliedLine(source);
+    if (line) {
+      ++*taken;
+    } else {
+      const std::optional<std::string_view> text = quillet::convert::nextLineText(buffer, source);
+      if (!text) break;
+      line = quillet::convert::TalliedLine{*text, quillet::convert::tallyLine(*text), {}};
+    }
+    const std::string text(line->text);
+    const std::size_t count = line->usedFields     ? *line->usedFields
+                              : line->tally.quoted ? quillet::convert::countUsedFields(text.c_str())
+                                                   : line->tally.usedFields;
+    lines.push_back({text, line->tally.blank, line->tally.quoted, line->tally.usedFields, count});
+  }
+  return lines;
+}
+
+// Line ends, lone carriage returns and line feeds, zero bytes, delimiters, quoted fields (with
+// commas and doubled quotes, closed or not, followed by a delimiter or not) and stray quotes fall
+// on and around 32- and 64-byte boundaries from a line's start and the 64 KiB buffer's, with
+// lines at and past the line limit; the one scan gives every line, tally and used-field count
+// that the separate scans and the field walk give.
+TEST(TalliedLines, GiveTheTextsAndTalliesOfTheSeparateScans) {
+  quillet::test::ScratchDir dir;
+  std::mt19937 random(31);
+  std::string content;
+  const std::string pieces[] = {
+      "\r\n",     "\n",          "\r",       "\r\r\n", std::string(1, '\0'), ",",
+      ",,,,",     "\"",          "a",        "\xAC",   ",\"a,b\"\",c\",",    ",\"\",",
+      ",\"x\"y,", ",\"\"\"\"\"", ",\"a,\r\n"};
+  while (content.size() < 4 * BufferedReader::kBufferSize) {
+    const std::size_t boundary = 32 * (1 + random() % 5);
+    std::string line(boundary - 3 + random() % 6, 'x');
+    for (char& c : line) c = "ab,,,"[random() % 5];
+    if (random() % 3 == 0) {
+      // Quoted fields with commas and doubled quotes in them, at the line's start too.
+      std::string quoted = "\"";
+      while (quoted.size() < line.size()) quoted += "ab,\"\"\","[random() % 6];
+      line = quoted.substr(0, line.size() - 1) + "\"";
+    }
+    if (random() % 4 == 0) line = std::string(line.size(), ',');
+    for (int k = random() % 3; k > 0; --k)
+      line.insert(random() % line.size(), pieces[random() % std::size(pieces)]);
+    if (random() % 60 == 0)
+      line = std::string(quillet::convert::kMaxLineLength - 3 + random() % 6, 'L');
+    content += line + "\r\n";
+  }
+  content += "last, without its end";
+  const std::string path = dir.write("source.csv", content);
+  std::size_t taken = 0;
+  EXPECT_EQ(talliedLines(path, true, &taken), talliedLines(path, false, &taken));
+  EXPECT_GT(taken, 0u) << "no line was taken in one scan";
+}
+
+}  // namespace tallied_lines
