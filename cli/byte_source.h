@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -19,6 +20,8 @@ class ByteSource {
   virtual bool seek(std::int64_t position) = 0;
   // Reads up to into.size() bytes; gives the number read, 0 at the end, -1 when a read failed.
   virtual std::int64_t read(std::span<char> into) = 0;
+  // What the system says of the file the bytes are read from; nothing when they are no file's.
+  virtual std::optional<platform::FileStatus> status() const { return std::nullopt; }
 };
 
 // Bytes held in memory.
@@ -40,6 +43,7 @@ class FileBytes : public ByteSource {
   bool isOpen() const { return file_.isOpen(); }
   bool seek(std::int64_t position) override { return file_.seek(position); }
   std::int64_t read(std::span<char> into) override { return file_.read(into.data(), into.size()); }
+  std::optional<platform::FileStatus> status() const override { return file_.status(); }
 
  private:
   platform::File file_;

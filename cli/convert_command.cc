@@ -21,6 +21,7 @@
 #include "cli/messages.h"
 #include "cli/password_file.h"
 #include "cli/source_text.h"
+#include "cli/steady_bytes.h"
 #include "convert/output_name.h"
 #include "platform/character_set.h"
 #include "platform/file.h"
@@ -51,6 +52,16 @@ struct ConvertCommand {
 int refuse(const std::string& message) {
   std::fprintf(stderr, "quillet: %s\n", message.c_str());
   return kRefused;
+}
+
+// The source changed between the passes that read it, so that what was checked may not be what
+// would be converted: said on standard error, exit code 1.
+int sourceChanged(const std::string& path) {
+  std::fprintf(stderr,
+               "quillet: %s: it changed while it was read; convert it again when nothing writes "
+               "to it\n",
+               path.c_str());
+  return kFailed;
 }
 
 // The copy of the source in the library's form, removed when the holder goes, and at exit in
@@ -152,26 +163,32 @@ std::string sourceProblem(const std::string& path) {
 
 // The source as the library will read it: the source itself when it is already in the
 // library's form and nothing needs changing, else a copy in that form beside the output.
-// Gives the exit code of a refusal or failure, or 0 with libraryPath set.
+// Gives the exit code of a refusal or failure, or 0 with libraryPath set; when that is the source
+// itself, direct is the source's status as the passes found it.
 // sourceFile and written are the library's names for the source and the database.
 int prepareSource(const ConvertCommand& c, const ConversionSettings& settings,
                   const platform::CharacterSet& device, const platform::CharacterSet* encoding,
                   const std::string& sourceFile, const std::string& written,
-                  std::unique_ptr<TemporaryCopy>& copy, std::string& libraryPath) {
+                  std::unique_ptr<TemporaryCopy>& copy, std::string& libraryPath,
+                  std::optional<platform::FileStatus>& direct) {
   const std::string& path = c.arguments.source;
   if (std::string problem = sourceProblem(sourceFile); !problem.empty()) {
     return refuse(path + ": " + problem);
   }
   // The source is read in pieces, once to find its character set, once to plan and once to
   // write the copy, so that no more than a piece and a row of it is held at a time. The file
-  // is closed when this returns, before the library opens it.
-  FileBytes bytes(platform::File::openRead(sourceFile.c_str()));
-  if (!bytes.isOpen()) return refuse(path + ": it cannot be read; check that it may be read");
+  // is closed when this returns, before the library opens it. Every pass must find the bytes the
+  // first one found (the same size, times and hash), or nothing is converted.
+  FileBytes file(platform::File::openRead(sourceFile.c_str()));
+  if (!file.isOpen()) return refuse(path + ": it cannot be read; check that it may be read");
+  SteadyBytes bytes(file);
   auto examined = examineSource(bytes, encoding, device);
+  if (bytes.changed()) return sourceChanged(path);
   if (auto* problem = std::get_if<std::string>(&examined)) return refuse(path + ": " + *problem);
   const SourceCoding& coding = std::get<SourceCoding>(examined);
   DecodedText text(bytes, coding);
   auto readProblem = [&]() -> int {
+    if (bytes.changed()) return sourceChanged(path);
     return text.problem() ? refuse(path + ": " + *text.problem()) : kDone;
   };
 
@@ -206,8 +223,11 @@ int prepareSource(const ConvertCommand& c, const ConversionSettings& settings,
   for (const std::string& warning : plan.warnings) {
     std::fprintf(stderr, "quillet: %s: warning: %s\n", path.c_str(), warning.c_str());
   }
-  if (plan.direct) {
+  // The library reads the source itself, so that it can be found unchanged only by its status:
+  // where the system cannot tell it, the copy goes instead.
+  if (plan.direct && bytes.firstStatus()) {
     libraryPath = sourceFile;
+    direct = bytes.firstStatus();
     return kDone;
   }
 
@@ -221,6 +241,12 @@ int prepareSource(const ConvertCommand& c, const ConversionSettings& settings,
   }
   copy = std::make_unique<TemporaryCopy>(made.path);
   const bool wrote = writeForm(source, form, plan, made.file);
+  // The copy ends at the last row that is not blank; the rest is read too, so that this pass is
+  // compared whole with the first.
+  if (wrote) {
+    while (!text.next().empty()) {
+    }
+  }
   if (const int code = readProblem(); code != kDone) return code;
   if (!wrote || !made.file.close()) {
     std::fprintf(stderr,
@@ -314,14 +340,16 @@ int runConvert(ConvertCommand& c) {
 
   std::unique_ptr<TemporaryCopy> copy;
   std::string libraryPath = source.path;
+  std::optional<platform::FileStatus> direct;
   if (c.raw) {
     if (isFolder(source.path)) return refuse(a.source + ": it is a folder; give the text file");
   } else if (const int code = prepareSource(c, settings, *device, encoding, source.path,
-                                            libraryWritten, copy, libraryPath);
+                                            libraryWritten, copy, libraryPath, direct);
              code != kDone) {
     return code;
   }
 
+  if (direct && !stillAsSeen(source.path.c_str(), *direct)) return sourceChanged(a.source);
   const int32_t job = QltDllPrep(libraryPath.c_str());
   if (job == 0) {
     std::fprintf(stderr, "quillet: cannot prepare the conversion of %s: %s\n", a.source.c_str(),
@@ -343,6 +371,19 @@ int runConvert(ConvertCommand& c) {
   const int32_t lastError = QltDllLastError();
   QltDllReset(0);
   copy.reset();
+  // The library read the source itself: changed since the passes, it may have read what they
+  // never checked. A database it wrote is whole and has replaced any earlier one, so it is kept
+  // (removing it would not bring that one back), but the exit status says not to trust it.
+  if (direct && !stillAsSeen(source.path.c_str(), *direct)) {
+    if (status != 0 && status != QLT_CONV_INSTALL) return sourceChanged(a.source);
+    const bool queued = status == 0 && settings.options.installAfter != 0;
+    std::fprintf(stderr,
+                 "quillet: %s: it changed while it was read; %s was written%s%s but may not hold "
+                 "it as it was checked; convert it again when nothing writes to it\n",
+                 a.source.c_str(), written.c_str(), queued ? " and queued for " : "",
+                 queued ? c.installUser.c_str() : "");
+    return kFailed;
+  }
   if (status == QLT_CONV_INSTALL) {
     const InstallFacts facts = gatherInstallFacts();
     std::fprintf(stderr,

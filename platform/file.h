@@ -16,6 +16,16 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// What the system says of a file at one moment. A write to it changes its change time (and, as
+// a rule, its modification time or size); another file put under its name has another identity.
+struct FileStatus {
+  FileIdentity identity;
+  std::int64_t size = 0;
+  std::int64_t modified = 0;  // the last write, in the system's own units
+  std::int64_t changed = 0;   // the last change of its data or attributes, in the system's units
+  bool operator==(const FileStatus&) const = default;
+};
+
 // An open file of the operating system, closed when the holder goes. Reads and writes go
 // straight to the system; callers buffer where they need to.
 class File {
@@ -77,6 +87,9 @@ class File {
 
   // The identity of the open file; nothing when the system cannot tell.
   std::optional<FileIdentity> identity() const;
+
+  // The open file's identity, size and times; nothing when the system cannot tell.
+  std::optional<FileStatus> status() const;
 
   // Closes the file; false when the system reports that closing failed. Closing a closed
   // holder succeeds.

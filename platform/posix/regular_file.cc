@@ -42,4 +42,19 @@ std::optional<FileIdentity> File::identity() const {
                       static_cast<std::uint64_t>(info.st_ino)};
 }
 
+std::optional<FileStatus> File::status() const {
+  struct stat info;
+  if (handle_ == kClosed || ::fstat(static_cast<int>(handle_), &info) != 0) return std::nullopt;
+  auto nanoseconds = [](const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
+  FileStatus status;
+  status.identity = {static_cast<std::uint64_t>(info.st_dev),
+                     static_cast<std::uint64_t>(info.st_ino)};
+  status.size = static_cast<std::int64_t>(info.st_size);
+  status.modified = nanoseconds(info.st_mtim);
+  status.changed = nanoseconds(info.st_ctim);
+  return status;
+}
+
 }  // namespace quillet::platform

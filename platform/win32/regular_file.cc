@@ -39,4 +39,26 @@ std::optional<FileIdentity> File::identity() const {
                       (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+std::optional<FileStatus> File::status() const {
+  const HANDLE f = reinterpret_cast<HANDLE>(handle_);
+  BY_HANDLE_FILE_INFORMATION info;
+  FILE_BASIC_INFO times;
+  if (handle_ == kClosed || !GetFileInformationByHandle(f, &info)) return std::nullopt;
+  // The change time is not in the first answer; where the system cannot give it, the
+  // modification time stands for it.
+  if (!GetFileInformationByHandleEx(f, FileBasicInfo, &times, sizeof times)) {
+    times.LastWriteTime.LowPart = info.ftLastWriteTime.dwLowDateTime;
+    times.LastWriteTime.HighPart = static_cast<LONG>(info.ftLastWriteTime.dwHighDateTime);
+    times.ChangeTime = times.LastWriteTime;
+  }
+  FileStatus status;
+  status.identity = {info.dwVolumeSerialNumber,
+                     (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  status.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) |
+                                          info.nFileSizeLow);
+  status.modified = times.LastWriteTime.QuadPart;
+  status.changed = times.ChangeTime.QuadPart;
+  return status;
+}
+
 }  // namespace quillet::platform
