@@ -9,19 +9,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/scenario_support.cmake)
 set(failures "")
 set(golden "${SOURCE_DIR}/tests/cli/golden")
 
-# run(<expected exit> <regex for stdout and stderr together> args...)
-function(run expect pattern)
-  execute_process(COMMAND ${EMULATOR} ${TOOL} ${ARGN}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(REPLACE "\r" "" text "${out}${err}")
-  if(NOT status EQUAL expect)
-    list(APPEND failures "quillet ${ARGN}: exit ${status}, ${expect} expected: ${text}")
-  elseif(NOT text MATCHES "${pattern}")
-    list(APPEND failures "quillet ${ARGN}: output does not match ${pattern}: ${text}")
-  endif()
-  set(failures "${failures}" PARENT_SCOPE)
-endfunction()
-
 function(expect_same written wanted)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${written}" "${wanted}"
                   RESULT_VARIABLE differ)

@@ -10,19 +10,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/scenario_support.cmake)
 set(ENV{LC_ALL} C.UTF-8)
 set(failures "")
 
-# run(<expected exit> <regex for stdout and stderr together> args...)
-function(run expect pattern)
-  execute_process(COMMAND ${EMULATOR} ${TOOL} ${ARGN}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(REPLACE "\r" "" text "${out}${err}")
-  if(NOT status EQUAL expect)
-    list(APPEND failures "quillet ${ARGN}: exit ${status}, ${expect} expected: ${text}")
-  elseif(NOT text MATCHES "${pattern}")
-    list(APPEND failures "quillet ${ARGN}: output does not match ${pattern}: ${text}")
-  endif()
-  set(failures "${failures}" PARENT_SCOPE)
-endfunction()
-
 # expect_holds(<file> <hex bytes>): the file exists and holds those bytes somewhere.
 function(expect_holds path hex)
   if(NOT EXISTS "${path}")

@@ -26,21 +26,6 @@ macro(fail message)
   list(APPEND failures "${message}")
 endmacro()
 
-# run(<expected exit: 0 or FAIL> <regex for stdout and stderr together> args...)
-function(run expect pattern)
-  execute_process(COMMAND ${EMULATOR} ${TOOL} ${ARGN}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(REPLACE "\r" "" text "${out}${err}")
-  if(expect STREQUAL "FAIL" AND status EQUAL 0)
-    set(failures ${failures} "quillet ${ARGN}: succeeded, failure expected: ${text}" PARENT_SCOPE)
-  elseif(NOT expect STREQUAL "FAIL" AND NOT status EQUAL 0)
-    set(failures ${failures} "quillet ${ARGN}: exit ${status}: ${text}" PARENT_SCOPE)
-  elseif(NOT text MATCHES "${pattern}")
-    set(failures ${failures} "quillet ${ARGN}: output does not match ${pattern}: ${text}"
-        PARENT_SCOPE)
-  endif()
-endfunction()
-
 # A path as the tool prints it, as a regex.
 function(shown_path out path)
   tool_path(native "${path}")
