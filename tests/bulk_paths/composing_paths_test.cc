@@ -94,10 +94,10 @@ void expectSameRecords(const std::string& content) {
 // ends and zero bytes to stray and unclosed quotes.
 const std::string kFillers[] = {"ab,cd,,e", "\"a,b\",\"c\"\"d\",", "\"\"\"x\"\"\",,\"\",",
                                 "\"long, quoted field with no end"};
-const std::string kPieces[] = {",",       "\"",     "\"\"",       "\",",       "\"\",",
-                               "\",\"",   "\"x\"y", "a\"b",       "\"\"\"\"",  ",\"a,b\",",
-                               "\r\n",    "\n",     "\r",         "\r\r\n",    std::string(1, '\0'),
-                               "\xAC\xFF", ",,,,",  "\",\r\n,\"", "\"\r\n\"x"};
+const std::string kPieces[] = {",",        "\"",     "\"\"",       "\",",      "\"\",",
+                               "\",\"",    "\"x\"y", "a\"b",       "\"\"\"\"", ",\"a,b\",",
+                               "\r\n",     "\n",     "\r",         "\r\r\n",   std::string(1, '\0'),
+                               "\xAC\xFF", ",,,,",   "\",\r\n,\"", "\"\r\n\"x"};
 
 // Each piece at and around 32-, 64-, 96- and 128-byte boundaries from a line's start, after
 // fillers of plain fields, quoted fields with commas and doubled quotes, and a quoted field left
