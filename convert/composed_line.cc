@@ -73,6 +73,13 @@ class RecordComposer {
     j_ = j;
   }
 
+  // The block at b, all of it text of the line without delimiters or quotes.
+  void takeText(const char* b) {
+    if (j_ == fieldCount_) return;
+    std::memcpy(o_, b, kBlock);
+    o_ += kBlock;
+  }
+
   // Ends the record: the fields the line did not reach are empty. Gives its size.
   std::size_t finish(const char* out) {
     for (std::size_t j = j_ + 1; j < fieldCount_; ++j) {
@@ -99,8 +106,18 @@ std::optional<ComposedLine> takeComposedLine(platform::BufferedReader& source,
   RecordComposer record(fieldCount, out);
   QuoteParity parity;
   std::uint64_t others = 0;  // any character that is not a delimiter
+  bool textAlone = false;    // the block before held nothing but text
   for (std::size_t at = 0; at + kReadable <= bytes.size(); at += kBlock) {
     const format::ByteBlock block(line + at);
+    // Long fields give blocks of text alone one after the other: after one, the next is first
+    // checked for any byte that matters at all.
+    // Such a block leaves the quotes' parity as it was: the one before ended on no delimiter and
+    // no quote.
+    if (textAlone && !block.holdsAny('\n', '\0', kDelimiter, kQuote)) {
+      record.takeText(line + at);
+      if (at + kBlock >= kMaxLineLength) return std::nullopt;
+      continue;
+    }
     const std::uint64_t feeds = block.equal('\n');
     // A line feed at a block's start leaves its carriage return in the block before, already
     // taken as text: that line is left to the plain scans.
@@ -110,9 +127,11 @@ std::optional<ComposedLine> takeComposedLine(platform::BufferedReader& source,
     if (format::bitsBelow(block.equal('\0'), feed) != 0) return std::nullopt;
     const std::uint64_t text = format::bitsBelow(~0ULL, textEnd);
     const std::uint64_t commas = block.equal(kDelimiter) & text;
-    const QuoteParity::Block fields = parity.next(text, commas, block.equal(kQuote) & text);
+    const std::uint64_t quotes = block.equal(kQuote) & text;
+    const QuoteParity::Block fields = parity.next(text, commas, quotes);
     if (parity.broken()) return std::nullopt;
     others |= text & ~commas;
+    textAlone = feed == 64 && (commas | quotes) == 0;
     record.take(line + at, textEnd, fields);
     if (feed == 64) {
       if (at + kBlock >= kMaxLineLength) return std::nullopt;

@@ -25,8 +25,16 @@ std::optional<TalliedLine> takeTalliedLine(platform::BufferedReader& source) {
   std::size_t lastOther = 0;  // one past the last character that is not a delimiter; 0: none
   std::uint64_t quotes = 0;
   QuoteParity parity;
+  bool textAlone = false;  // the block before held nothing but text
   for (std::size_t at = 0; at + kBlock <= bytes.size(); at += kBlock) {
     const format::ByteBlock block(line + at);
+    // After a block of text alone (long fields), the next is first checked for any byte that
+    // matters at all; such a block leaves the quotes' parity as it was.
+    if (textAlone && !block.holdsAny('\n', '\0', kDelimiter, kQuote)) {
+      lastOther = at + kBlock;
+      if (at + kBlock >= kMaxLineLength) return std::nullopt;
+      continue;
+    }
     const std::uint64_t feeds = block.equal('\n');
     const std::uint64_t zeros = block.equal('\0');
     // Up to the first line feed; one at a block's start leaves its carriage return in the
@@ -40,6 +48,7 @@ std::optional<TalliedLine> takeTalliedLine(platform::BufferedReader& source) {
     const std::uint64_t quoteBits = block.equal(kQuote) & text;
     const std::uint64_t hits = parity.next(text, commas, quoteBits).delimiters;
     quotes |= quoteBits;
+    textAlone = feed == 64 && (commas | quoteBits) == 0;
     const std::uint64_t others = text & ~hits;
     delimiters += format::countBits(hits);
     if (others != 0) lastOther = at + 64 - static_cast<std::size_t>(std::countl_zero(others));

@@ -12,6 +12,7 @@
 #include "convert/line_record.h"
 #include "convert/read_line.h"
 #include "platform/buffered_file.h"
+#include "tests/bulk_paths/block_edge_lines.h"
 #include "tests/bulk_paths/record_by_rule.h"
 #include "tests/support/scratch_dir.h"
 
@@ -92,19 +93,25 @@ void expectSameRecords(const std::string& content) {
 
 // Fillers that keep to the simple pattern of quotes, and pieces that do or do not, from line
 // ends and zero bytes to stray and unclosed quotes.
-const std::string kFillers[] = {"ab,cd,,e", "\"a,b\",\"c\"\"d\",", "\"\"\"x\"\"\",,\"\",",
-                                "\"long, quoted field with no end"};
-const std::string kPieces[] = {",",        "\"",     "\"\"",       "\",",      "\"\",",
-                               "\",\"",    "\"x\"y", "a\"b",       "\"\"\"\"", ",\"a,b\",",
-                               "\r\n",     "\n",     "\r",         "\r\r\n",   std::string(1, '\0'),
-                               "\xAC\xFF", ",,,,",   "\",\r\n,\"", "\"\r\n\"x"};
+const std::string kFillers[] = {"ab,cd,,e",
+                                "\"a,b\",\"c\"\"d\",",
+                                "\"\"\"x\"\"\",,\"\",",
+                                "\"long, quoted field with no end",
+                                std::string(150, 'w') + ",",
+                                "\"" + std::string(150, 'q') + "\","};
+const std::string kPieces[] = {
+    ",",        "\"",     "\"\"",       "\",",       "\"\",",
+    "\",\"",    "\"x\"y", "a\"b",       "\"\"\"\"",  ",\"a,b\",",
+    "\r\n",     "\n",     "\r",         "\r\r\n",    std::string(1, '\0'),
+    "\xAC\xFF", ",,,,",   "\",\r\n,\"", "\"\r\n\"x", "\"" + std::string(140, 'y')};
 
-// Each piece at and around 32-, 64-, 96- and 128-byte boundaries from a line's start, after
-// fillers of plain fields, quoted fields with commas and doubled quotes, and a quoted field left
-// open; the lines run through several of the reader's 64 KiB buffers.
+// Each piece at and around 32- and 64-byte boundaries from a line's start, after fillers of
+// plain fields, quoted fields with commas and doubled quotes, a quoted field left open and long
+// fields whose blocks hold text alone; the lines run through several of the reader's 64 KiB
+// buffers.
 TEST(ComposedLines, GiveTheRecordsOfSplittingAtEveryBoundary) {
   std::string content;
-  for (const std::size_t boundary : {32u, 64u, 96u, 128u}) {
+  for (const std::size_t boundary : {32u, 64u, 96u, 128u, 192u, 256u}) {
     for (std::size_t offset = boundary - 4; offset <= boundary + 4; ++offset) {
       for (const std::string& filler : kFillers) {
         for (const std::string& piece : kPieces) {
@@ -135,12 +142,19 @@ TEST(ComposedLines, GiveTheRecordsOfSplittingForLinesOfEveryShape) {
       line = quoted.substr(0, line.size() - 1) + "\"";
     }
     if (random() % 5 == 0) line = std::string(line.size(), ',');
-    if (random() % 4 == 0) line.insert(random() % line.size(), kPieces[random() % 19]);
+    if (random() % 4 == 0)
+      line.insert(random() % line.size(), kPieces[random() % std::size(kPieces)]);
     if (random() % 80 == 0) line = std::string(kMaxLineLength - 4 + random() % 8, 'L');
     content += line + "\r\n";
   }
   content += "\"last\",without its end";
   expectSameRecords(content);
+}
+
+// A block of text alone after another is copied whole without its masks: quotes at a block's end
+// before it still decide the fields.
+TEST(ComposedLines, GiveTheRecordsOfSplittingForTextAloneAfterAQuote) {
+  expectSameRecords(quillet::test::textAloneAfterQuotes());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "convert/read_line.h"
 #include "convert/tallied_line.h"
 #include "platform/buffered_file.h"
+#include "tests/bulk_paths/block_edge_lines.h"
 #include "tests/bulk_paths/record_by_rule.h"
 #include "tests/support/scratch_dir.h"
 
@@ -362,6 +363,19 @@ TEST(TalliedLines, GiveTheTextsAndTalliesOfTheSeparateScans) {
     content += line + "\r\n";
   }
   content += "last, without its end";
+  const std::string path = dir.write("source.csv", content);
+  std::size_t taken = 0;
+  EXPECT_EQ(talliedLines(path, true, &taken), talliedLines(path, false, &taken));
+  EXPECT_GT(taken, 0u) << "no line was taken in one scan";
+}
+
+// A block of text alone is checked for any byte that matters only after another such block; a
+// closing quote at a block's end, before blocks of text alone, still breaks the pattern, an
+// opening one still keeps the commas after it inside quotes, and trailing delimiters after such
+// blocks still do not count.
+TEST(TalliedLines, TextAloneAfterAQuoteAtABlocksEndKeepsTheQuotesParity) {
+  quillet::test::ScratchDir dir;
+  const std::string content = quillet::test::textAloneAfterQuotes();
   const std::string path = dir.write("source.csv", content);
   std::size_t taken = 0;
   EXPECT_EQ(talliedLines(path, true, &taken), talliedLines(path, false, &taken));
