@@ -157,4 +157,33 @@ TEST(ComposedLines, GiveTheRecordsOfSplittingForTextAloneAfterAQuote) {
   expectSameRecords(quillet::test::textAloneAfterQuotes());
 }
 
+// A line is composed in one scan only while the reader's buffer holds 80 bytes from each of its
+// blocks' starts, as the copies of 16 bytes read past a block's end: lines of several lengths end
+// at and just before the ends of full 64 KiB buffers, where reading further would leave the
+// buffer.
+TEST(ComposedLines, GiveTheRecordsOfSplittingAtTheEndsOfTheReadersBuffers) {
+  const std::string pattern = "\"ab,\"\"c\",de,";
+  std::string content;
+  std::size_t buffers = 0;
+  for (const std::size_t shift : {0u, 1u, 2u, 8u, 15u, 16u, 17u, 40u}) {
+    for (const std::size_t length : {63u, 64u, 65u, 100u, 127u, 128u, 129u, 150u}) {
+      // Quoted lines of 100 bytes and a plain one, then the line that ends shift bytes before the
+      // buffer's end, and shift bytes of the next line.
+      const std::size_t end = ++buffers * BufferedReader::kBufferSize - shift;
+      const std::size_t lastStart = end - length - 2;
+      while (lastStart - content.size() >= 100 + 10) {
+        content += "\"" + std::string(96, 'f') + "\"\r\n";
+      }
+      content += std::string(lastStart - content.size() - 2, 'g') + "\r\n";
+      std::string line;
+      while (line.size() < length) line += pattern;
+      line.resize(length);
+      content += line + "\r\n";
+      content += std::string(shift, 'h');
+    }
+  }
+  content += "\r\n";
+  expectSameRecords(content);
+}
+
 }  // namespace
