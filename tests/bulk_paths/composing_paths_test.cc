@@ -172,9 +172,9 @@ TEST(ComposedLines, GiveTheRecordsOfSplittingAtTheEndsOfTheReadersBuffers) {
       const std::size_t end = ++buffers * BufferedReader::kBufferSize - shift;
       const std::size_t lastStart = end - length - 2;
       while (lastStart - content.size() >= 100 + 10) {
-        content += "\"" + std::string(96, 'f') + "\"\r\n";
+        content.append(1, '"').append(96, 'f').append("\"\r\n");
       }
-      content += std::string(lastStart - content.size() - 2, 'g') + "\r\n";
+      content.append(lastStart - content.size() - 2, 'g').append("\r\n");
       std::string line;
       while (line.size() < length) line += pattern;
       line.resize(length);
