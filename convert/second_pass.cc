@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "convert/composed_line.h"
 #include "convert/fields.h"
 #include "convert/line_record.h"
 #include "convert/read_line.h"
@@ -25,17 +26,27 @@ std::int32_t streamRecords(const ConversionOptions& options, LabelMode mode,
   // The lines still to come that give records; a skipped blank line is one less.
   std::uint64_t recordLines = shape.recordCount;
   while (rows < recordLines && rows < planned) {
-    const std::optional<std::string_view> next = nextLineText(line, source);
-    if (!next) break;
-    const std::string_view stripped = *next;
-    if (skipBlank && isBlankLine(stripped)) {
-      --recordLines;
-      continue;
+    // Most lines are found and composed in one scan of the reader's buffer; the others are
+    // read and then composed.
+    std::size_t size = 0;
+    if (const std::optional<ComposedLine> composed =
+            takeComposedLine(source, shape.fieldCount, into)) {
+      if (skipBlank && composed->blank) {
+        --recordLines;
+        continue;
+      }
+      size = composed->size;
+    } else {
+      const std::optional<std::string_view> next = nextLineText(line, source);
+      if (!next) break;
+      const std::string_view stripped = *next;
+      if (skipBlank && isBlankLine(stripped)) {
+        --recordLines;
+        continue;
+      }
+      if (db != nullptr) size = composeLineRecord(stripped, shape.fieldCount, into);
     }
-    if (db != nullptr) {
-      const std::size_t size = composeLineRecord(stripped, shape.fieldCount, into);
-      db->writeRecordBody(format::RecordCategory::kDataRecords, {into, size});
-    }
+    if (db != nullptr) db->writeRecordBody(format::RecordCategory::kDataRecords, {into, size});
     ++rows;
   }
   return source.failed() ? QLT_CONV_SOURCE : 0;

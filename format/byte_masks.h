@@ -63,6 +63,21 @@ class ByteBlock {
 #endif
   }
 
+  // Whether any byte equals one of cs: one mask for them all, cheaper than a mask for each
+  // when the answer is mostly no.
+  template <typename... Chars>
+  bool holdsAny(Chars... cs) const {
+#if defined(__SSE2__)
+    __m128i any = _mm_setzero_si128();
+    for (int i = 0; i < 4; ++i) {
+      ((any = _mm_or_si128(any, _mm_cmpeq_epi8(v_[i], _mm_set1_epi8(cs)))), ...);
+    }
+    return _mm_movemask_epi8(any) != 0;
+#else
+    return (equal(cs) | ...) != 0;
+#endif
+  }
+
  private:
 #if defined(__SSE2__)
   __m128i v_[4];

@@ -1,5 +1,6 @@
 #include "format/record_entry.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -21,11 +22,19 @@ bool writeRecordList(std::span<const RecordEntry> entries, std::size_t dataRecor
   if (dataRecordCount > entries.size() || entries.size() - dataRecordCount < kSpecialRecordCount) {
     return false;
   }
-  for (std::size_t i = 0; i < dataRecordCount + kSpecialRecordCount; ++i) {
-    std::array<unsigned char, kEntrySize> bytes;
-    std::memcpy(bytes.data(), &entries[i], kEntrySize);
-    storeFile32(&bytes[kEntryOffsetAt], entries[i].offset);
-    if (!out.write(bytes.data(), bytes.size())) return false;
+  // The entries go out 4 KiB at a time: one write of 8 bytes per entry cost more than laying
+  // the entries down.
+  constexpr std::size_t kChunkEntries = 512;
+  std::array<unsigned char, kChunkEntries * kEntrySize> chunk;
+  const std::size_t count = dataRecordCount + kSpecialRecordCount;
+  for (std::size_t first = 0; first < count; first += kChunkEntries) {
+    const std::size_t n = std::min(kChunkEntries, count - first);
+    for (std::size_t i = 0; i < n; ++i) {
+      unsigned char* bytes = chunk.data() + i * kEntrySize;
+      std::memcpy(bytes, &entries[first + i], kEntrySize);
+      storeFile32(bytes + kEntryOffsetAt, entries[first + i].offset);
+    }
+    if (!out.write(chunk.data(), n * kEntrySize)) return false;
   }
   return true;
 }

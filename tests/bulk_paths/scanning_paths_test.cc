@@ -15,8 +15,9 @@
 #include "convert/line_tally.h"
 #include "convert/read_line.h"
 #include "convert/tallied_line.h"
-#include "format/database_layout.h"
 #include "platform/buffered_file.h"
+#include "tests/bulk_paths/block_edge_lines.h"
+#include "tests/bulk_paths/record_by_rule.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -195,25 +196,6 @@ TEST(PlainFields, EndAtTheFirstDelimiterOrTheLinesEnd) {
 
 }  // namespace
 
-// The record body of a line by the rules themselves: the line split in place on a copy, then
-// each cell written up to its terminating zero.
-std::string recordByRule(const std::string& line, std::size_t fieldCount) {
-  std::vector<char> copy(line.begin(), line.end());
-  copy.push_back('\0');
-  std::vector<const char*> cells(fieldCount);
-  quillet::convert::splitRecord(copy.data(), cells);
-  std::string body(reinterpret_cast<const char*>(quillet::format::kRecordMarker.data()),
-                   quillet::format::kRecordMarkerSize);
-  for (std::size_t j = 0; j < fieldCount; ++j) {
-    body += '\0';
-    body += static_cast<char>(j);
-    body += cells[j];
-  }
-  body += '\0';
-  body += static_cast<char>(quillet::format::kFieldListEnd);
-  return body;
-}
-
 std::string recordByComposing(const std::string& line, std::size_t fieldCount) {
   std::vector<char> out(quillet::convert::lineRecordBound(line.size()));
   const std::size_t size = quillet::convert::composeLineRecord(line, fieldCount, out.data());
@@ -242,7 +224,7 @@ TEST(ComposedRecords, AgreeWithSplittingAtEveryBoundary) {
           const std::size_t tail = random() % 70;
           for (std::size_t i = 0; i < tail; ++i) line += "a,\"b"[random() % 4];
           for (const std::size_t fields : {0u, 1u, 7u, 20u}) {
-            ASSERT_EQ(recordByComposing(line, fields), recordByRule(line, fields))
+            ASSERT_EQ(recordByComposing(line, fields), quillet::test::recordByRule(line, fields))
                 << testing::PrintToString(line) << " with " << fields << " fields";
           }
         }
@@ -271,7 +253,7 @@ TEST(ComposedRecords, AgreeWithSplittingOnLinesOfEveryShape) {
   };
   for (const std::string& line : lines) {
     for (const std::size_t fields : {0u, 1u, 2u, 3u, 20u}) {
-      ASSERT_EQ(recordByComposing(line, fields), recordByRule(line, fields))
+      ASSERT_EQ(recordByComposing(line, fields), quillet::test::recordByRule(line, fields))
           << testing::PrintToString(line.substr(0, 40)) << " with " << fields << " fields";
     }
   }
@@ -381,6 +363,19 @@ TEST(TalliedLines, GiveTheTextsAndTalliesOfTheSeparateScans) {
     content += line + "\r\n";
   }
   content += "last, without its end";
+  const std::string path = dir.write("source.csv", content);
+  std::size_t taken = 0;
+  EXPECT_EQ(talliedLines(path, true, &taken), talliedLines(path, false, &taken));
+  EXPECT_GT(taken, 0u) << "no line was taken in one scan";
+}
+
+// A block of text alone is checked for any byte that matters only after another such block; a
+// closing quote at a block's end, before blocks of text alone, still breaks the pattern, an
+// opening one still keeps the commas after it inside quotes, and trailing delimiters after such
+// blocks still do not count.
+TEST(TalliedLines, TextAloneAfterAQuoteAtABlocksEndKeepsTheQuotesParity) {
+  quillet::test::ScratchDir dir;
+  const std::string content = quillet::test::textAloneAfterQuotes();
   const std::string path = dir.write("source.csv", content);
   std::size_t taken = 0;
   EXPECT_EQ(talliedLines(path, true, &taken), talliedLines(path, false, &taken));

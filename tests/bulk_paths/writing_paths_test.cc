@@ -3,9 +3,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "format/byte_order.h"
+#include "format/database_layout.h"
 #include "format/field_list.h"
+#include "format/record_entry.h"
 #include "platform/buffered_file.h"
 #include "tests/support/scratch_dir.h"
 
@@ -98,6 +101,37 @@ TEST(BulkWrite, TextsAndViewsGiveTheSameFieldList) {
                                std::string("\x00\x02", 2) + std::string("\x00\x03", 2) +
                                "\xFF\x80 end" + std::string("\x00\xFF", 2);
   EXPECT_EQ(bytes, expected);
+}
+
+// The record list is laid down a few KiB at a time: lists of every length around one, two and
+// many chunks give, entry after entry, the offset in big-endian order, the attributes and the
+// unique ID.
+TEST(BulkWrite, RecordListsOfEveryLengthGiveEachEntryInOrder) {
+  ASSERT_TRUE(quillet::format::probeByteOrder());
+  quillet::test::ScratchDir dir;
+  const std::string path = dir.path("list.bin");
+  for (const std::size_t count : {4u, 5u, 511u, 512u, 513u, 1023u, 1024u, 1025u, 65535u}) {
+    std::vector<quillet::format::RecordEntry> entries(count + 1);
+    std::string expected;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const auto n = static_cast<std::uint32_t>(i);
+      entries[i].offset = 0x9A000000u + n * 0x00010203u;
+      entries[i].attributes = static_cast<std::uint8_t>(n * 7);
+      ASSERT_TRUE(quillet::format::setUniqueId(entries, i, 0xFFFFFFu - n));
+      if (i == count) break;  // the entry after the list is not written
+      for (const int shift : {24, 16, 8, 0})
+        expected += static_cast<char>(entries[i].offset >> shift);
+      expected += static_cast<char>(entries[i].attributes);
+      for (const int shift : {16, 8, 0}) expected += static_cast<char>((0xFFFFFFu - n) >> shift);
+    }
+    {
+      BufferedWriter out(File::create(path.c_str()));
+      EXPECT_TRUE(quillet::format::writeRecordList(
+          entries, count - quillet::format::kSpecialRecordCount, out));
+      EXPECT_TRUE(out.close());
+    }
+    ASSERT_EQ(quillet::test::readFile(path), expected) << count << " entries";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+#include "convert/composed_line.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#include "convert/fields.h"
+#include "convert/quote_parity.h"
+#include "convert/read_line.h"
+#include "format/byte_masks.h"
+#include "format/database_layout.h"
+
+namespace quillet::convert {
+namespace {
+
+constexpr std::size_t kBlock = format::ByteBlock::kSize;
+// Runs are copied 16 bytes at a time, so that a run that ends at a block's end reads up to 16
+// bytes past it.
+constexpr std::size_t kReadable = kBlock + 16;
+
+// Copies the n bytes at from to out, in stores of 16 bytes (at least one), and gives the end of
+// the copy.
+char* copyRun(char* out, const char* from, std::size_t n) {
+  std::size_t done = 0;
+  do {
+    std::memcpy(out + done, from + done, 16);
+    done += 16;
+  } while (done < n);
+  return out + n;
+}
+
+// Writes the text pieces of a line's record, block by block. Each block's delimiters and
+// dropped quotes are its events: the bytes between two events are copied as one run, and each
+// delimiter starts the next field with its index word.
+class RecordComposer {
+ public:
+  RecordComposer(std::size_t fieldCount, char* out) : fieldCount_(fieldCount), o_(out) {
+    std::memcpy(o_, format::kRecordMarker.data(), format::kRecordMarkerSize);
+    o_ += format::kRecordMarkerSize;
+    if (fieldCount_ > 0) {
+      *o_++ = '\0';
+      *o_++ = '\0';
+    }
+  }
+
+  // The block at b (kReadable bytes readable) whose first textEnd bytes belong to the line.
+  void take(const char* b, unsigned textEnd, const QuoteParity::Block& block) {
+    if (j_ == fieldCount_) return;
+    std::uint64_t events = block.delimiters | block.dropped;
+    unsigned run = 0;
+    char* o = o_;
+    std::size_t j = j_;
+    while (events != 0) {
+      const auto k = static_cast<unsigned>(std::countr_zero(events));
+      events &= events - 1;
+      o = copyRun(o, b + run, k - run);
+      run = k + 1;
+      // An index word is written either way and kept only for a delimiter, so that the choice
+      // costs no branch; a quote's is overwritten by what comes next.
+      const std::size_t delimiter = (block.delimiters >> k) & 1;
+      j += delimiter;
+      if (j == fieldCount_) {
+        o_ = o;
+        j_ = j;
+        return;
+      }
+      o[0] = '\0';
+      o[1] = static_cast<char>(j);
+      o += 2 * delimiter;
+    }
+    o_ = copyRun(o, b + run, textEnd - run);
+    j_ = j;
+  }
+
+  // The block at b, all of it text of the line without delimiters or quotes.
+  void takeText(const char* b) {
+    if (j_ == fieldCount_) return;
+    std::memcpy(o_, b, kBlock);
+    o_ += kBlock;
+  }
+
+  // Ends the record: the fields the line did not reach are empty. Gives its size.
+  std::size_t finish(const char* out) {
+    for (std::size_t j = j_ + 1; j < fieldCount_; ++j) {
+      *o_++ = '\0';
+      *o_++ = static_cast<char>(j);
+    }
+    *o_++ = '\0';
+    *o_++ = static_cast<char>(format::kFieldListEnd);
+    return static_cast<std::size_t>(o_ - out);
+  }
+
+ private:
+  std::size_t fieldCount_;
+  char* o_;
+  std::size_t j_ = 0;  // the field being written; fieldCount_ once the last is done
+};
+
+}  // namespace
+
+std::optional<ComposedLine> takeComposedLine(platform::BufferedReader& source,
+                                             std::size_t fieldCount, char* out) {
+  const std::span<const char> bytes = source.buffered();
+  const char* const line = bytes.data();
+  RecordComposer record(fieldCount, out);
+  QuoteParity parity;
+  std::uint64_t others = 0;  // any character that is not a delimiter
+  bool textAlone = false;    // the block before held nothing but text
+  for (std::size_t at = 0; at + kReadable <= bytes.size(); at += kBlock) {
+    const format::ByteBlock block(line + at);
+    // Long fields give blocks of text alone one after the other: after one, the next is first
+    // checked for any byte that matters at all.
+    // Such a block leaves the quotes' parity as it was: the one before ended on no delimiter and
+    // no quote.
+    if (textAlone && !block.holdsAny('\n', '\0', kDelimiter, kQuote)) {
+      record.takeText(line + at);
+      if (at + kBlock >= kMaxLineLength) return std::nullopt;
+      continue;
+    }
+    const std::uint64_t feeds = block.equal('\n');
+    // A line feed at a block's start leaves its carriage return in the block before, already
+    // taken as text: that line is left to the plain scans.
+    const unsigned feed = feeds != 0 ? static_cast<unsigned>(std::countr_zero(feeds)) : 64;
+    if (feed == 0) return std::nullopt;
+    const unsigned textEnd = feed < 64 ? feed - 1 : 64;  // where the carriage return stands
+    if (format::bitsBelow(block.equal('\0'), feed) != 0) return std::nullopt;
+    const std::uint64_t text = format::bitsBelow(~0ULL, textEnd);
+    const std::uint64_t commas = block.equal(kDelimiter) & text;
+    const std::uint64_t quotes = block.equal(kQuote) & text;
+    const QuoteParity::Block fields = parity.next(text, commas, quotes);
+    if (parity.broken()) return std::nullopt;
+    others |= text & ~commas;
+    textAlone = feed == 64 && (commas | quotes) == 0;
+    record.take(line + at, textEnd, fields);
+    if (feed == 64) {
+      if (at + kBlock >= kMaxLineLength) return std::nullopt;
+      continue;
+    }
+    const std::size_t length = at + feed + 1;
+    if (length > kMaxLineLength || line[at + textEnd] != '\r') return std::nullopt;
+    source.skip(length);
+    return ComposedLine{record.finish(out), others == 0};
+  }
+  return std::nullopt;
+}
+
+}  // namespace quillet::convert

@@ -1,0 +1,31 @@
+#ifndef QUILLET_CONVERT_COMPOSED_LINE_H
+#define QUILLET_CONVERT_COMPOSED_LINE_H
+
+#include <cstddef>
+#include <optional>
+
+#include "platform/buffered_file.h"
+
+namespace quillet::convert {
+
+// A line of the second pass, its record already composed.
+struct ComposedLine {
+  std::size_t size;  // of the record body, as composeLineRecord gives it for the line's text
+  bool blank;        // as isBlankLine says of the line's text
+};
+
+// The next line straight from the reader's buffer, found and its record body composed into out
+// (room for lineRecordBound(kMaxLineLength) bytes; not used without fields) in one scan of
+// 64-byte blocks: when the buffer holds the line and 80 bytes from each of its blocks' starts,
+// the line's first line feed follows a carriage return and ends it within kMaxLineLength
+// characters, it holds no zero byte and it keeps to the simple pattern of quotes (QuoteParity),
+// as most lines do. The body is the one composeLineRecord gives for the line's text, as
+// nextLineText gives it, and fieldCount; source is moved past the line. Otherwise nothing, and
+// nothing is read (what out holds may have changed): nextLineText and composeLineRecord take
+// that line.
+std::optional<ComposedLine> takeComposedLine(platform::BufferedReader& source,
+                                             std::size_t fieldCount, char* out);
+
+}  // namespace quillet::convert
+
+#endif
