@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/fields.h"
-#include "convert/read_line.h"
+#include "convert/scan/fields.h"
+#include "convert/scan/read_line.h"
 
 namespace {
 

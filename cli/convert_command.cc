@@ -22,7 +22,7 @@
 #include "cli/password_file.h"
 #include "cli/source_text.h"
 #include "cli/steady_bytes.h"
-#include "convert/output_name.h"
+#include "convert/options/output_name.h"
 #include "platform/character_set.h"
 #include "platform/file.h"
 #include "platform/temporary_file.h"

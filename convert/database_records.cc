@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "api/job.h"
-#include "convert/label_mode.h"
-#include "convert/option_text.h"
-#include "convert/password_digest.h"
+#include "convert/options/label_mode.h"
+#include "convert/options/option_text.h"
+#include "convert/options/password_digest.h"
 
 namespace quillet::convert {
 namespace {

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string_view>
 
-#include "convert/fields.h"
-#include "convert/line_tally.h"
-#include "convert/option_text.h"
-#include "convert/read_line.h"
-#include "convert/tallied_line.h"
+#include "convert/options/option_text.h"
+#include "convert/scan/fields.h"
+#include "convert/scan/line_tally.h"
+#include "convert/scan/read_line.h"
+#include "convert/scan/tallied_line.h"
 
 namespace quillet::convert {
 namespace {

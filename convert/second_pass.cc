@@ -3,10 +3,10 @@
 #include <optional>
 #include <string_view>
 
-#include "convert/composed_line.h"
-#include "convert/fields.h"
-#include "convert/line_record.h"
-#include "convert/read_line.h"
+#include "convert/compose/composed_line.h"
+#include "convert/compose/line_record.h"
+#include "convert/scan/fields.h"
+#include "convert/scan/read_line.h"
 
 namespace quillet::convert {
 

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "api/quillet.h"
-#include "convert/label_mode.h"
+#include "convert/options/label_mode.h"
 #include "convert/source_shape.h"
 #include "format/database_writer.h"
 #include "platform/buffered_file.h"

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "format/word_bytes.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -41,17 +43,12 @@ class ByteBlock {
 #else
     std::uint64_t mask = 0;
     if constexpr (std::endian::native == std::endian::little) {
-      constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-      constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
       // Gathers the low bit of every byte into the top byte, byte k's bit at bit 56 + k.
       constexpr std::uint64_t kGather = 0x0102040810204080ULL;
-      const std::uint64_t wanted = kOnes * static_cast<unsigned char>(c);
       for (int i = 0; i < 8; ++i) {
         std::uint64_t word;
         std::memcpy(&word, bytes_ + 8 * i, 8);
-        const std::uint64_t x = word ^ wanted;
-        // Exactly the high bits of x's zero bytes: no carry crosses from one byte to the next.
-        const std::uint64_t hits = ~(((x & kLow7) + kLow7) | x | kLow7);
+        const std::uint64_t hits = bytesEqualTo(word, static_cast<unsigned char>(c));
         mask |= (((hits >> 7) * kGather) >> 56) << (8 * i);
       }
     } else {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "format/word_bytes.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -27,14 +29,10 @@ inline const char* findByte(const char* from, const char* end, char c) {
     p += 16;
   }
 #else
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  const std::uint64_t wanted = kOnes * static_cast<unsigned char>(c);
   while (end - p >= 8) {
     std::uint64_t word;
     std::memcpy(&word, p, 8);
-    const std::uint64_t x = word ^ wanted;
-    const std::uint64_t hits = ~(((x & kLow7) + kLow7) | x | kLow7);
+    const std::uint64_t hits = bytesEqualTo(word, static_cast<unsigned char>(c));
     if (hits != 0) {
       const int bit = std::endian::native == std::endian::little ? std::countr_zero(hits)
                                                                  : std::countl_zero(hits);
@@ -68,16 +66,11 @@ inline const char* copyUntil(const char* from, const char* end, char c, char*& o
     o += 16;
   }
 #else
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  const std::uint64_t wanted = kOnes * static_cast<unsigned char>(c);
   while (end - p >= 8) {
     std::uint64_t word;
     std::memcpy(&word, p, 8);
     std::memcpy(o, &word, 8);
-    const std::uint64_t x = word ^ wanted;  // a zero byte where the word holds c
-    // Exactly the high bits of x's zero bytes: no carry crosses from one byte to the next.
-    const std::uint64_t hits = ~(((x & kLow7) + kLow7) | x | kLow7);
+    const std::uint64_t hits = bytesEqualTo(word, static_cast<unsigned char>(c));
     if (hits != 0) {
       const int bit = std::endian::native == std::endian::little ? std::countr_zero(hits)
                                                                  : std::countl_zero(hits);
@@ -133,12 +126,9 @@ class ByteFinder {
   static constexpr std::ptrdiff_t kBlock = 8;
   static constexpr bool kLittle = std::endian::native == std::endian::little;
   Mask hitsIn(const char* p) const {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
     std::uint64_t word;
     std::memcpy(&word, p, 8);
-    const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c_));
-    return ~(((x & kLow7) + kLow7) | x | kLow7);
+    return bytesEqualTo(word, static_cast<unsigned char>(c_));
   }
   static Mask laterThan(Mask hits, int offset) {
     return offset == 0 ? hits

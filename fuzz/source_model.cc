@@ -5,8 +5,8 @@
 #include <cstring>
 #include <span>
 
-#include "convert/fields.h"
-#include "convert/read_line.h"
+#include "convert/scan/fields.h"
+#include "convert/scan/read_line.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/buffered_file.h"
 

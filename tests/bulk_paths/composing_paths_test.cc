@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/composed_line.h"
-#include "convert/fields.h"
-#include "convert/line_record.h"
-#include "convert/read_line.h"
+#include "convert/compose/composed_line.h"
+#include "convert/compose/line_record.h"
+#include "convert/scan/fields.h"
+#include "convert/scan/read_line.h"
 #include "platform/buffered_file.h"
 #include "tests/bulk_paths/block_edge_lines.h"
 #include "tests/bulk_paths/record_by_rule.h"

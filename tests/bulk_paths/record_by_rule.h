@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/fields.h"
+#include "convert/scan/fields.h"
 #include "format/database_layout.h"
 
 namespace quillet::test {

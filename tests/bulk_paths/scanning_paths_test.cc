@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/fields.h"
-#include "convert/line_record.h"
-#include "convert/line_tally.h"
-#include "convert/read_line.h"
-#include "convert/tallied_line.h"
+#include "convert/compose/line_record.h"
+#include "convert/scan/fields.h"
+#include "convert/scan/line_tally.h"
+#include "convert/scan/read_line.h"
+#include "convert/scan/tallied_line.h"
 #include "platform/buffered_file.h"
 #include "tests/bulk_paths/block_edge_lines.h"
 #include "tests/bulk_paths/record_by_rule.h"

@@ -1,4 +1,4 @@
-#include "convert/fields.h"
+#include "convert/scan/fields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "convert/output_name.h"
+#include "convert/options/output_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "convert/read_line.h"
+#include "convert/scan/read_line.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "convert/label_mode.h"
+#include "convert/options/label_mode.h"
 
 #include <cstdio>
 
-#include "convert/option_text.h"
+#include "convert/options/option_text.h"
 
 namespace quillet::convert {
 

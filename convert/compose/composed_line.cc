@@ -1,13 +1,13 @@
-#include "convert/composed_line.h"
+#include "convert/compose/composed_line.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
 
-#include "convert/fields.h"
-#include "convert/quote_parity.h"
-#include "convert/read_line.h"
+#include "convert/scan/fields.h"
+#include "convert/scan/quote_parity.h"
+#include "convert/scan/read_line.h"
 #include "format/byte_masks.h"
 #include "format/database_layout.h"
 

@@ -1,11 +1,11 @@
-#ifndef QUILLET_CONVERT_TALLIED_LINE_H
-#define QUILLET_CONVERT_TALLIED_LINE_H
+#ifndef QUILLET_CONVERT_SCAN_TALLIED_LINE_H
+#define QUILLET_CONVERT_SCAN_TALLIED_LINE_H
 
 #include <cstddef>
 #include <optional>
 #include <string_view>
 
-#include "convert/line_tally.h"
+#include "convert/scan/line_tally.h"
 #include "platform/buffered_file.h"
 
 namespace quillet::convert {

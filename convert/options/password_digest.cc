@@ -1,4 +1,4 @@
-#include "convert/password_digest.h"
+#include "convert/options/password_digest.h"
 
 namespace quillet::convert {
 namespace {

@@ -1,5 +1,5 @@
-#ifndef QUILLET_CONVERT_LINE_TALLY_H
-#define QUILLET_CONVERT_LINE_TALLY_H
+#ifndef QUILLET_CONVERT_SCAN_LINE_TALLY_H
+#define QUILLET_CONVERT_SCAN_LINE_TALLY_H
 
 #include <cstddef>
 #include <string_view>

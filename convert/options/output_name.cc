@@ -1,4 +1,4 @@
-#include "convert/output_name.h"
+#include "convert/options/output_name.h"
 
 namespace quillet::convert {
 

@@ -1,13 +1,13 @@
-#include "convert/tallied_line.h"
+#include "convert/scan/tallied_line.h"
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "convert/fields.h"
-#include "convert/quote_parity.h"
-#include "convert/read_line.h"
+#include "convert/scan/fields.h"
+#include "convert/scan/quote_parity.h"
+#include "convert/scan/read_line.h"
 #include "format/byte_masks.h"
 
 namespace quillet::convert {

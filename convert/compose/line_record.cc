@@ -1,10 +1,10 @@
-#include "convert/line_record.h"
+#include "convert/compose/line_record.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "convert/fields.h"
+#include "convert/scan/fields.h"
 #include "format/byte_masks.h"
 #include "format/byte_search.h"
 

@@ -1,9 +1,10 @@
-#include "convert/fields.h"
+#include "convert/scan/fields.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include "format/byte_search.h"
+#include "format/word_bytes.h"
 
 namespace quillet::convert {
 namespace {
@@ -30,19 +31,12 @@ const char* findClosingQuote(const char* text, const char* end) {
 
 // The number of delimiters among the first length bytes of text, eight bytes at a time.
 std::size_t countDelimiters(const char* text, std::size_t length) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kDelimiters = kOnes * static_cast<unsigned char>(kDelimiter);
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
   std::size_t count = 0;
   std::size_t i = 0;
   for (; i + 8 <= length; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, text + i, 8);
-    const std::uint64_t x = word ^ kDelimiters;  // a zero byte where text has a delimiter
-    // Exactly the high bits of x's zero bytes (no carry crosses a byte); the multiplication
-    // adds them up in the top byte, where a popcount would be a library call on most targets.
-    const std::uint64_t zeros = ~(((x & kLow7) + kLow7) | x | kLow7);
-    count += static_cast<std::size_t>(((zeros >> 7) * kOnes) >> 56);
+    count += format::countOfHighBits(format::bytesEqualTo(word, kDelimiter));
   }
   for (; i < length; ++i) count += text[i] == kDelimiter;
   return count;

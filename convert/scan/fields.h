@@ -1,5 +1,5 @@
-#ifndef QUILLET_CONVERT_FIELDS_H
-#define QUILLET_CONVERT_FIELDS_H
+#ifndef QUILLET_CONVERT_SCAN_FIELDS_H
+#define QUILLET_CONVERT_SCAN_FIELDS_H
 
 #include <cstddef>
 #include <span>

@@ -1,4 +1,4 @@
-#include "convert/line_tally.h"
+#include "convert/scan/line_tally.h"
 
 #include <bit>
 #include <cstdint>
@@ -8,7 +8,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "convert/fields.h"
+#include "convert/scan/fields.h"
+#include "format/word_bytes.h"
 
 namespace quillet::convert {
 namespace {
@@ -49,21 +50,14 @@ LineTally tallyLine(std::string_view text) {
   }
   quoted = quotes != 0;
 #else
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  constexpr std::uint64_t kHigh = ~kLow7;
-  constexpr std::uint64_t kDelimiters = kOnes * static_cast<unsigned char>(kDelimiter);
-  constexpr std::uint64_t kQuotes = kOnes * static_cast<unsigned char>(kQuote);
-  // Exactly the high bits of the zero bytes of x: no carry crosses from one byte to the next.
-  const auto zeroBytes = [](std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+  constexpr std::uint64_t kHigh = format::repeatedByte(0x80);
   std::uint64_t quotes = 0;
   for (; i + 8 <= length; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, line + i, 8);
-    const std::uint64_t hits = zeroBytes(word ^ kDelimiters);
-    quotes |= zeroBytes(word ^ kQuotes);
-    // The multiplication adds the high bits up in the top byte.
-    delimiters += static_cast<std::size_t>(((hits >> 7) * kOnes) >> 56);
+    const std::uint64_t hits = format::bytesEqualTo(word, kDelimiter);
+    quotes |= format::bytesEqualTo(word, kQuote);
+    delimiters += format::countOfHighBits(hits);
     const std::uint64_t others = ~hits & kHigh;
     if (others != 0) {
       const int last = std::endian::native == std::endian::little ? 63 - std::countl_zero(others)

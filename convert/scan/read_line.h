@@ -1,5 +1,5 @@
-#ifndef QUILLET_CONVERT_READ_LINE_H
-#define QUILLET_CONVERT_READ_LINE_H
+#ifndef QUILLET_CONVERT_SCAN_READ_LINE_H
+#define QUILLET_CONVERT_SCAN_READ_LINE_H
 
 #include <cstddef>
 #include <optional>
