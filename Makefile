@@ -111,7 +111,7 @@ demo: deps native
 	$(NATIVE)/quillet dump $(DEMO)/contacts.pdb
 
 # The C and C++ sources as clang-format lays them out (.clang-format); `make format` rewrites them.
-FORMAT_FILES = $(shell git ls-files '*.cc' '*.h' '*.c' 2>/dev/null || \
+FORMAT_FILES = $(shell git ls-files --cached --others --exclude-standard '*.cc' '*.h' '*.c' 2>/dev/null || \
                  find . -path ./build -prune -o \( -name '*.cc' -o -name '*.h' -o -name '*.c' \) -print)
 
 format-check:

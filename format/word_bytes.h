@@ -8,9 +8,7 @@ namespace quillet::format {
 // Byte comparisons inside a 64-bit word, for targets without vector compares.
 
 // Every byte of the word set to byte.
-constexpr std::uint64_t repeatedByte(unsigned char byte) {
-  return 0x0101010101010101ULL * byte;
-}
+constexpr std::uint64_t repeatedByte(unsigned char byte) { return 0x0101010101010101ULL * byte; }
 
 // Exactly the high bits of the zero bytes of x: no carry crosses from one byte to the next.
 constexpr std::uint64_t zeroBytesOf(std::uint64_t x) {
