@@ -8,31 +8,25 @@
 #include <variant>
 #include <vector>
 
-#include "cli/byte_source.h"
 #include "cli/commands.h"
 #include "cli/conversion_settings.h"
 #include "cli/database_reading.h"
-#include "cli/decoded_text.h"
-#include "cli/dialect_reader.h"
 #include "cli/exit_codes.h"
 #include "cli/install_facts.h"
 #include "cli/library_arguments.h"
 #include "cli/library_form.h"
 #include "cli/messages.h"
 #include "cli/password_file.h"
-#include "cli/source_text.h"
+#include "cli/refusal.h"
+#include "cli/source_preparation.h"
 #include "cli/steady_bytes.h"
 #include "convert/options/output_name.h"
 #include "platform/character_set.h"
 #include "platform/file.h"
-#include "platform/temporary_file.h"
 #include "quillet.h"
 
 namespace quillet::cli {
 namespace {
-
-// A source larger than this cannot give a database the library writes; it is not read.
-constexpr std::uintmax_t kLargestSource = std::uintmax_t{1} << 31;
 
 struct ConvertCommand {
   ConvertArguments arguments;
@@ -46,49 +40,6 @@ struct ConvertCommand {
   CLI::Option* separatorOption = nullptr;
   CLI::Option* encodingOption = nullptr;
   CLI::Option* columnsOption = nullptr;
-};
-
-// A refusal of the arguments or of the input: said on standard error, exit code 2.
-int refuse(const std::string& message) {
-  std::fprintf(stderr, "quillet: %s\n", message.c_str());
-  return kRefused;
-}
-
-// The source changed between the passes that read it, so that what was checked may not be what
-// would be converted: said on standard error, exit code 1.
-int sourceChanged(const std::string& path) {
-  std::fprintf(stderr,
-               "quillet: %s: it changed while it was read; convert it again when nothing writes "
-               "to it\n",
-               path.c_str());
-  return kFailed;
-}
-
-// The copy of the source in the library's form, removed when the holder goes, and at exit in
-// case the process ends through std::exit first.
-class TemporaryCopy {
- public:
-  explicit TemporaryCopy(std::string path) : path_(std::move(path)) { pending() = path_; }
-  ~TemporaryCopy() { remove(); }
-  TemporaryCopy(const TemporaryCopy&) = delete;
-  TemporaryCopy& operator=(const TemporaryCopy&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  static std::string& pending() {
-    static std::string path;
-    static const bool registered = std::atexit([] {
-                                     if (!pending().empty())
-                                       platform::removeFile(pending().c_str());
-                                   }) == 0;
-    (void)registered;
-    return path;
-  }
-  void remove() {
-    platform::removeFile(path_.c_str());
-    pending().clear();
-  }
-  std::string path_;
 };
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -130,78 +81,8 @@ std::optional<char> separatorOf(const std::string& text) {
   return c;
 }
 
-// A command-line text in the set of the source's text, so that labels compare as bytes; as it
-// is when it cannot be converted (it then names no label).
-std::string inSet(const std::string& text, const platform::CharacterSet& set) {
-  const platform::CharacterSet& arguments = platform::argumentCharacterSet();
-  if (&arguments == &set) return text;
-  const platform::Converted utf8 = platform::decodeToUtf8(arguments, text);
-  if (!utf8.complete()) return text;
-  if (&set == &platform::utf8Set()) return utf8.bytes;
-  const platform::Converted converted = platform::encodeFromUtf8(set, utf8.bytes, false);
-  return converted.complete() ? converted.bytes : text;
-}
-
-// What keeps the source from being read, or nothing when it can be.
-std::string sourceProblem(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    return "there is no such file; check the name";
-  }
-  if (status.type() == std::filesystem::file_type::directory) {
-    return "it is a folder; give the text file to convert";
-  }
-  if (status.type() != std::filesystem::file_type::regular) {
-    return "it is no regular file (a device, pipe or socket); save the text as a file first";
-  }
-  if (std::filesystem::file_size(path, error) > kLargestSource) {
-    return "it is larger than 2 GiB, more than any database holds; split it into smaller files";
-  }
-  return {};
-}
-
-// The source as the library will read it: the source itself when it is already in the
-// library's form and nothing needs changing, else a copy in that form beside the output.
-// Gives the exit code of a refusal or failure, or 0 with libraryPath set; when that is the source
-// itself, direct is the source's status as the passes found it.
-// sourceFile and written are the library's names for the source and the database.
-int prepareSource(const ConvertCommand& c, const ConversionSettings& settings,
-                  const platform::CharacterSet& device, const platform::CharacterSet* encoding,
-                  const std::string& sourceFile, const std::string& written,
-                  std::unique_ptr<TemporaryCopy>& copy, std::string& libraryPath,
-                  std::optional<platform::FileStatus>& direct) {
-  const std::string& path = c.arguments.source;
-  if (std::string problem = sourceProblem(sourceFile); !problem.empty()) {
-    return refuse(path + ": " + problem);
-  }
-  // The source is read in pieces, once to find its character set, once to plan and once to
-  // write the copy, so that no more than a piece and a row of it is held at a time. The file
-  // is closed when this returns, before the library opens it. Every pass must find the bytes the
-  // first one found (the same size, times and hash), or nothing is converted.
-  FileBytes file(platform::File::openRead(sourceFile.c_str()));
-  if (!file.isOpen()) return refuse(path + ": it cannot be read; check that it may be read");
-  SteadyBytes bytes(file);
-  auto examined = examineSource(bytes, encoding, device);
-  if (bytes.changed()) return sourceChanged(path);
-  if (auto* problem = std::get_if<std::string>(&examined)) return refuse(path + ": " + *problem);
-  const SourceCoding& coding = std::get<SourceCoding>(examined);
-  DecodedText text(bytes, coding);
-  auto readProblem = [&]() -> int {
-    if (bytes.changed()) return sourceChanged(path);
-    return text.problem() ? refuse(path + ": " + *text.problem()) : kDone;
-  };
-
-  SourceForm source;
-  source.stream = &text;
-  source.separator =
-      c.separatorOption->count() > 0 ? *separatorOf(c.separator) : detectSeparator(text);
-  if (const int code = readProblem(); code != kDone) return code;
-  source.textSet = coding.textSet;
-  source.device = &device;
-  source.unconverted = coding.unconverted;
-  source.hadByteOrderMark = coding.markLength > 0;
-
+// What the command line asks of the source's form, but for the columns.
+FormSettings formSettings(const ConvertCommand& c, const ConversionSettings& settings) {
   FormSettings form;
   form.labels = settings.labels;
   form.givenFieldCount = settings.givenFieldCount;
@@ -209,54 +90,11 @@ int prepareSource(const ConvertCommand& c, const ConversionSettings& settings,
     for (int i = 0; i < QLT_MAX_FIELDS; ++i)
       form.labelOverrides[i] = settings.options.fieldLabels[i];
   }
-  if (c.columnsOption->count() > 0) form.columns = inSet(c.columns, *source.textSet);
   form.dropExtraColumns = c.dropExtraColumns;
   form.dropExtraCells = c.dropExtraCells;
   form.skipBlank = c.arguments.skipBlank;
   form.substitute = c.substitute;
-
-  const FormPlan plan = planForm(source, form);
-  if (const int code = readProblem(); code != kDone) return code;
-  for (const std::string& refusal : plan.refusals)
-    std::fprintf(stderr, "quillet: %s: %s\n", path.c_str(), refusal.c_str());
-  if (!plan.refusals.empty()) return kRefused;
-  for (const std::string& warning : plan.warnings) {
-    std::fprintf(stderr, "quillet: %s: warning: %s\n", path.c_str(), warning.c_str());
-  }
-  // The library reads the source itself, so that it can be found unchanged only by its status:
-  // where the system cannot tell it, the copy goes instead.
-  if (plan.direct && bytes.firstStatus()) {
-    libraryPath = sourceFile;
-    direct = bytes.firstStatus();
-    return kDone;
-  }
-
-  platform::TemporaryFile made = platform::createTemporaryBeside(written);
-  if (!made.file.isOpen()) {
-    std::fprintf(stderr,
-                 "quillet: %s: cannot write a file beside it for the converted text; check that "
-                 "its folder exists and may be written\n",
-                 written.c_str());
-    return kFailed;
-  }
-  copy = std::make_unique<TemporaryCopy>(made.path);
-  const bool wrote = writeForm(source, form, plan, made.file);
-  // The copy ends at the last row that is not blank; the rest is read too, so that this pass is
-  // compared whole with the first.
-  if (wrote) {
-    while (!text.next().empty()) {
-    }
-  }
-  if (const int code = readProblem(); code != kDone) return code;
-  if (!wrote || !made.file.close()) {
-    std::fprintf(stderr,
-                 "quillet: %s: cannot write the converted text beside it; check that the disk "
-                 "has room\n",
-                 written.c_str());
-    return kFailed;
-  }
-  libraryPath = copy->path();
-  return kDone;
+  return form;
 }
 
 // Options that change how the source is read, which --raw leaves to the library.
@@ -338,16 +176,24 @@ int runConvert(ConvertCommand& c) {
                   "; name another output file with -o");
   }
 
-  std::unique_ptr<TemporaryCopy> copy;
-  std::string libraryPath = source.path;
-  std::optional<platform::FileStatus> direct;
+  PreparedSource prepared;
+  prepared.libraryPath = source.path;
   if (c.raw) {
     if (isFolder(source.path)) return refuse(a.source + ": it is a folder; give the text file");
-  } else if (const int code = prepareSource(c, settings, *device, encoding, source.path,
-                                            libraryWritten, copy, libraryPath, direct);
-             code != kDone) {
-    return code;
+  } else {
+    SourceRequest request;
+    request.shown = a.source;
+    request.sourceFile = source.path;
+    request.written = libraryWritten;
+    if (c.separatorOption->count() > 0) request.separator = separatorOf(c.separator);
+    if (c.columnsOption->count() > 0) request.columns = c.columns;
+    request.encoding = encoding;
+    request.device = device;
+    request.form = formSettings(c, settings);
+    if (const int code = prepareSource(request, prepared); code != kDone) return code;
   }
+  const std::optional<platform::FileStatus>& direct = prepared.direct;
+  const std::string& libraryPath = prepared.libraryPath;
 
   if (direct && !stillAsSeen(source.path.c_str(), *direct)) return sourceChanged(a.source);
   const int32_t job = QltDllPrep(libraryPath.c_str());
@@ -370,7 +216,7 @@ int runConvert(ConvertCommand& c) {
   const int32_t status = QltDllConv(job, &settings.options);
   const int32_t lastError = QltDllLastError();
   QltDllReset(0);
-  copy.reset();
+  prepared.copy.reset();
   // The library read the source itself: changed since the passes, it may have read what they
   // never checked. A database it wrote is whole and has replaced any earlier one, so it is kept
   // (removing it would not bring that one back), but the exit status says not to trust it.

@@ -1,0 +1,29 @@
+#ifndef QUILLET_CLI_REFUSAL_H
+#define QUILLET_CLI_REFUSAL_H
+
+#include <cstdio>
+#include <string>
+
+#include "cli/exit_codes.h"
+
+namespace quillet::cli {
+
+// A refusal of the arguments or of the input: said on standard error, exit code 2.
+inline int refuse(const std::string& message) {
+  std::fprintf(stderr, "quillet: %s\n", message.c_str());
+  return kRefused;
+}
+
+// The source changed between the passes that read it, so that what was checked may not be what
+// would be converted: said on standard error, exit code 1.
+inline int sourceChanged(const std::string& path) {
+  std::fprintf(stderr,
+               "quillet: %s: it changed while it was read; convert it again when nothing writes "
+               "to it\n",
+               path.c_str());
+  return kFailed;
+}
+
+}  // namespace quillet::cli
+
+#endif
