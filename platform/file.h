@@ -99,6 +99,8 @@ class File {
   friend class FileReplacement;
   static constexpr std::intptr_t kClosed = -1;
   explicit File(std::intptr_t handle) : handle_(handle) {}
+  // The holder of a handle as an open call gave it: a closed holder for the call's failure value.
+  static File fromSystem(std::intptr_t handle);
   std::intptr_t handle_ = kClosed;
 };
 

@@ -48,6 +48,8 @@ class FileSizeSignalHold {
 
 }  // namespace
 
+File File::fromSystem(std::intptr_t handle) { return handle < 0 ? File() : File(handle); }
+
 File File::openRead(const char* path) {
   const int f = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (f < 0) return File();
@@ -69,12 +71,12 @@ File File::openRead(const char* path) {
 
 File File::create(const char* path) {
   const int f = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  return f < 0 ? File() : File(f);
+  return fromSystem(f);
 }
 
 File File::createNew(const char* path) {
   const int f = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  return f < 0 ? File() : File(f);
+  return fromSystem(f);
 }
 
 File File::openExclusive(const char* path) {

@@ -9,28 +9,32 @@ HANDLE h(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 }  // namespace
 
+File File::fromSystem(std::intptr_t handle) {
+  return handle == reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE) ? File() : File(handle);
+}
+
 File File::openRead(const char* path) {
   HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return f == INVALID_HANDLE_VALUE ? File() : File(reinterpret_cast<std::intptr_t>(f));
+  return fromSystem(reinterpret_cast<std::intptr_t>(f));
 }
 
 File File::create(const char* path) {
   HANDLE f = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  return f == INVALID_HANDLE_VALUE ? File() : File(reinterpret_cast<std::intptr_t>(f));
+  return fromSystem(reinterpret_cast<std::intptr_t>(f));
 }
 
 File File::createNew(const char* path) {
   HANDLE f =
       CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return f == INVALID_HANDLE_VALUE ? File() : File(reinterpret_cast<std::intptr_t>(f));
+  return fromSystem(reinterpret_cast<std::intptr_t>(f));
 }
 
 File File::openExclusive(const char* path) {
   HANDLE f = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  return f == INVALID_HANDLE_VALUE ? File() : File(reinterpret_cast<std::intptr_t>(f));
+  return fromSystem(reinterpret_cast<std::intptr_t>(f));
 }
 
 std::int64_t File::read(void* buffer, std::size_t size) {
