@@ -6,6 +6,7 @@
 #include <span>
 
 #include "convert/scan/fields.h"
+#include "convert/scan/line_blocks.h"
 #include "convert/scan/quote_parity.h"
 #include "convert/scan/read_line.h"
 #include "format/byte_masks.h"
@@ -106,43 +107,19 @@ std::optional<ComposedLine> takeComposedLine(platform::BufferedReader& source,
   RecordComposer record(fieldCount, out);
   QuoteParity parity;
   std::uint64_t others = 0;  // any character that is not a delimiter
-  bool textAlone = false;    // the block before held nothing but text
-  for (std::size_t at = 0; at + kReadable <= bytes.size(); at += kBlock) {
-    const format::ByteBlock block(line + at);
-    // Long fields give blocks of text alone one after the other: after one, the next is first
-    // checked for any byte that matters at all.
-    // Such a block leaves the quotes' parity as it was: the one before ended on no delimiter and
-    // no quote.
-    if (textAlone && !block.holdsAny('\n', '\0', kDelimiter, kQuote)) {
-      record.takeText(line + at);
-      if (at + kBlock >= kMaxLineLength) return std::nullopt;
-      continue;
-    }
-    const std::uint64_t feeds = block.equal('\n');
-    // A line feed at a block's start leaves its carriage return in the block before, already
-    // taken as text: that line is left to the plain scans.
-    const unsigned feed = feeds != 0 ? static_cast<unsigned>(std::countr_zero(feeds)) : 64;
-    if (feed == 0) return std::nullopt;
-    const unsigned textEnd = feed < 64 ? feed - 1 : 64;  // where the carriage return stands
-    if (format::bitsBelow(block.equal('\0'), feed) != 0) return std::nullopt;
-    const std::uint64_t text = format::bitsBelow(~0ULL, textEnd);
-    const std::uint64_t commas = block.equal(kDelimiter) & text;
-    const std::uint64_t quotes = block.equal(kQuote) & text;
-    const QuoteParity::Block fields = parity.next(text, commas, quotes);
-    if (parity.broken()) return std::nullopt;
-    others |= text & ~commas;
-    textAlone = feed == 64 && (commas | quotes) == 0;
-    record.take(line + at, textEnd, fields);
-    if (feed == 64) {
-      if (at + kBlock >= kMaxLineLength) return std::nullopt;
-      continue;
-    }
-    const std::size_t length = at + feed + 1;
-    if (length > kMaxLineLength || line[at + textEnd] != '\r') return std::nullopt;
-    source.skip(length);
-    return ComposedLine{record.finish(out), others == 0};
-  }
-  return std::nullopt;
+  // A block of text alone leaves the quotes' parity as it was: the one before ended on no
+  // delimiter and no quote.
+  const std::optional<std::size_t> length = walkLineBlocks(
+      bytes, kReadable, parity, [&](std::size_t at) { record.takeText(line + at); },
+      [&](const LineBlock& block) {
+        if (parity.broken()) return false;
+        others |= block.text & ~block.commas;
+        record.take(line + block.at, block.textEnd, block.fields);
+        return true;
+      });
+  if (!length) return std::nullopt;
+  source.skip(*length);
+  return ComposedLine{record.finish(out), others == 0};
 }
 
 }  // namespace quillet::convert
