@@ -6,6 +6,7 @@
 #include <string>
 
 #include "api/quillet.h"
+#include "tests/api/append_fault_job.h"
 #include "tests/support/posix_faults.h"
 #include "tests/support/scratch_dir.h"
 
@@ -15,37 +16,25 @@ using quillet::test::FileSizeLimit;
 using quillet::test::readFile;
 
 TEST(AppendFault, AWriteThatFailsPartWayLeavesTheSourceAsItWasAndKeepsTheOtherFile) {
-  quillet::test::ScratchDir dir;
-  const std::string original = "a,b\r\n";
-  const std::string source = dir.write("source.csv", original);
-  const std::string extra = dir.write("extra.csv", std::string(20000, 'x'));
-  QltDllReset(0);
-  const int32_t job = QltDllPrep(source.c_str());
+  quillet::test::AppendFaultJob append;
   {
     FileSizeLimit limit(10000);  // the first chunks fit, a later one does not
-    EXPECT_EQ(QltDllAppendFile(job, extra.c_str()), QLT_APPEND_WRITE);
+    EXPECT_EQ(QltDllAppendFile(append.job, append.extra.c_str()), QLT_APPEND_WRITE);
   }
   EXPECT_EQ(QltDllLastError(), QLT_APPEND_WRITE);
-  EXPECT_EQ(readFile(source), original) << "no half-appended source";
-  EXPECT_EQ(readFile(extra).size(), 20000u) << "the file to append is kept";
-  QltDllReset(0);
+  append.expectBothUntouched();
 }
 
 TEST(AppendFault, AWriteBeyondTheFileSizeLimitNeverEndsTheProgramHalfAppended) {
   // SIGXFSZ keeps its default action, which ends a program that writes beyond the limit.
-  quillet::test::ScratchDir dir;
-  const std::string original = "a,b\r\n";
-  const std::string source = dir.write("source.csv", original);
-  const std::string extra = dir.write("extra.csv", std::string(20000, 'x'));
-  QltDllReset(0);
-  const int32_t job = QltDllPrep(source.c_str());
+  quillet::test::AppendFaultJob append;
   const int32_t status = quillet::test::runInChild([&] {
-    return quillet::test::lowerFileSizeLimit(10000) ? QltDllAppendFile(job, extra.c_str()) : -100;
+    return quillet::test::lowerFileSizeLimit(10000)
+               ? QltDllAppendFile(append.job, append.extra.c_str())
+               : -100;
   });
   EXPECT_EQ(status, QLT_APPEND_WRITE);
-  EXPECT_EQ(readFile(source), original) << "no half-appended source";
-  EXPECT_EQ(readFile(extra).size(), 20000u) << "the file to append is kept";
-  QltDllReset(0);
+  append.expectBothUntouched();
 }
 
 TEST(AppendFault, AnUnwritableDeviceAsSourceGivesCode7) {
