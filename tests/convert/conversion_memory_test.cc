@@ -1,5 +1,5 @@
 // Conversions that find no memory for their record room or their record list. This program
-// replaces the nothrow array allocation, which both of them use, so that a test can refuse one.
+// refuses the nothrow array allocations, which both of them use, through nothrowArrayHook.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,30 +9,20 @@
 
 #include "api/quillet.h"
 #include "tests/convert/conversion_fixture.h"
+#include "tests/support/nothrow_arrays.h"
 
 namespace {
 
 // Counts down the nothrow array allocations still granted; -1 grants them all.
 int arraysGranted = -1;
 
-}  // namespace
-
-void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
-  if (arraysGranted == 0) return nullptr;
+bool grantArray() {
+  if (arraysGranted == 0) return false;
   if (arraysGranted > 0) --arraysGranted;
-  return std::malloc(bytes > 0 ? bytes : 1);
+  return true;
 }
 
-// Every array form comes from and goes back to malloc, so that the sanitizers see one pair.
-void* operator new[](std::size_t bytes) {
-  if (void* block = std::malloc(bytes > 0 ? bytes : 1)) return block;
-  throw std::bad_alloc();
-}
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
-
-namespace {
+[[maybe_unused]] const bool hooked = (quillet::test::nothrowArrayHook = grantArray, true);
 
 using quillet::test::ConversionTest;
 using quillet::test::filesIn;

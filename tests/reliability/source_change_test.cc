@@ -15,6 +15,7 @@
 #include "platform/file.h"
 #include "tests/convert/conversion_fixture.h"
 #include "tests/import/read_back.h"
+#include "tests/support/nothrow_arrays.h"
 
 namespace {
 
@@ -24,30 +25,19 @@ using t::Fields;
 
 // The conversion's nothrow array allocations come in this order: the source's read buffer, the
 // room for one record, the output's write buffer, then the record list, made right before the
-// second pass begins. This program's allocation runs an action first at the fourth, so that
+// second pass begins. This program's hook runs an action first at the fourth, so that
 // the source changes between the passes.
 void (*actionBetweenPasses)() = nullptr;
 int arraysBeforeAction = 0;
 
-}  // namespace
-
-void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
+bool watchArray() {
   if (actionBetweenPasses != nullptr && --arraysBeforeAction == 0) {
     std::exchange(actionBetweenPasses, nullptr)();
   }
-  return std::malloc(bytes > 0 ? bytes : 1);
+  return true;
 }
 
-// Every array form comes from and goes back to malloc, so that the sanitizers see one pair.
-void* operator new[](std::size_t bytes) {
-  if (void* block = std::malloc(bytes > 0 ? bytes : 1)) return block;
-  throw std::bad_alloc();
-}
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
-
-namespace {
+[[maybe_unused]] const bool hooked = (quillet::test::nothrowArrayHook = watchArray, true);
 
 class BetweenPasses {
  public:
