@@ -114,10 +114,7 @@ Conversion nameOfSource(std::string_view source, const TextSets& sets) {
   std::string name;
   for (std::size_t i = 0; i < utf8.bytes.size();) {
     std::size_t length = 1;
-    while (i + length < utf8.bytes.size() &&
-           (static_cast<unsigned char>(utf8.bytes[i + length]) & 0xC0) == 0x80) {
-      ++length;
-    }
+    while (i + length < utf8.bytes.size() && isContinuationByte(utf8.bytes[i + length])) ++length;
     Conversion one = fromUtf8(utf8.bytes.substr(i, length), sets, what + " (give one with --name)");
     if (!one.error.empty()) return one;
     if (name.size() + one.bytes.size() > kLongestName) break;

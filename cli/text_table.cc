@@ -40,7 +40,7 @@ bool within(const Range (&ranges)[N], std::uint32_t c) {
 std::size_t displayWidth(std::string_view utf8) {
   std::size_t width = 0;
   for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;
+    if (isContinuationByte(utf8[i])) continue;
     const std::uint32_t c = codePointAt(utf8, i);
     if (within(kZeroWidth, c)) continue;
     width += within(kDoubleWidth, c) ? 2 : 1;

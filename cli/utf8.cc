@@ -5,8 +5,6 @@
 namespace quillet::cli {
 namespace {
 
-bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 // The length of the well-formed sequence at text[i], or 0 when there is none.
 std::size_t sequenceAt(std::string_view text, std::size_t i) {
   const auto lead = static_cast<unsigned char>(text[i]);
@@ -31,7 +29,7 @@ std::size_t sequenceAt(std::string_view text, std::size_t i) {
   const auto second = static_cast<unsigned char>(text[i + 1]);
   if (second < low || second > high) return 0;
   for (std::size_t k = 2; k < length; ++k) {
-    if (!continuation(static_cast<unsigned char>(text[i + k]))) return 0;
+    if (!isContinuationByte(text[i + k])) return 0;
   }
   return length;
 }
@@ -67,7 +65,7 @@ std::uint32_t codePointAt(std::string_view text, std::size_t offset) {
 
 std::size_t codePointCount(std::string_view text) {
   std::size_t count = 0;
-  for (const char c : text) count += !continuation(static_cast<unsigned char>(c));
+  for (const char c : text) count += !isContinuationByte(c);
   return count;
 }
 

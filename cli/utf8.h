@@ -8,6 +8,9 @@
 
 namespace quillet::cli {
 
+// True for a byte that continues a UTF-8 sequence rather than starting one.
+inline bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 // True when text is well-formed UTF-8: no stray continuation bytes, no overlong forms, no
 // surrogates, nothing above U+10FFFF. The same rules on every platform.
 bool isValidUtf8(std::string_view text);
