@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "api/job.h"
-#include "convert/compose/line_record.h"
+#include "convert/compose/record_room.h"
 #include "convert/database_records.h"
 #include "convert/first_pass.h"
 #include "convert/options/label_mode.h"
@@ -45,7 +45,7 @@ struct RecordRoom {
   std::unique_ptr<char[]> bytes;
   bool make(const SourceShape& shape) {
     if (shape.rowCount == 0 || shape.fieldCount == 0) return true;
-    bytes.reset(new (std::nothrow) char[lineRecordBound(kMaxLineLength)]);
+    bytes.reset(new (std::nothrow) char[kLineRecordRoom]);
     return bytes != nullptr;
   }
 };

@@ -15,7 +15,7 @@ namespace quillet::convert {
 
 // Reads the source again from its start and writes one data record through db for each record
 // line, at most shape.rowCount of them: the line's first shape.fieldCount fields, composed in
-// record (room for lineRecordBound(kMaxLineLength) bytes; unused without fields) and written
+// record (room for kLineRecordRoom bytes; unused without fields) and written
 // whole. A line with fewer fields gets empty ones at its end; fields beyond the field count are
 // ignored. Blank lines give no record when the options skip them. Without db (no output to
 // write to) the lines are only read, so that a read failure still shows. Every line is read

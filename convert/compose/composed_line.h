@@ -15,14 +15,14 @@ struct ComposedLine {
 };
 
 // The next line straight from the reader's buffer, found and its record body composed into out
-// (room for lineRecordBound(kMaxLineLength) bytes; not used without fields) in one scan of
-// 64-byte blocks: when the buffer holds the line and 80 bytes from each of its blocks' starts,
-// the line's first line feed follows a carriage return and ends it within kMaxLineLength
-// characters, it holds no zero byte and it keeps to the simple pattern of quotes (QuoteParity),
-// as most lines do. The body is the one composeLineRecord gives for the line's text, as
-// nextLineText gives it, and fieldCount; source is moved past the line. Otherwise nothing, and
-// nothing is read (what out holds may have changed): nextLineText and composeLineRecord take
-// that line.
+// in one scan of 64-byte blocks: when the buffer holds the line and 80 bytes from each of its
+// blocks' starts, the line's first line feed follows a carriage return and ends it within
+// kMaxLineLength characters, it holds no zero byte and it keeps to the simple pattern of quotes
+// (QuoteParity), as most lines do. The body is the one composeLineRecord gives for the line's
+// text, as nextLineText gives it, and fieldCount; source is moved past the line. Otherwise
+// nothing, and nothing is read: nextLineText and composeLineRecord take that line. out needs
+// room for kLineRecordRoom bytes (record_room.h) even when nothing is given, since a line is
+// composed as it is scanned and found too long only at the cut; it is not used without fields.
 std::optional<ComposedLine> takeComposedLine(platform::BufferedReader& source,
                                              std::size_t fieldCount, char* out);
 

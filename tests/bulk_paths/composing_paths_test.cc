@@ -9,6 +9,7 @@
 
 #include "convert/compose/composed_line.h"
 #include "convert/compose/line_record.h"
+#include "convert/compose/record_room.h"
 #include "convert/scan/fields.h"
 #include "convert/scan/read_line.h"
 #include "platform/buffered_file.h"
@@ -48,7 +49,7 @@ Walk composedLines(const std::string& path, const std::string& content, std::siz
   BufferedReader source(File::openRead(path.c_str()));
   EXPECT_TRUE(source.isOpen());
   std::vector<char> buffer(quillet::convert::kLineBufferSize);
-  std::vector<char> record(quillet::convert::lineRecordBound(kMaxLineLength));
+  std::vector<char> record(quillet::convert::kLineRecordRoom);
   Walk walk;
   for (;;) {
     const auto before = static_cast<std::size_t>(source.position());
