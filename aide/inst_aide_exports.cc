@@ -24,7 +24,7 @@ constexpr bool kFillsWithoutNul = false;
 // it does not fit (then *size says how much is needed).
 std::int32_t copyText(const std::string& text, char* buffer, std::int32_t* size) {
   const std::size_t needed = text.size() + 1;
-  const std::size_t room = static_cast<std::size_t>(*size);
+  const std::size_t room = static_cast<std::size_t>(*size);  // at least 1: the exports check
   if (needed <= room) {
     std::memcpy(buffer, text.c_str(), needed);
     *size = static_cast<std::int32_t>(needed);

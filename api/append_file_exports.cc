@@ -11,7 +11,7 @@ constexpr std::size_t kChunk = 4096;
 
 // Copies the rest of from onto the end of to. On any failure the caller cuts to back.
 bool copyAll(File& from, File& to) {
-  char buffer[kChunk];
+  char buffer[kChunk];  // every read asks for sizeof buffer at most
   for (;;) {
     const std::int64_t got = from.read(buffer, sizeof buffer);
     if (got < 0) return false;

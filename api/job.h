@@ -13,10 +13,10 @@ struct ConversionJob {
   ConversionJob* next = nullptr;  // the next older job
   std::uint32_t self = 0;         // the handle; every lookup compares against it
   std::uint32_t fieldTypes[QLT_MAX_FIELDS] = {};
-  char fieldLabels[QLT_MAX_FIELDS][QLT_LABEL_WIDTH] = {};
-  char creator[5] = {};
-  char typeData[QLT_MAX_FIELDS][QLT_TYPE_DATA_MAX + 1] = {};
-  char sourcePath[QLT_SOURCE_PATH_MAX + 1] = {};
+  char fieldLabels[QLT_MAX_FIELDS][QLT_LABEL_WIDTH] = {};     // longer labels are refused
+  char creator[5] = {};                                       // createJob keeps 4 characters
+  char typeData[QLT_MAX_FIELDS][QLT_TYPE_DATA_MAX + 1] = {};  // longer texts are refused
+  char sourcePath[QLT_SOURCE_PATH_MAX + 1] = {};  // createJob cuts a path to 250 characters
 };
 
 struct CreatedJob {

@@ -20,7 +20,7 @@ constexpr std::size_t kTypeCodeLength = 4;
 
 // The info text as the database holds it: carriage returns made blanks.
 struct InfoText {
-  char text[QLT_INFO_WIDTH];
+  char text[QLT_INFO_WIDTH];  // slotText gives at most QLT_INFO_WIDTH - 1 characters
   std::size_t length;
 };
 
@@ -56,7 +56,7 @@ bool writeDatabaseFront(format::DatabaseWriter& db, const SourceShape& shape,
   const InfoText info = infoTextOf(options);
   std::array<std::string_view, kMaxFields> preferences{};
   preferences[0] = std::string_view(info.text, info.length);
-  char digest[16] = {};
+  char digest[16] = {};  // 11 characters ("-2147483648"): the longest %d of a 32-bit number
   const std::string_view password = slotText(options.password);
   if (!password.empty()) {
     std::snprintf(digest, sizeof digest, "%d", static_cast<int>(digestPassword(password)));

@@ -19,6 +19,8 @@ using format::kMaxFields;
 // First-line mode: every field of the label line is the next label. The line is kept in
 // labelLine, split in place, so that the labels outlive the lines read after it.
 std::int32_t takeLineLabels(std::string_view text, std::span<char> labelLine, SourceShape& shape) {
+  // Every way of reading a line cuts it at kMaxLineLength characters, so the text and its zero
+  // fit labelLine's kLineBufferSize bytes.
   std::memcpy(labelLine.data(), text.data(), text.size());
   labelLine[text.size()] = '\0';
   std::size_t taken = 0;
@@ -41,7 +43,8 @@ void takeGivenLabels(const ConversionOptions& options, SourceShape& shape) {
   }
 }
 
-// text with a zero byte after it, in line when it is not there already.
+// text with a zero byte after it, in line when it is not there already. The text holds at most
+// kMaxLineLength characters, so line's kLineBufferSize bytes take it with its zero.
 const char* terminated(std::string_view text, std::span<char> line) {
   if (text.data() != line.data()) std::memcpy(line.data(), text.data(), text.size());
   line[text.size()] = '\0';

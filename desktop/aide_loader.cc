@@ -15,6 +15,8 @@ constexpr char kQueriedAideFile[] = "InstAide.dll";
 constexpr char kWorkingAideFile[] = "InstAide.DLL";
 constexpr std::int32_t kAideFolderPathKind = 2;
 
+// PltGetPath is given this buffer's size as its capacity, and its last byte is made a NUL
+// after every call, so the text ends inside it whatever the aide wrote.
 char aideReportedPath[kFolderBufferSize];
 
 // Writes "<folder><separator><file>" into `into`; false when it does not fit with its NUL.
@@ -36,7 +38,7 @@ InstallAide loadNoted(const char* path, AideLoadStep* step) {
 
 // Loads the aide file in folder; an empty aide when the path does not fit or the load fails.
 InstallAide loadFromFolder(std::string_view folder, const char* file, AideLoadStep* step) {
-  char path[kFolderBufferSize];
+  char path[kFolderBufferSize];  // formatAidePath refuses a path that does not fit with its NUL
   if (!formatAidePath(path, folder, file)) {
     if (step != nullptr) {
       step->path = std::string(folder) + platform::kPathSeparator + file;

@@ -21,11 +21,12 @@ bool filled(const Cache& cache) { return cache[0] != '\0'; }
 // read aside and kept only when a NUL ends it within what the registry gave.
 bool readRegistryFolder(Cache& cache, const char* key) {
   if (filled(cache)) return true;
-  char value[kFolderBufferSize];
+  char value[kFolderBufferSize];  // readUserValue stores at most sizeof value bytes, *size
   const std::optional<std::size_t> size = platform::readUserValue(key, kPathValue, value);
   if (!size) return false;
   const void* end = std::memchr(value, '\0', *size);
   if (end == nullptr) return false;
+  // Up to and including the NUL: at most *size bytes, no more than the cache holds.
   std::memcpy(cache, value, static_cast<std::size_t>(static_cast<const char*>(end) - value) + 1);
   return filled(cache);
 }
@@ -34,7 +35,7 @@ bool readRegistryFolder(Cache& cache, const char* key) {
 // holds one already.
 bool searchLibraryFolder() {
   if (filled(libraryFolder)) return true;
-  char found[kFolderBufferSize];
+  char found[kFolderBufferSize];  // refused by the search when the path and its NUL do not fit
   libraryFolder[0] = '\0';
   if (!platform::searchExecutablePath(kLibraryFile, found)) return false;
   char* separator = std::strrchr(found, platform::kPathSeparator);

@@ -28,7 +28,7 @@ int32_t QLT_CALL QltGetPalmUsers(char* buffer, int32_t capacity) {
   int32_t remaining = capacity;
   int32_t written = 0;
   std::size_t length = 0;
-  char name[kFolderBufferSize];
+  char name[kFolderBufferSize];  // PltGetUser is given sizeof name; its last byte is made a NUL
   for (int32_t index = 0; index < count; ++index) {
     int32_t nameCapacity = kFolderBufferSize;
     const int32_t charge = aide.user(index, name, &nameCapacity);
@@ -38,6 +38,7 @@ int32_t QLT_CALL QltGetPalmUsers(char* buffer, int32_t capacity) {
     if (remaining <= 0) break;
     const std::size_t nameLength = std::strlen(name);
     const std::size_t separator = written > 0 ? 1 : 0;
+    // What is written, the NUL included, never passes the caller's capacity.
     if (length + separator + nameLength + 1 > limit) break;
     if (separator != 0) buffer[length++] = ',';
     std::memcpy(buffer + length, name, nameLength + 1);

@@ -7,7 +7,7 @@
 namespace quillet::format {
 
 bool writeAppInfo(const AppInfoBlock& block, platform::BufferedWriter& out) {
-  std::array<unsigned char, kAppInfoSize> bytes;
+  std::array<unsigned char, kAppInfoSize> bytes;  // sizeof(AppInfoBlock), as the header asserts
   std::memcpy(bytes.data(), &block, kAppInfoSize);
   storeFile16(&bytes[offsetof(AppInfoBlock, renamedCategories)], block.renamedCategories);
   storeFile16(&bytes[offsetof(AppInfoBlock, tableVersion)], block.tableVersion);

@@ -13,6 +13,7 @@ void setDatabaseName(DatabaseHeader& header, std::string_view name) {
 }
 
 bool writeHeader(const DatabaseHeader& header, platform::BufferedWriter& out) {
+  // The last field, the 16-bit record count at kHeaderRecordCountAt (76), ends at kHeaderSize.
   std::array<unsigned char, kHeaderSize> bytes{};
   std::copy(header.name.begin(), header.name.end(), bytes.begin() + kHeaderNameAt);
   storeFile16(&bytes[kHeaderAttributesAt], header.attributes);

@@ -36,7 +36,7 @@ bool writeRecordStart(platform::BufferedWriter& out) {
 }
 
 bool writeFieldIndex(std::uint8_t index, platform::BufferedWriter& out) {
-  std::array<unsigned char, 2> word;
+  std::array<unsigned char, 2> word;  // one 16-bit index word
   storeFile16(word.data(), index);
   return out.write(word.data(), word.size());
 }

@@ -25,7 +25,7 @@ bool writeRecordList(std::span<const RecordEntry> entries, std::size_t dataRecor
   // The entries go out 4 KiB at a time: one write of 8 bytes per entry cost more than laying
   // the entries down.
   constexpr std::size_t kChunkEntries = 512;
-  std::array<unsigned char, kChunkEntries * kEntrySize> chunk;
+  std::array<unsigned char, kChunkEntries * kEntrySize> chunk;  // n below is at most kChunkEntries
   const std::size_t count = dataRecordCount + kSpecialRecordCount;
   for (std::size_t first = 0; first < count; first += kChunkEntries) {
     const std::size_t n = std::min(kChunkEntries, count - first);

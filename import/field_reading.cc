@@ -91,6 +91,8 @@ std::size_t readText(std::span<char> destination) {
   for (;;) {
     const std::span<const char> bytes = file.buffered();
     if (bytes.empty()) break;
+    // stored + window never passes room, destination.size() - 1, whatever the file's text: the
+    // NUL written below has its byte.
     const std::size_t window = std::min(bytes.size(), room - stored);
     const std::size_t length = textLength(bytes.first(window));
     copyText(destination.data() + stored, bytes.data(), length);

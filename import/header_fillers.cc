@@ -25,7 +25,7 @@ int readFieldsInOrder(std::int32_t index, char (&slots)[QLT_MAX_FIELDS][Width],
   int count = 0;
   while (count < QLT_MAX_FIELDS && readIndexByte() == count) {
     if (positions != nullptr) positions[count] = importState.file.position();
-    readText(std::span<char>(slots[count], Width));
+    readText(std::span<char>(slots[count], Width));  // cut to Width - 1 characters and the NUL
     ++count;
   }
   return count;

@@ -26,7 +26,7 @@ std::int32_t failClosed(std::int32_t code) {
 bool loadRecordList(std::uint16_t count) {
   ImportState& state = importState;
   if (!state.file.seek(format::kRecordListAt)) return false;
-  std::array<char, format::kEntrySize> raw;
+  std::array<char, format::kEntrySize> raw;  // each read asks for raw.size(), whatever the file
   for (std::uint16_t i = 0; i < count; ++i) {
     if (state.file.read(raw) != raw.size()) return false;
     const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
@@ -36,6 +36,7 @@ bool loadRecordList(std::uint16_t count) {
   return true;
 }
 
+// At most kNameSize (32) characters go into the 33 bytes of databaseName, so its NUL stays.
 void fillName(ImportHeader& header, const unsigned char* name) {
   std::memset(header.databaseName, 0, sizeof header.databaseName);
   for (std::size_t i = 0; i < format::kNameSize && name[i] != 0; ++i) {
@@ -54,7 +55,7 @@ std::int32_t openDatabase(const char* path, ImportHeader& header) {
   state.file = platform::BufferedReader(platform::File::openRead(path));
   if (!state.file.isOpen()) return failClosed(QLT_OPEN_FILE);
 
-  std::array<char, format::kHeaderReadSize> raw;
+  std::array<char, format::kHeaderReadSize> raw;  // read asks for raw.size(), whatever the file
   if (state.file.read(raw) != raw.size()) return failClosed(QLT_OPEN_SHORT);
   const auto* front = reinterpret_cast<const unsigned char*>(raw.data());
   if (format::loadFile32(front + format::kHeaderCreatorAt) !=

@@ -13,7 +13,7 @@ bool openRecord(std::int32_t index) {
   ImportState& state = importState;
   if (!state.entries || index < 0 || index >= state.entryCount) return false;
   if (!state.file.seek(state.entries[index].offset)) return false;
-  std::array<char, format::kRecordMarkerSize> marker;
+  std::array<char, format::kRecordMarkerSize> marker;  // read asks for marker.size() bytes
   if (state.file.read(marker) != marker.size()) return false;
   if (!std::equal(
           marker.begin(), marker.end(), format::kRecordMarker.begin(),

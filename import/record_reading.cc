@@ -49,6 +49,8 @@ class BufferedFields {
     if (nul == nullptr) return -1;
     const auto length = static_cast<std::size_t>(nul - text);
     if (length >= room) return -1;
+    // The text and its NUL fit room. The blended copy reads and writes 16 bytes at to, all
+    // within room, and changes only the first length + 1 of them.
     if (length < 16 && room >= 16 && end_ - text >= 16) {
       format::copyShortBlended(to, text, length);
     } else {
@@ -122,6 +124,7 @@ bool readRecordPacked(std::int32_t index, std::int32_t fieldCount, std::int32_t 
   {
     BufferedFields fields;
     for (; i < fieldCount && at < bufferSize && !fields.empty(); ++i) {
+      // From at < bufferSize, room (1 to 1025 bytes) ends at the buffer's end at the latest.
       const auto room = static_cast<std::size_t>(std::min(QLT_TEXT_WIDTH, bufferSize - at));
       std::ptrdiff_t length = 0;
       if (fields.peekIndex() != i) {

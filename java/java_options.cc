@@ -20,6 +20,7 @@ void buildJavaOptions(ConversionOptions& options, const char* userName, const ch
   std::memset(&options, 0, sizeof options);
   options.installAfter = 1;
   for (int i = 0; i < QLT_MAX_FIELDS; ++i) {
+    // "field0" to "field19": at most 7 characters and the NUL in a 26-byte slot.
     std::snprintf(options.fieldLabels[i], sizeof options.fieldLabels[i], "field%d", i);
     copyCut(options.fieldTypes[i], "t");
     copyCut(options.fieldLengths[i], "80");

@@ -30,7 +30,7 @@ extern "C" {
 JNIEXPORT jstring JNICALL Java_com_corvane_quillet_QuilletExporter_QltGetOnePalmUser(JNIEnv* env,
                                                                                      jclass,
                                                                                      jint index) {
-  char name[50] = {};
+  char name[50] = {};  // QltGetOnePalmUser is given sizeof name as the buffer's size
   QltGetOnePalmUser(index, name, sizeof name);
   name[sizeof name - 1] = '\0';  // whatever the aide wrote, the text ends inside the buffer
   return env->NewStringUTF(name);

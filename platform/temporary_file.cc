@@ -28,7 +28,7 @@ unsigned nextNumber() {
 }  // namespace
 
 std::string temporaryName() {
-  char name[16];
+  char name[16];  // "~q", four hex digits (the number is 16 bits) and ".tmp": 10 and the NUL
   std::snprintf(name, sizeof name, "~q%04x.tmp", nextNumber());
   return name;
 }

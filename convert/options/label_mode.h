@@ -20,7 +20,7 @@ LabelMode labelModeOf(const ConversionOptions& options);
 
 // The label written for column (from 0) when it has none: "Field01" for column 0.
 struct DefaultLabel {
-  char text[20];  // room for any int
+  char text[20];  // "Field" and the longest %d of an int (11 characters), with its NUL: 17
 };
 DefaultLabel defaultLabel(std::size_t column);
 

@@ -32,6 +32,7 @@ char* readLine(std::span<char> buffer, platform::BufferedReader& source) {
     // room; a line feed without a carriage return before it is an ordinary character.
     const std::span<const char> bytes = source.buffered();
     if (bytes.empty()) break;
+    // stored never passes capacity, one less than the buffer's size: the zero always fits.
     const std::size_t room = std::min(bytes.size(), capacity - stored);
     const void* feed = std::memchr(bytes.data(), kLineFeed, room);
     const std::size_t taken =

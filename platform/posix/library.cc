@@ -15,6 +15,8 @@ namespace quillet::platform {
 namespace {
 
 std::string programFolder() {
+  // The kernel gives at most PATH_MAX - 1 bytes for /proc/self/exe; the length, not a NUL,
+  // says where the path ends.
   char path[PATH_MAX];
   const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return {};

@@ -115,7 +115,7 @@ bool namesFile(int folder, const std::string& name, const std::uint64_t identity
 
 // Gives the unnamed file f a name in folder; the name, or nothing.
 std::optional<std::string> nameUnnamed(int f, int folder) {
-  char self[32];
+  char self[32];  // "/proc/self/fd/" (14) and the longest %d of an int (11), with its NUL
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", f);
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     const std::string name = temporaryName();

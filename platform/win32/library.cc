@@ -19,9 +19,10 @@ Library Library::load(const char* pathOrName, Failure* failure) {
     failure->reason = "no file of that name was found";
   } else {
     char text[256] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                   text, sizeof text, nullptr);
-    std::string words(text);
+    // The count written, not a NUL, ends the text: a failed call promises nothing of the buffer.
+    const DWORD written = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                         nullptr, error, 0, text, sizeof text, nullptr);
+    std::string words(text, written < sizeof text ? written : 0);
     while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
                               words.back() == '.')) {
       words.pop_back();
@@ -34,7 +35,7 @@ Library Library::load(const char* pathOrName, Failure* failure) {
 
 std::string Library::file() const {
   if (handle_ == nullptr) return {};
-  char path[MAX_PATH * 4];
+  char path[MAX_PATH * 4];  // a path that fills it may be cut: then no file is named
   const DWORD length = GetModuleFileNameA(module(handle_), path, sizeof path);
   return length == 0 || length >= sizeof path ? std::string() : std::string(path, length);
 }
