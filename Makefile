@@ -73,9 +73,13 @@ test-asan: native-asan
 
 # libFuzzer targets, built with clang-14 in a tree of their own. Each runs FUZZ_SECONDS on a
 # working corpus seeded from fuzz/corpus/<target>; a finding stops make and leaves its input
-# in $(FUZZ)/findings. The seed corpora are replayed by every tree's ctest. The read target's
-# inputs stay within 64 KiB: its corpus holds a damaged file of 590 KB, which would otherwise make
-# libFuzzer try inputs that large and run 25 times slower.
+# in $(FUZZ)/findings. The seed corpora are replayed by every tree's ctest. The convert target's
+# inputs go up to 128 KiB, room for lines past the line cut (20,549 characters) and for twenty
+# fields of 1 KiB, with a dictionary of the scanner's delimiters, quotes and line ends. The read
+# target's go up to 2 MiB, above the largest database a test writes (1,573,372 bytes: a full
+# record list naming one record whose 1 MiB text has no NUL) and the 12 bytes of sizes after it.
+# Inputs that large, such as the corpus's damaged file of 590 KB, make it run about 17 times
+# slower than it did within 64 KiB.
 fuzz-build:
 	cmake -S fuzz -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
@@ -86,8 +90,12 @@ fuzz: fuzz-build
 	@set -e; for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ)/corpus/$$t; \
 	  echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
-	  case $$t in read) limit=-max_len=65536;; *) limit=;; esac; \
-	  $(FUZZ)/$${t}_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$limit \
+	  case $$t in \
+	    read) options=-max_len=2097152;; \
+	    convert) options="-max_len=131072 -dict=fuzz/convert.dict";; \
+	    *) options=;; \
+	  esac; \
+	  $(FUZZ)/$${t}_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$options \
 	    -artifact_prefix=$(FUZZ)/findings/$$t- $(FUZZ)/corpus/$$t fuzz/corpus/$$t; \
 	done
 

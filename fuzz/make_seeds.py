@@ -229,6 +229,68 @@ def convert_seeds():
     seeds["long-cell"] = convert_seed(b"c" * 1500 + b",d\r\n")
     seeds["empty-source"] = convert_seed(b"", first_line=1)
     seeds["empty"] = b""
+    seeds.update(cut_seeds())
+    return seeds
+
+
+# The line buffer's cut: a longer line ends after this many characters and its rest comes back
+# as the next line.
+CUT = 20549
+
+
+# n characters that matter to no scan, shifted by k so that neighbouring fields differ.
+def filler(n, k=0):
+    letters = b"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+    return bytes(letters[(k + i) % len(letters)] for i in range(n))
+
+
+def quoted(body):
+    return b"\"" + body.replace(b"\"", b"\"\"") + b"\""
+
+
+def cut_seeds():
+    """Lines at and past the cut, each followed by enough of the source that the fast scans,
+    which read a block and 16 bytes past it, could take every block up to the cut."""
+    after = b"after,the,cut\r\n" + b"x" * 100 + b"\r\n"
+    seeds = {}
+    # 20 fields of 1,026 characters end 10 short of the cut; of 1,030 they run past it, the cut
+    # falling inside the 20th field.
+    for width in (1026, 1030):
+        plain = b",".join(filler(width, k) for k in range(20))
+        seeds["20-fields-of-%d" % width] = convert_seed(plain + b"\r\n" + after)
+        # Quoted: a comma and a doubled quote inside each, as wide with the quotes.
+        body = [filler(500, k) + b',"' + filler(width - 505, k) for k in range(20)]
+        seeds["20-quoted-fields-of-%d" % width] = convert_seed(
+            b",".join(quoted(text) for text in body) + b"\r\n" + after)
+    seeds["one-field-of-30000"] = convert_seed(
+        b"a,b,c\r\n" + filler(30000) + b"\r\n" + after)
+    # A quote that opens at the third character and closes 70 characters past the cut.
+    seeds["quoted-field-across-cut"] = convert_seed(
+        b'a,"' + filler(CUT + 67) + b'",c\r\n' + after)
+    # The cut falls between the two quotes of a doubled quote: the line's field closes at its
+    # end, and the rest begins with a quote that opens a field.
+    seeds["doubled-quote-split-by-cut"] = convert_seed(
+        b'k,"' + filler(CUT - 4) + b'""' + filler(100) + b"," + filler(50, 7) + b'",z\r\n' + after)
+    # Lines of commas alone, blank whether cut or not; kept and skipped.
+    commas = b"," * 25000 + b"\r\na,b\r\n" + b"," * CUT + b"\r\nc\r\n" + after
+    seeds["commas-past-cut"] = convert_seed(commas)
+    seeds["commas-past-cut-skipped"] = convert_seed(commas, skip=1)
+    # First-line labels of 2,000 characters (cut to 25): 10 fit in the line, 12 run past the cut
+    # and the label line's rest becomes the first record.
+    for count in (10, 12):
+        labels = b",".join(filler(2000, k) for k in range(count))
+        seeds["%d-labels-of-2000" % count] = convert_seed(
+            labels + b"\r\n" + b"1,2,3\r\n" + after, first_line=1)
+    # The cut is 5 bytes into the line's 322nd 64-byte block; in each line below a comma is that
+    # block's second byte. Line ends around the cut: a line that ends exactly there, one whose CR
+    # is its last stored character (its LF is dropped), then one cut right after a comma, the
+    # rest of its block and the next coming back as a line.
+    head = filler(CUT - 4) + b","
+    exact = head + filler(1, 5) + b"\r\n"
+    cr_stored = head + filler(2, 5) + b"\r\n"
+    after_comma = head + filler(2, 5) + b"," + filler(90, 9) + b"\r\n"
+    seeds["line-ends-at-cut"] = convert_seed(exact + cr_stored + after)
+    seeds["cut-mid-block-after-comma"] = convert_seed(after_comma + after)
     return seeds
 
 
