@@ -38,6 +38,7 @@ struct Outcome {
   std::vector<std::string> warnings;
   std::string form;  // the text the library is given
   bool direct = false;
+  std::size_t fields = 0;
   std::size_t records = 0;
 };
 
@@ -72,6 +73,7 @@ Outcome run(const std::string& bytes, const Settings& s) {
   outcome.refusals = plan.refusals;
   outcome.warnings = plan.warnings;
   outcome.direct = plan.direct;
+  outcome.fields = plan.width;
   outcome.records = plan.records;
   if (!plan.refusals.empty()) return outcome;
   quillet::test::ScratchDir scratch;
@@ -274,9 +276,6 @@ TEST(DialectTest, WhatTheLibraryWouldLoseIsRefused) {
        "row 2 would make lines longer than the 20,549 characters the library reads"},
       {"a row too long once quoted", "a\r\n\"" + repeated("\"\"", 10300) + "\"\r\n", plain,
        "row 2 would make lines longer"},
-      {"a label over 25 characters", "abcdefghijklmnopqrstuvwxyz,b\r\n1,2\r\n", plain,
-       "label 1 (26 characters) longer than the 25 characters a label holds; give a shorter one "
-       "with --label N=TEXT"},
       {"a label of 13 UTF-8 characters that take 26 bytes in UTF-8 only is fine, but one of 26 "
        "is not",
        repeated("\xC3\xA9", 26) + ",b\r\n1,2\r\n", plain, "label 1 (26 characters)"},
@@ -313,22 +312,65 @@ TEST(DialectTest, WhatTheLibraryWouldLoseIsRefused) {
   }
 }
 
-TEST(DialectTest, MoreRecordsThanADatabaseHoldsAreRefusedSkippedBlankRowsAside) {
+// A limit of the database, at the limit and one past it.
+struct Bound {
+  const char* name;
+  std::string source;
+  Settings settings;
+  std::size_t fields;   // accepted: the fields of the database
+  std::size_t records;  // accepted: its records
+  const char* refusal;  // or the one refusal, whole; null when accepted
+};
+
+TEST(DialectTest, LimitsHoldAtTheirBoundAndRefuseOnePast) {
   Settings plain;
   Settings skip;
   skip.skipBlank = true;
+  // 22 labelled columns and one row of data.
+  std::string labels = "c1", row = "1";
+  for (int i = 2; i <= 22; ++i) {
+    const std::string number = std::to_string(i);
+    labels.append(",c").append(number);
+    row.append(",").append(number);
+  }
+  const std::string wide = labels + "\r\n" + row + "\r\n";
+  Settings twenty = plain;
+  twenty.columns = "1-20";
+  Settings twentyOne = plain;
+  twentyOne.columns = "1-20,22";
   // 65,531 data rows, every other one blank; the blank last one gives no record.
-  const std::string limit = "a\r\n" + repeated("1\r\n\r\n", 32766);
-  Outcome outcome = run(limit, plain);
-  EXPECT_EQ(outcome.refusals, std::vector<std::string>{});
-  EXPECT_EQ(outcome.records, 65531u);
-  outcome = run(limit + "1\r\n2\r\n", plain);
-  EXPECT_EQ(outcome.refusals,
-            std::vector<std::string>{"it gives 65,534 records and a database holds at most "
-                                     "65,531; split it into smaller files"});
-  outcome = run(limit + "1\r\n2\r\n", skip);
-  EXPECT_EQ(outcome.refusals, std::vector<std::string>{});
-  EXPECT_EQ(outcome.records, 32768u);
+  const std::string everyOtherBlank = "a\r\n" + repeated("1\r\n\r\n", 32766);
+
+  const Bound cases[] = {
+      {"65,531 records", "a\r\n" + repeated("1\r\n", 65531), plain, 1, 65531, nullptr},
+      {"65,532 records", "a\r\n" + repeated("1\r\n", 65532), plain, 0, 0,
+       "it gives 65,532 records and a database holds at most 65,531; split it into smaller "
+       "files"},
+      {"65,531 records, every other row blank", everyOtherBlank, plain, 1, 65531, nullptr},
+      {"65,534 records, every other row blank", everyOtherBlank + "1\r\n2\r\n", plain, 0, 0,
+       "it gives 65,534 records and a database holds at most 65,531; split it into smaller "
+       "files"},
+      {"the same rows with --skip-blank: blank rows give no records",
+       everyOtherBlank + "1\r\n2\r\n", skip, 1, 32768, nullptr},
+      {"--columns picking 20", wide, twenty, 20, 1, nullptr},
+      {"--columns picking 21", wide, twentyOne, 0, 0,
+       "--columns picks 21 columns and a database holds at most 20; pick fewer"},
+      {"a label of 25 characters", std::string(25, 'L') + ",b\r\n1,2\r\n", plain, 2, 1, nullptr},
+      {"a label of 26 characters", std::string(26, 'L') + ",b\r\n1,2\r\n", plain, 0, 0,
+       "label 1 (26 characters) longer than the 25 characters a label holds; give a shorter one "
+       "with --label N=TEXT"},
+  };
+  for (const Bound& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = run(c.source, c.settings);
+    if (c.refusal) {
+      EXPECT_EQ(outcome.refusals, std::vector<std::string>{c.refusal});
+      continue;
+    }
+    ASSERT_EQ(outcome.refusals, std::vector<std::string>{});
+    EXPECT_EQ(outcome.fields, c.fields);
+    EXPECT_EQ(outcome.records, c.records);
+  }
 }
 
 TEST(DialectTest, SeparatorIsTheOneThatGivesTheMostRowsOfOneWidth) {

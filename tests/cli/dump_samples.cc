@@ -106,7 +106,7 @@ t::Table roundTrip() {
   return table;
 }
 
-// The damaged and foreign files, byte by byte.
+// The damaged, foreign and cut files, byte by byte.
 std::string damaged() {
   std::string bad = t::body({"two", "2"});
   bad[2] = 'X';
@@ -123,6 +123,14 @@ std::string foreign() {
   db.creator = "Othr";
   db.records = {{t::kLabels, t::body({"A"})}};
   return t::rawFile(db);
+}
+
+// A database whose file ends inside the third entry of its record list.
+std::string cutList() {
+  t::RawDatabase db;
+  db.records = {
+      {t::kLabels, t::body({"A"})}, {t::kData, t::body({"one"})}, {t::kData, t::body({"two"})}};
+  return t::rawFile(db).substr(0, 78 + 8 * 2 + 5);
 }
 
 bool write(const std::string& folder) {
@@ -144,6 +152,7 @@ bool write(const std::string& folder) {
   }
   t::writeFile(base + "damaged.pdb", damaged());
   t::writeFile(base + "foreign.pdb", foreign());
+  t::writeFile(base + "cut.pdb", cutList());
   t::writeFile(base + "sample.table", kSampleTable);
   t::writeFile(base + "sample.csv", kSampleCsv);
   return true;

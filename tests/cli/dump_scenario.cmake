@@ -61,7 +61,7 @@ execute_process(COMMAND ${EMULATOR} ${SAMPLES} write "${folder}" RESULT_VARIABLE
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "dump_samples could not write the samples: ${status}")
 endif()
-foreach(name sample nofields unfaithful longline damaged foreign missing)
+foreach(name sample nofields unfaithful longline damaged foreign cut missing)
   tool_path(${name} "${WORK}/${name}.pdb")
 endforeach()
 
@@ -75,6 +75,7 @@ dump_csv(2 "" "has no fields: its 2 records cannot be written" nofields.pdb)
 dump(1 "" "damaged.pdb: record 2 is damaged \\(code -5\\); reading stopped there" "${damaged}")
 dump_csv(1 "" "record 2 is damaged" damaged.pdb)
 dump(1 "^$" "^quillet: .*foreign.pdb: cannot read it: it is not a quillet database" "${foreign}")
+dump(1 "^$" "^quillet: [^\n]*cut.pdb: cannot read it: its record list is cut short\n$" "${cut}")
 dump(1 "^$" "^quillet: .*missing.pdb: cannot read it: the file cannot be opened" "${missing}")
 dump(2 "^$" "^quillet: .*: it is a folder; give a database file\n$" "${folder}")
 

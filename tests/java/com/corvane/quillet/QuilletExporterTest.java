@@ -6,6 +6,7 @@ import static org.junit.Assert.assertNotEquals;
 import static org.junit.Assert.assertTrue;
 import static org.junit.Assert.fail;
 
+import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -259,17 +260,26 @@ public class QuilletExporterTest {
   @Test
   public void nonAsciiTextArrivesAsItsModifiedUtf8Bytes() throws IOException {
     int job = QuilletExporter.QltDllPrep(source("a.csv", "1\r\n").toString());
-    String name = "caf\u00e9" + System.nanoTime();
+    // An accented e, two bytes in either form, and U+1F600, which modified UTF-8 writes as its
+    // two UTF-16 halves of three bytes each where plain UTF-8 takes four bytes.
+    String digits = Long.toString(System.nanoTime() % 1_000_000_000L);
+    String name = "caf\u00e9\ud83d\ude00" + digits;
     assertEquals(0, QuilletExporter.QltDllConv(job, "Bob", name));
-    byte[] expected = name.getBytes(StandardCharsets.UTF_8);
-    assertEquals("the accented e is two bytes", name.length() + 1, expected.length);
+    byte[] nonAscii = {
+      (byte) 0xC3, (byte) 0xA9, (byte) 0xED, (byte) 0xA0, (byte) 0xBD, (byte) 0xED, (byte) 0xB8,
+      (byte) 0x80
+    };
+    ByteArrayOutputStream expected = new ByteArrayOutputStream();
+    expected.writeBytes("caf".getBytes(StandardCharsets.US_ASCII));
+    expected.writeBytes(nonAscii);
+    expected.writeBytes(digits.getBytes(StandardCharsets.US_ASCII));
     try (var files = Files.list(Path.of("."))) {
       Path written =
           files.filter(p -> p.getFileName().toString().endsWith(".pdb"))
               .filter(p -> p.getFileName().toString().startsWith("caf"))
               .findFirst()
               .orElseThrow();
-      assertArrayEquals(expected, new Database(written).name());
+      assertArrayEquals(expected.toByteArray(), new Database(written).name());
       Files.delete(written);
     }
   }

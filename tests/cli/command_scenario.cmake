@@ -1,0 +1,53 @@
+# Runs the tool without work to do (its version, its help, no command at all) and checks its exit
+# code and each of its two outputs:
+#   cmake -DTOOL=... -DCASE=version|help|no-command [-DEMULATOR=wine-run.sh]
+#         -P command_scenario.cmake
+cmake_minimum_required(VERSION 3.25)
+
+set(want_err "^$")
+set(commands "")
+if(CASE STREQUAL "version")
+  set(args version)
+  set(want_exit 0)
+  set(want_out "^quillet library version 101\n$")
+elseif(CASE STREQUAL "help")
+  set(args --help)
+  set(want_exit 0)
+  string(CONCAT want_out
+         "^quillet: converts [^\n]*\n[^\n]*\nUsage: quillet \\[OPTIONS\\] SUBCOMMAND\n.*\n"
+         "Exit status: 0 done; 1 the library or the system failed; 2 the arguments or the "
+         "input were refused\\.\n$")
+  # Every command, each on a line of its own with what it does.
+  set(commands version where users install withdraw dump convert)
+elseif(CASE STREQUAL "no-command")
+  set(args "")
+  set(want_exit 2)
+  set(want_out "^$")
+  set(want_err "^A subcommand is required\nRun with --help for more information\\.\n$")
+else()
+  message(FATAL_ERROR "no such case: ${CASE}")
+endif()
+
+execute_process(COMMAND ${EMULATOR} ${TOOL} ${args}
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REPLACE "\r\n" "\n" out "${out}")
+string(REPLACE "\r\n" "\n" err "${err}")
+set(failures "")
+if(NOT status EQUAL want_exit)
+  list(APPEND failures "exit ${status}, ${want_exit} expected")
+endif()
+if(NOT out MATCHES "${want_out}")
+  list(APPEND failures "standard output does not match ${want_out}")
+endif()
+foreach(command IN LISTS commands)
+  if(NOT out MATCHES "\n  ${command} +[A-Z][^\n]+\n")
+    list(APPEND failures "the help shows no line for the command ${command}")
+  endif()
+endforeach()
+if(NOT err MATCHES "${want_err}")
+  list(APPEND failures "standard error does not match ${want_err}")
+endif()
+if(failures)
+  list(JOIN failures "\n" report)
+  message(FATAL_ERROR "quillet ${args}:\n${report}\nstandard output:\n${out}\nstandard error:\n${err}")
+endif()
