@@ -31,9 +31,13 @@ if(WIN32)
   # The module definition: the exports with their ordinals, for other toolchains' import tools.
   install(FILES api/quillet.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
 else()
-  # The tool finds the library through a path relative to itself, so the prefix can move.
+  # The tool finds the library through paths relative to itself, so the prefix can move: its
+  # own folder (the library's in the build tree) and the library folder of an installed prefix.
+  # It is linked with these once, for both places: a build RUNPATH that install rewrites gets
+  # CMake's padding, a trailing empty entry that stands for the current folder.
   file(RELATIVE_PATH bin_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
-  set_target_properties(quillet_cli PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
+  set_target_properties(quillet_cli PROPERTIES BUILD_WITH_INSTALL_RPATH ON
+                                               INSTALL_RPATH "$ORIGIN;$ORIGIN/${bin_to_lib}")
 
   # pkg-config resolves the prefix from the file's own folder, for the same reason.
   file(RELATIVE_PATH pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
