@@ -110,9 +110,9 @@ int prepareSource(const SourceRequest& request, PreparedSource& prepared) {
   platform::TemporaryFile made = platform::createTemporaryBeside(written);
   if (!made.file.isOpen()) {
     std::fprintf(stderr,
-                 "quillet: %s: cannot write a file beside it for the converted text; check that "
-                 "its folder exists and may be written\n",
-                 written.c_str());
+                 "quillet: %s: cannot write a file beside it for the converted text (%s); check "
+                 "that its folder exists and may be written\n",
+                 written.c_str(), platform::lastFailureText().c_str());
     return kFailed;
   }
   prepared.copy = std::make_unique<TemporaryCopy>(made.path);

@@ -107,6 +107,11 @@ class File {
 // Deletes a file; false when it could not be deleted.
 bool removeFile(const char* path);
 
+// Of the last open or create of this thread that failed: whether the name was taken (by a file,
+// a folder or a link), and the system's words for why it failed, for a message.
+bool lastFailureWasNameTaken();
+std::string lastFailureText();
+
 }  // namespace quillet::platform
 
 #endif

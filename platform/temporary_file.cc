@@ -1,7 +1,8 @@
 #include "platform/temporary_file.h"
 
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <random>
 
 #include "platform/path_separator.h"
 
@@ -15,21 +16,20 @@ bool endsFolder(char c) {
   return c == kPathSeparator || c == '/' || (kPathSeparator == '\\' && c == ':');
 }
 
-// Starts each process at another place among the names, steps on by an odd number so that
-// every one of the 65536 names comes up before any repeats.
-unsigned nextNumber() {
-  static unsigned next =
-      static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count() ^
-                            std::chrono::system_clock::now().time_since_epoch().count());
-  next += 40503u;
-  return next & 0xFFFFu;
+// 48 bits from the system's source of randomness for each name: another user who wants to take
+// every name a conversion might try before it does would need 2^48 files.
+std::uint64_t randomBits() {
+  static std::random_device source;
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 2; ++i) bits = bits << 32 | source();
+  return bits & 0xFFFFFFFFFFFFull;
 }
 
 }  // namespace
 
 std::string temporaryName() {
-  char name[16];  // "~q", four hex digits (the number is 16 bits) and ".tmp": 10 and the NUL
-  std::snprintf(name, sizeof name, "~q%04x.tmp", nextNumber());
+  char name[24];  // "~q", twelve hex digits (the number is 48 bits) and ".tmp": 18 and the NUL
+  std::snprintf(name, sizeof name, "~q%012llx.tmp", static_cast<unsigned long long>(randomBits()));
   return name;
 }
 
@@ -56,6 +56,7 @@ TemporaryFile createTemporaryBeside(std::string_view path) {
     made.file =
         creatorSet != nullptr ? creatorSet(made.path.c_str()) : File::createNew(made.path.c_str());
     if (made.file.isOpen()) return made;
+    if (!lastFailureWasNameTaken()) break;
   }
   made.path.clear();
   return made;

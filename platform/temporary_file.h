@@ -9,10 +9,10 @@
 namespace quillet::platform {
 
 // Names for a new file written beside its target before it takes the target's place: "~q",
-// four hex digits, ".tmp" (kept short for systems that limit a path's length). Each call gives
-// another candidate; a creator tries up to kTemporaryNameAttempts of them, enough that names
-// taken by other programs do not matter, few enough that a folder where nothing can be created
-// fails at once.
+// twelve hex digits of 48 random bits, ".tmp". Each call gives another candidate; a creator
+// tries another only while the name is taken (up to kTemporaryNameAttempts of them, which no
+// one can all take beforehand), and stops at any other failure, whose cause the system's error
+// then tells.
 std::string temporaryName();
 inline constexpr int kTemporaryNameAttempts = 32;
 

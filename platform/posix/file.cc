@@ -9,6 +9,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstring>
+
 namespace quillet::platform {
 namespace {
 
@@ -143,5 +145,9 @@ bool File::close() {
 }
 
 bool removeFile(const char* path) { return ::unlink(path) == 0; }
+
+bool lastFailureWasNameTaken() { return errno == EEXIST; }
+
+std::string lastFailureText() { return std::strerror(errno); }
 
 }  // namespace quillet::platform

@@ -48,14 +48,15 @@ std::optional<std::string> readLink(const std::string& path, off_t size) {
   return text;
 }
 
-// The system's own rule for links in shared folders: in a folder that everyone may write and
-// whose sticky bit is set, a link is followed only when it belongs to the one following it or
-// to the folder's owner, since any user could have put it there.
+// Links in folders that others may write: the system's own rule for sticky shared folders,
+// taken to every folder with group or world write permission. There a link is followed only
+// when it belongs to the one following it, to root or to the folder's owner, since anyone else
+// who may write the folder could have put it there.
 bool mayFollow(const struct stat& link, const std::string& folder) {
   struct stat parent;
   if (::stat(folder.empty() ? "." : folder.c_str(), &parent) != 0) return false;
-  const bool shared = (parent.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-  return !shared || link.st_uid == ::geteuid() || link.st_uid == parent.st_uid;
+  const bool shared = (parent.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  return !shared || link.st_uid == ::geteuid() || link.st_uid == 0 || link.st_uid == parent.st_uid;
 }
 
 // Follows the links on the way to path one at a time and gives the path of the entry it ends
@@ -180,6 +181,7 @@ bool FileReplacement::begin(const char* path) {
     f = static_cast<int>(made.handle_);
     made.handle_ = File::kClosed;
     if (f >= 0) temporary_ = candidate;
+    if (f < 0 && !lastFailureWasNameTaken()) break;
   }
   if (f < 0) return fail();
   file_ = File(f);
@@ -194,11 +196,14 @@ bool FileReplacement::commit() {
   if (!file_.isOpen()) return fail();
   const int f = static_cast<int>(file_.handle_);
   const int folder = static_cast<int>(folder_.handle_);
+  // The file replaced lends its permission bits only when it is the caller's own: bits that
+  // another user chose (a file of mode 0666 planted in a shared folder) would open the new
+  // database wider than the caller's mask allows.
   struct stat old;
-  const mode_t mode =
-      ::fstatat(folder, target_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)
-          ? old.st_mode & 0777
-          : newFileMode();
+  const mode_t mode = ::fstatat(folder, target_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+                              S_ISREG(old.st_mode) && old.st_uid == ::geteuid()
+                          ? old.st_mode & 0777
+                          : newFileMode();
   if (::fchmod(f, mode) != 0 || !file_.sync()) return fail();
   if (temporary_.empty()) {
     std::optional<std::string> name = nameUnnamed(f, folder);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace quillet::platform {
 namespace {
 
@@ -83,5 +85,24 @@ bool File::close() {
 }
 
 bool removeFile(const char* path) { return DeleteFileA(path) != 0; }
+
+bool lastFailureWasNameTaken() {
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+std::string lastFailureText() {
+  const DWORD error = GetLastError();
+  char text[256] = "";
+  // The count written, not a NUL, ends the text: a failed call promises nothing of the buffer.
+  const DWORD written = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                       nullptr, error, 0, text, sizeof text, nullptr);
+  std::string words(text, written < sizeof text ? written : 0);
+  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
+                            words.back() == '.')) {
+    words.pop_back();
+  }
+  return words.empty() ? "error " + std::to_string(error) : words;
+}
 
 }  // namespace quillet::platform

@@ -218,38 +218,71 @@ TEST_F(ConversionOutputPosix, AWriteBeyondTheFileSizeLimitNeverEndsTheProgram) {
   EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
 }
 
-TEST_F(ConversionOutputPosix, InASharedStickyFolderOnlyLinksOfTheUserOrTheFoldersOwnerAreFollowed) {
+// In a folder that others may write, sticky or not, a link at the output's name is followed
+// only when it belongs to the converting user, to root or to the folder's owner: anyone else
+// there could have planted it to have the database replace a file of the user's elsewhere.
+TEST_F(ConversionOutputPosix, InAFolderOthersMayWriteOnlyLinksOfTheUserRootOrTheOwnerAreFollowed) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to plant a link as another user";
+  constexpr uid_t kOther = 65534;
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"another user's link, sticky world-writable folder", 01777, 0, kOther, false},
+      {"another user's link, world-writable folder", 0777, 0, kOther, false},
+      {"another user's link, group-writable folder", 0770, 0, kOther, false},
+      {"another user's link, a folder only its owner writes", 0755, 0, kOther, true},
+      {"the user's own link, sticky world-writable folder", 01777, 0, 0, true},
+      {"the user's own link, world-writable folder", 0777, 0, 0, true},
+      {"the folder owner's link, world-writable folder", 0777, kOther, kOther, true},
+  };
   fs::permissions(dir.root(), fs::perms::all);
-  const fs::path shared = dir.root() / "shared";
-  fs::create_directory(shared);
-  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);  // like /tmp, owned by root
   quillet::test::ScratchDir elsewhere;
   const std::string victim = elsewhere.write("victim", kOldDatabase);
-  const std::string planted = (shared / "out.pdb").string();
-  ASSERT_EQ(quillet::test::runUnprivileged(
-                [&] { return symlink(victim.c_str(), planted.c_str()) == 0 ? 0 : 1; }),
-            0);
-  setSlot(options.outputPath, planted);
-  EXPECT_EQ(convert("a\r\n"), QLT_CONV_OUTPUT) << "a link of another user";
-  EXPECT_EQ(readFile(victim), kOldDatabase);
-  EXPECT_EQ(fs::read_symlink(planted), victim);
-  EXPECT_EQ(filesIn(shared), std::vector<std::string>{"out.pdb"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path shared = dir.root() / "shared";
+    fs::remove_all(shared);
+    fs::create_directory(shared);
+    ASSERT_EQ(chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+    ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+    const std::string planted = (shared / "out.pdb").string();
+    writeFile(victim, kOldDatabase);
+    ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
+    ASSERT_EQ(lchown(planted.c_str(), c.linkOwner, c.linkOwner), 0);
+    setSlot(options.outputPath, planted);
+    if (c.followed) {
+      EXPECT_EQ(convert("a\r\n"), 0);
+      EXPECT_NE(readFile(victim), kOldDatabase);
+    } else {
+      EXPECT_EQ(convert("a\r\n"), QLT_CONV_OUTPUT);
+      EXPECT_EQ(readFile(victim), kOldDatabase);
+      EXPECT_EQ(fs::read_symlink(planted), victim);
+    }
+    EXPECT_EQ(filesIn(shared), std::vector<std::string>{"out.pdb"});
+  }
+}
 
-  // The same link of the converting user, who owns the folder too, and in a folder that is
-  // not sticky, are followed.
-  fs::remove(planted);
-  fs::create_symlink(victim, planted);
-  EXPECT_EQ(convert("a\r\n"), 0);
-  EXPECT_NE(readFile(victim), kOldDatabase);
-  writeFile(victim, kOldDatabase);
-  fs::remove(planted);
-  ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
-  ASSERT_EQ(quillet::test::runUnprivileged(
-                [&] { return symlink(victim.c_str(), planted.c_str()) == 0 ? 0 : 1; }),
-            0);
-  EXPECT_EQ(convert("a\r\n"), 0);
-  EXPECT_NE(readFile(victim), kOldDatabase);
+// A file that another user left at the output's name lends the new database none of its
+// permission bits: it gets the mode of any new file, as the user's mask says.
+TEST_F(ConversionOutputPosix, AnotherUsersFileAtTheOutputLendsNoPermissionBits) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to leave a file as another user";
+  fs::permissions(dir.root(), fs::perms::all);
+  writeFile(outputPath, kOldDatabase);
+  ASSERT_EQ(chown(outputPath.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(outputPath.c_str(), 0666), 0);
+  const mode_t saved = umask(077);
+  const int32_t status = convert("a\r\n");
+  umask(saved);
+  ASSERT_EQ(status, 0);
+  struct stat after;
+  ASSERT_EQ(stat(outputPath.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0600u);
+  EXPECT_EQ(after.st_uid, 0u);
 }
 
 // Converts source in a child process as a user without special rights; gives its result.
@@ -299,7 +332,11 @@ TEST_F(ConversionOutputPosix, AReadOnlyTargetOrFolderGivesMinus6AndStays) {
       EXPECT_EQ(readFile(target) == kOldDatabase, c.expected != 0);
       struct stat file;
       ASSERT_EQ(stat(target.c_str(), &file), 0);
-      EXPECT_EQ(file.st_mode & 07777, c.file) << "the file keeps its permissions";
+      // A refused file keeps its permissions; the older database, root's, lends the new one
+      // none of its bits, which get the converting user's mask.
+      const mode_t mask = umask(0);
+      umask(mask);
+      EXPECT_EQ(file.st_mode & 07777, c.expected != 0 ? c.file : 0666 & ~mask);
     }
   }
 }
