@@ -44,12 +44,14 @@ class File {
   File& operator=(const File&) = delete;
   ~File() { close(); }
 
-  // Opens an existing file (no folder) for reading, shared with other readers only: while it
-  // is held, an exclusive open of the same file fails.
+  // Opens an existing regular file for reading, shared with other readers only: while it is
+  // held, an exclusive open of the same file fails. A folder, FIFO or device is refused at once,
+  // without waiting on it.
   static File openRead(const char* path);
 
-  // Opens an existing file for reading and writing, shared with nobody: while it is held, any
-  // other exclusive open of the same file fails, from this process or another.
+  // Opens an existing regular file for reading and writing, shared with nobody: while it is
+  // held, any other exclusive open of the same file fails, from this process or another. What
+  // is not a regular file is refused at once, as by openRead.
   static File openExclusive(const char* path);
 
   // Opens an existing regular file for reading without ever waiting on it: a folder, FIFO or

@@ -48,19 +48,29 @@ class FileSizeSignalHold {
   bool pendingBefore_ = false;
 };
 
+// Opens an existing regular file with flags, without ever waiting on it: O_NONBLOCK keeps a
+// FIFO from waiting for a writer at the open, and anything but a regular file (a folder, a FIFO,
+// a device that reads forever) is refused before it is read. The reads that follow block as
+// usual.
+int openRegularFile(const char* path, int flags) {
+  const int f = ::open(path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (f < 0) return -1;
+  struct stat file;
+  if (::fstat(f, &file) != 0 || !S_ISREG(file.st_mode) || ::fcntl(f, F_SETFL, flags) != 0) {
+    ::close(f);
+    errno = EINVAL;
+    return -1;
+  }
+  return f;
+}
+
 }  // namespace
 
 File File::fromSystem(std::intptr_t handle) { return handle < 0 ? File() : File(handle); }
 
 File File::openRead(const char* path) {
-  const int f = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int f = openRegularFile(path, O_RDONLY);
   if (f < 0) return File();
-  // A folder opens for reading here but reads nothing; refuse it at the open, as Windows does.
-  struct stat file;
-  if (::fstat(f, &file) != 0 || S_ISDIR(file.st_mode)) {
-    ::close(f);
-    return File();
-  }
   // Readers share the file, an exclusive open (openExclusive) does not: an append cannot
   // change or delete a file this process or another is reading. A file system without locks
   // is still read.
@@ -82,7 +92,7 @@ File File::createNew(const char* path) {
 }
 
 File File::openExclusive(const char* path) {
-  const int f = ::open(path, O_RDWR | O_CLOEXEC);
+  const int f = openRegularFile(path, O_RDWR);
   if (f < 0) return File();
   // flock locks belong to the open file description, so a second open of the same file fails
   // here even inside this process, as a Windows open without sharing does.

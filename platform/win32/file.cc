@@ -9,6 +9,17 @@ namespace {
 
 HANDLE h(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+// An opened name that is no file on a disk (a pipe, a console, a device) is refused before it is
+// read: reading it could wait for ever.
+HANDLE onlyDiskFile(HANDLE f) {
+  if (f != INVALID_HANDLE_VALUE && GetFileType(f) != FILE_TYPE_DISK) {
+    CloseHandle(f);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  return f;
+}
+
 }  // namespace
 
 File File::fromSystem(std::intptr_t handle) {
@@ -18,7 +29,7 @@ File File::fromSystem(std::intptr_t handle) {
 File File::openRead(const char* path) {
   HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  return fromSystem(reinterpret_cast<std::intptr_t>(f));
+  return fromSystem(reinterpret_cast<std::intptr_t>(onlyDiskFile(f)));
 }
 
 File File::create(const char* path) {
@@ -36,7 +47,7 @@ File File::createNew(const char* path) {
 File File::openExclusive(const char* path) {
   HANDLE f = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  return fromSystem(reinterpret_cast<std::intptr_t>(f));
+  return fromSystem(reinterpret_cast<std::intptr_t>(onlyDiskFile(f)));
 }
 
 std::int64_t File::read(void* buffer, std::size_t size) {

@@ -1,4 +1,4 @@
-// Appends whose writes fail part-way, arranged on POSIX with a file-size limit or a device.
+// Appends whose writes fail part-way, arranged on POSIX with a file-size limit.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -35,16 +35,6 @@ TEST(AppendFault, AWriteBeyondTheFileSizeLimitNeverEndsTheProgramHalfAppended) {
   });
   EXPECT_EQ(status, QLT_APPEND_WRITE);
   append.expectBothUntouched();
-}
-
-TEST(AppendFault, AnUnwritableDeviceAsSourceGivesCode7) {
-  quillet::test::ScratchDir dir;
-  const std::string extra = dir.write("extra.csv", "c\r\n");
-  QltDllReset(0);
-  const int32_t job = QltDllPrep("/dev/full");
-  EXPECT_EQ(QltDllAppendFile(job, extra.c_str()), QLT_APPEND_WRITE);
-  EXPECT_EQ(readFile(extra), "c\r\n");
-  QltDllReset(0);
 }
 
 }  // namespace

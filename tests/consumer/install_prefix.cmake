@@ -26,8 +26,9 @@ if(NOT library MATCHES "\\(SONAME\\)[^\n]*\\[libquillet\\.so\\.1\\]")
 endif()
 run("readelf" COMMAND readelf -d "${PREFIX}/bin/quillet" OUTPUT tool)
 string(REGEX MATCHALL "\\((RPATH|RUNPATH)\\)[^\n]*" paths "${tool}")
+# Its own folder serves the build tree, where the tool is linked once with the same paths.
 expect_equal("bin/quillet's library paths" "${paths}"
-             "(RUNPATH)            Library runpath: [$ORIGIN/../lib]")
+             "(RUNPATH)            Library runpath: [$ORIGIN:$ORIGIN/../lib]")
 
 run("pkg-config" COMMAND ${CMAKE_COMMAND} -E env "PKG_CONFIG_PATH=${PREFIX}/lib/pkgconfig"
                          pkg-config --modversion quillet OUTPUT version)
