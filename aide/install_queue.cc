@@ -9,6 +9,7 @@
 #include "aide/users_file.h"
 #include "platform/file.h"
 #include "platform/folder_entry.h"
+#include "platform/open_folder.h"
 #include "platform/path_separator.h"
 #include "platform/temporary_file.h"
 
@@ -38,8 +39,8 @@ std::string joined(const std::string& folder, std::string_view name) {
   return folder + platform::kPathSeparator + std::string(name);
 }
 
-// Checks the user and gives the user's folder inside the aide's, or the failure code in status.
-std::string userFolderOf(const std::string& user, std::int32_t& status) {
+// Checks the user and gives the aide's folder, held open, or the failure code in status.
+platform::OpenFolder aideFolderFor(const std::string& user, std::int32_t& status) {
   status = PLT_OK;
   if (!isPlainName(user)) {
     status = PLT_BAD_NAME;
@@ -51,21 +52,9 @@ std::string userFolderOf(const std::string& user, std::int32_t& status) {
     status = PLT_UNKNOWN_USER;
     return {};
   }
-  return joined(folder, user);
-}
-
-// Makes sure a folder stands at path, creating it when nothing does. A link there is refused,
-// even one to a folder: what it leads to lies outside the aide's folder.
-bool haveFolder(const std::string& path) {
-  switch (platform::entryKind(path.c_str())) {
-    case platform::EntryKind::folder:
-      return true;
-    case platform::EntryKind::missing:
-      return platform::createFolder(path.c_str()) ||
-             platform::entryKind(path.c_str()) == platform::EntryKind::folder;
-    default:
-      return false;
-  }
+  platform::OpenFolder aide = platform::OpenFolder::open(folder);
+  if (!aide.isOpen()) status = PLT_QUEUE_FAILED;
+  return aide;
 }
 
 // Copies the rest of from into to; 0, or the code of the side that failed.
@@ -81,56 +70,70 @@ std::int32_t copyInto(platform::File& from, platform::File& to) {
 
 }  // namespace
 
+// The user's folder and its queue are opened from the aide's folder held open, each refused when
+// it is a link (even one to a folder): what a link leads to lies outside the aide's folder, and a
+// folder swapped for one after it was opened changes nothing.
 std::int32_t queueFile(const std::string& user, const std::string& path) {
   std::int32_t status = PLT_OK;
-  const std::string userFolder = userFolderOf(user, status);
+  const platform::OpenFolder aide = aideFolderFor(user, status);
   if (status != PLT_OK) return status;
   const std::string_view name = lastPart(path);
   platform::File source = platform::File::openRegular(path.c_str(), false);
   if (!isPlainName(name) || !source.isOpen()) return PLT_UNREADABLE_FILE;
-  const std::string queue = joined(userFolder, "Install");
-  if (!haveFolder(userFolder) || !haveFolder(queue)) return PLT_QUEUE_FAILED;
-  const std::string target = joined(queue, name);
+  const platform::OpenFolder userFolder = aide.child(user, true);
+  if (!userFolder.isOpen()) return PLT_QUEUE_FAILED;
+  const platform::OpenFolder queue = userFolder.child("Install", true);
+  if (!queue.isOpen()) return PLT_QUEUE_FAILED;
 
   // The file may be the queued one already (given by its place in the queue, or by another
   // name of it): then it is queued, and copying it onto itself would only destroy it.
   {
-    const platform::File queued = platform::File::openRegular(target.c_str(), true);
+    const platform::File queued = queue.openRegular(name);
     const std::optional<platform::FileIdentity> identity = source.identity();
     if (queued.isOpen() && identity && queued.identity() == identity) return PLT_OK;
   }
 
   // A copy takes the queued file's place only when complete; a link of that name is replaced
   // itself, never written through.
-  platform::TemporaryFile copy = platform::createTemporaryBeside(target);
-  if (!copy.file.isOpen()) return PLT_QUEUE_FAILED;
-  status = copyInto(source, copy.file);
-  source.close();
-  if (!copy.file.close() && status == PLT_OK) status = PLT_QUEUE_FAILED;
-  if (status == PLT_OK && !platform::renameReplacing(copy.path.c_str(), target.c_str())) {
-    status = PLT_QUEUE_FAILED;
+  std::string copyName;
+  platform::File copy;
+  for (int attempt = 0; attempt < platform::kTemporaryNameAttempts && !copy.isOpen(); ++attempt) {
+    copyName = platform::temporaryName();
+    copy = queue.createNew(copyName);
+    if (!copy.isOpen() && !platform::lastFailureWasNameTaken()) break;
   }
-  if (status != PLT_OK) platform::removeFile(copy.path.c_str());
+  if (!copy.isOpen()) return PLT_QUEUE_FAILED;
+  status = copyInto(source, copy);
+  source.close();
+  if (!copy.close() && status == PLT_OK) status = PLT_QUEUE_FAILED;
+  if (status == PLT_OK && !queue.rename(copyName, name)) status = PLT_QUEUE_FAILED;
+  if (status != PLT_OK) queue.remove(copyName);
   return status;
 }
 
 std::int32_t withdrawFile(const std::string& user, const std::string& file) {
   std::int32_t status = PLT_OK;
-  const std::string userFolder = userFolderOf(user, status);
+  const platform::OpenFolder aide = aideFolderFor(user, status);
   if (status != PLT_OK) return status;
   const std::string_view name = lastPart(file);
   if (!isPlainName(name)) return PLT_BAD_NAME;
-  const std::string queue = joined(userFolder, "Install");
-  for (const std::string& folder : {userFolder, queue}) {
-    const platform::EntryKind kind = platform::entryKind(folder.c_str());
-    if (kind == platform::EntryKind::missing) return PLT_NOT_QUEUED;
-    if (kind != platform::EntryKind::folder) return PLT_QUEUE_FAILED;
-  }
+  // Each folder on the way is looked at, then opened without following a link: one swapped in
+  // between is refused by the open.
+  auto inside = [](const platform::OpenFolder& folder, std::string_view entry,
+                   std::int32_t& failure) {
+    const platform::EntryKind kind = folder.kindOf(entry);
+    failure = kind == platform::EntryKind::missing ? PLT_NOT_QUEUED : PLT_QUEUE_FAILED;
+    return kind == platform::EntryKind::folder ? folder.child(entry, false)
+                                               : platform::OpenFolder();
+  };
+  const platform::OpenFolder userFolder = inside(aide, user, status);
+  if (!userFolder.isOpen()) return status;
+  const platform::OpenFolder queue = inside(userFolder, "Install", status);
+  if (!queue.isOpen()) return status;
   // A link in the queue is removed itself; what it names is left alone.
-  const std::string queued = joined(queue, name);
-  const platform::EntryKind kind = platform::entryKind(queued.c_str());
+  const platform::EntryKind kind = queue.kindOf(name);
   if (kind != platform::EntryKind::file && kind != platform::EntryKind::link) return PLT_NOT_QUEUED;
-  return platform::removeFile(queued.c_str()) ? PLT_OK : PLT_QUEUE_FAILED;
+  return queue.remove(name) ? PLT_OK : PLT_QUEUE_FAILED;
 }
 
 }  // namespace instaide

@@ -99,6 +99,7 @@ class File {
 
  private:
   friend class FileReplacement;
+  friend class OpenFolder;
   static constexpr std::intptr_t kClosed = -1;
   explicit File(std::intptr_t handle) : handle_(handle) {}
   // The holder of a handle as an open call gave it: a closed holder for the call's failure value.

@@ -1,6 +1,11 @@
 // Our aide's queue against links and special files inside its folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -78,6 +83,49 @@ TEST_F(InstallQueuePosix, AUserFolderOrQueueThatIsALinkIsRefused) {
     EXPECT_EQ(QltDllRemoveInstallFile(user, "v.pdb"), QLT_REMOVE_FAILED) << user;
   }
   EXPECT_TRUE(fs::is_empty(outside.root() / "elsewhere" / "Install"));
+}
+
+// Another user who may write the aide's folder swaps Ann's folder with a link to a folder of the
+// victim's, again and again, while the victim withdraws and queues files for Ann: the user's
+// folder is opened once, without following links, and the queue reached from it, so no file
+// outside the aide's folder is ever removed or written, however the swaps fall.
+TEST_F(InstallQueuePosix, AUserFolderSwappedForALinkMeanwhileReachesNothingOutside) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to swap folders as another user";
+  const fs::path folder = aide.folder();
+  fs::permissions(folder, fs::perms::all);
+  fs::create_directories(folder / "Ann" / "Install");
+  fs::create_directories(outside.root() / "victim" / "Install");
+  const std::string victimFile = (outside.root() / "victim" / "Install" / "v.pdb").string();
+  quillet::test::writeFile(victimFile, "keep me");
+  fs::create_directory_symlink(outside.root() / "victim", folder / "swap");
+  const std::string ann = (folder / "Ann").string();
+  const std::string swap = (folder / "swap").string();
+  if (::syscall(SYS_renameat2, AT_FDCWD, ann.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE) !=
+      0) {
+    GTEST_SKIP() << "this file system cannot exchange two names";
+  }
+
+  const pid_t swapper = fork();
+  if (swapper == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+    for (;;)
+      ::syscall(SYS_renameat2, AT_FDCWD, ann.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
+  }
+  int withdrawn = 0;
+  for (int i = 0; i < 2000; ++i) {
+    if (QltDllRemoveInstallFile("Ann", "v.pdb") == 0) ++withdrawn;
+    QltDllInstallOneFile("Ann", database.c_str());
+  }
+  kill(swapper, SIGKILL);
+  waitpid(swapper, nullptr, 0);
+
+  EXPECT_EQ(readFile(victimFile), "keep me");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(outside.root() / "victim" / "Install")) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"v.pdb"}) << "nothing written beside it";
+  EXPECT_GT(withdrawn, 0) << "the swaps left Ann's own queue no chance";
 }
 
 // A FIFO would hang a reader that waits for its writer; a device would never end.
