@@ -13,7 +13,7 @@ PREFIX ?= /usr/local
 
 .PHONY: all deps build native win32 test test-native test-win32 demo clean
 .PHONY: native-asan test-asan fuzz-build fuzz
-.PHONY: bench install install-win32 package format format-check
+.PHONY: bench install install-win32 uninstall uninstall-win32 package format format-check
 
 all: build
 
@@ -44,9 +44,17 @@ test-win32: win32
 	ctest --test-dir $(WIN32) --output-on-failure --no-tests=error -j $(JOBS)
 
 # `make install PREFIX=/opt/quillet` installs the Linux tree (default /usr/local);
-# `make install-win32 PREFIX=<folder>` lays out the Windows tree in a folder of its own.
+# `make install-win32 PREFIX=<folder>` lays out the Windows tree in a folder of its own. Each
+# keeps the list of files it installed, CMake's install_manifest.txt, as installed_files.txt in
+# its tree: CMake writes the manifest anew on every install from the tree (the tests' and the
+# packages' too), the copy only on these. `make uninstall` and `make uninstall-win32` remove the
+# files of that list again, and the project's own folders they leave empty.
 install: native
 	cmake --install $(NATIVE) --prefix $(PREFIX)
+	cp $(NATIVE)/install_manifest.txt $(NATIVE)/installed_files.txt
+
+uninstall:
+	cmake -DMANIFEST=$(NATIVE)/installed_files.txt -P cmake/uninstall.cmake
 
 ifneq ($(filter install-win32,$(MAKECMDGOALS)),)
 ifeq ($(origin PREFIX),file)
@@ -55,6 +63,10 @@ endif
 endif
 install-win32: win32
 	cmake --install $(WIN32) --prefix $(PREFIX)
+	cp $(WIN32)/install_manifest.txt $(WIN32)/installed_files.txt
+
+uninstall-win32:
+	cmake -DMANIFEST=$(WIN32)/installed_files.txt -P cmake/uninstall.cmake
 
 # build/native/quillet_<version>_amd64.deb and build/win32/quillet-<version>-win32.zip.
 package: native win32
@@ -100,7 +112,7 @@ fuzz: fuzz-build
 	done
 
 # The performance tables: conversions and reads against the floor of their file traffic, and
-# peak memory, from the native tree. Takes about a minute.
+# peak memory, from the native tree. Takes about 10 seconds once the tree is built.
 bench: native
 	$(NATIVE)/bench_library
 

@@ -44,7 +44,12 @@ Conversion inUtf8(std::string_view text, const CharacterSet& from, const std::st
   return {decoded.bytes, {}};
 }
 
-Conversion fromUtf8(const std::string& utf8, const TextSets& sets, const std::string& what) {
+constexpr const char* kOtherSetOrSubstitute =
+    "give the device's character set with --device-encoding, or store such characters as \"?\" "
+    "with --substitute";
+
+Conversion fromUtf8(const std::string& utf8, const TextSets& sets, const std::string& what,
+                    const char* remedy = kOtherSetOrSubstitute) {
   if (sets.device == &platform::utf8Set()) return {utf8, {}};
   const platform::Converted encoded = platform::encodeFromUtf8(*sets.device, utf8, sets.substitute);
   if (encoded.complete()) return {encoded.bytes, {}};
@@ -55,9 +60,7 @@ Conversion fromUtf8(const std::string& utf8, const TextSets& sets, const std::st
   }
   return {{},
           what + " holds " + codePointName(codePointAt(utf8, encoded.failedAt)) + ", which " +
-              sets.device->name +
-              " cannot hold; give the device's character set with --device-encoding, or "
-              "store such characters as \"?\" with --substitute"};
+              sets.device->name + " cannot hold; " + remedy};
 }
 
 // A command-line text in the device's set.
@@ -98,24 +101,27 @@ std::string parseFieldTexts(const std::vector<std::string>& items, const char* o
 }
 
 // The source's file name without its folder and its extension, in the device's set, cut to
-// what the header keeps without splitting a character.
-Conversion nameOfSource(std::string_view source, const TextSets& sets) {
+// what the header keeps without splitting a character. A name with a character the device's set
+// cannot hold is refused (the user did not choose it, so --name is the remedy offered), unless
+// --substitute stores it as "?".
+Conversion nameOfSource(std::string_view path, const TextSets& sets) {
+  std::string_view source = path;
   const std::size_t separator = source.find_last_of("\\/");
   if (separator != std::string_view::npos) source.remove_prefix(separator + 1);
   const std::size_t stop = source.rfind('.');
   if (stop != std::string_view::npos) source = source.substr(0, stop);
-  const std::string what = "the database name from the source's file name";
+  const std::string what = std::string(path) + ": the database name taken from its file name";
   if (sets.arguments == sets.device && sets.device->asciiTransparent &&
       sets.device != &platform::utf8Set()) {
     return {std::string(source.substr(0, kLongestName)), {}};  // one byte a character
   }
   Conversion utf8 = inUtf8(source, *sets.arguments, what);
-  if (!utf8.error.empty()) return utf8;
+  if (!utf8.error.empty()) return {{}, utf8.error + "; give a name with --name"};
   std::string name;
   for (std::size_t i = 0; i < utf8.bytes.size();) {
     std::size_t length = 1;
     while (i + length < utf8.bytes.size() && isContinuationByte(utf8.bytes[i + length])) ++length;
-    Conversion one = fromUtf8(utf8.bytes.substr(i, length), sets, what + " (give one with --name)");
+    Conversion one = fromUtf8(utf8.bytes.substr(i, length), sets, what, "give a name with --name");
     if (!one.error.empty()) return one;
     if (name.size() + one.bytes.size() > kLongestName) break;
     name += one.bytes;

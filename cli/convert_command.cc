@@ -123,7 +123,8 @@ int runConvert(ConvertCommand& c) {
   }
   if (c.separatorOption->count() > 0 && !separatorOf(c.separator)) {
     return refuse("--separator " + c.separator +
-                  ": give one character (such as , ; | or tab), not a quote or line end");
+                  ": give one printable ASCII character other than a double quote (such as , "
+                  "; or |), or tab");
   }
   if (c.raw && readsSource(c)) {
     return refuse(
@@ -277,7 +278,10 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
                                         "folder to write it in (default: SOURCE with .pdb)");
   c->outputOption->type_name("OUT");
   c->nameOption = command->add_option(
-      "--name", c->name, "Database name, at most 31 characters (default: SOURCE's file name)");
+      "--name", c->name,
+      "Database name, at most 31 characters (default: SOURCE's file name without its "
+      "extension, cut to 31 characters; a file name with characters the handheld's set "
+      "cannot hold needs --name)");
   c->nameOption->type_name("NAME");
   command->add_flag("--first-line-labels", a.firstLineLabels,
                     "The first row holds the field labels (at most 20 fields)");
@@ -311,7 +315,9 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
   command->add_flag("--drop-extra-cells", c->dropExtraCells,
                     "Drop cells beyond the field count instead of refusing the rows");
   c->separatorOption = command->add_option(
-      "--separator", c->separator, "The character between cells: , ; | or tab (default: found)");
+      "--separator", c->separator,
+      "The character between cells: any one printable ASCII character but a double quote, "
+      "such as , ; or |, or tab (default: found among , ; tab and |)");
   c->separatorOption->type_name("CHAR");
   c->encodingOption =
       command->add_option("--encoding", c->encoding, "The source's character set (default: found)");

@@ -44,6 +44,14 @@ std::string csvLine(std::span<const std::string> cells) {
   return line;
 }
 
+bool readWhole(std::string_view line) {
+  if (line.size() + 1 < kMaxCsvLine) return true;
+  if (line.size() > kMaxCsvLine) return false;
+  const char last = line.back();
+  if (last == '\r') return false;
+  return line.size() + 1 == kMaxCsvLine || last != '\n';
+}
+
 bool fitsOneLine(std::string_view text) { return text.find("\r\n") == std::string_view::npos; }
 
 }  // namespace quillet::cli

@@ -8,8 +8,9 @@
 
 namespace quillet::cli {
 
-// The longest line the conversion's scanner reads whole, its carriage return and line feed
-// included.
+// The most characters of a line, without its line end, that the conversion's scanner can read
+// whole: it reads at most this many at once, its carriage return and line feed included when they
+// fit, and takes the two right after a line that fills its buffer for that line's end.
 inline constexpr std::size_t kMaxCsvLine = 20549;
 
 // The line of comma-separated text (without its line end) that the conversion's scanner splits
@@ -19,6 +20,14 @@ inline constexpr std::size_t kMaxCsvLine = 20549;
 // quoted too, since the scanner takes a quoted field followed by a comma at the end of the line
 // as the last field.
 std::string csvLine(std::span<const std::string> cells);
+
+// True when the scanner reads line, followed by its carriage return and line feed, back as that
+// one line with all its characters. Longer lines than kMaxCsvLine are split. At the bound the
+// scanner strips its line end from what it stored: a line of kMaxCsvLine - 1 characters keeps
+// the carriage return of its end, and with it would go a carriage return of the line's own at its
+// end; a line of kMaxCsvLine characters keeps neither, and its own last line feed or carriage
+// return would go.
+bool readWhole(std::string_view line);
 
 // False for a text that no line can carry: a carriage return followed by a line feed ends the
 // line wherever it stands.

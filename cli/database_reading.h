@@ -54,6 +54,10 @@ struct DatabaseCounts {
 // The counts of the database at path, read through the library; none when it cannot be read.
 std::optional<DatabaseCounts> readCounts(const std::string& path);
 
+// Whether the header of the database file at path has its backup attribute set, read from the
+// file itself (ImportHeader does not carry it); none when the header cannot be read.
+std::optional<bool> readBackupAttribute(const std::string& path);
+
 }  // namespace quillet::cli
 
 #endif

@@ -158,6 +158,7 @@ bool DialectReader::next(SourceRow& row) {
   row.blank = true;
   row.used = 0;
   row.asLibraryReads = true;
+  row.lineEnd = 0;
   rowBytes_ = 0;
   bool previousQuoted = false;
   for (;;) {
@@ -179,9 +180,11 @@ bool DialectReader::next(SourceRow& row) {
     if (c < 0) break;
     advance();
     if (c == static_cast<unsigned char>(separator_)) continue;
+    row.lineEnd = 1;
     // The row's end: only CR LF is one to the library.
     if (c == kCarriageReturn && peek() == kLineFeed) {
       advance();
+      row.lineEnd = 2;
     } else {
       row.asLibraryReads = false;
     }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,13 +110,16 @@ void printFields(const ImportHeader& header, const DumpOptions& options, Checked
   for (const ShownRow& row : rows) out.write(fields.line(row) + "\n");
 }
 
-int printTable(const DumpOptions& options, const ImportHeader& header) {
+int printTable(const DumpOptions& options, const ImportHeader& header, std::optional<bool> backup) {
   CheckedOutput out;
   out.write("Database  " + shown(header.databaseName, options).bytes + "\n");
   out.write("Info      " +
             (header.infoText[0] ? shown(header.infoText, options).bytes : std::string("(none)")) +
             "\n");
-  out.write(std::string("Password  ") + (header.passwordDigest[0] ? "yes" : "no") + "\n\n");
+  out.write(std::string("Password  ") + (header.passwordDigest[0] ? "yes" : "no") + "\n");
+  std::string backupShown = "(cannot be read)";
+  if (backup) backupShown = *backup ? "yes" : "no";
+  out.write("Backup    " + backupShown + "\n\n");
   const int count = header.labelCount;
   if (count > 0) {
     printFields(header, options, out);
@@ -237,9 +241,13 @@ std::string csvTrouble(const Row& cells, int count) {
   }
   if (holdsFieldsBeyond(cells, count)) return "it holds more fields than the database has labels";
   const std::string line = csvLine(std::vector<std::string>(cells.begin(), cells.begin() + count));
-  if (line.size() + 2 > kMaxCsvLine) {
-    return "its line has " + std::to_string(line.size() + 2) + " characters, more than the " +
+  if (line.size() > kMaxCsvLine) {
+    return "its line has " + std::to_string(line.size()) + " characters, more than the " +
            std::to_string(kMaxCsvLine) + " of a line the conversion reads";
+  }
+  if (!readWhole(line)) {
+    return "its line of " + std::to_string(line.size()) +
+           " characters ends in a line break, which the conversion would take for the line's end";
   }
   return {};
 }
@@ -337,6 +345,8 @@ int runDump(DumpOptions& options) {
                  options.path.c_str());
     return kRefused;
   }
+  // Read before the library holds the file open; shown only once the library has read it.
+  const std::optional<bool> backup = options.csv ? std::nullopt : readBackupAttribute(file.path);
   ImportHeader header;
   OpenDatabase database(file.path, header);
   if (database.status() != 0) {
@@ -344,14 +354,16 @@ int runDump(DumpOptions& options) {
                  openFailure(database.status()).c_str());
     return kFailed;
   }
-  return options.csv ? writeCsv(options, header) : printTable(options, header);
+  return options.csv ? writeCsv(options, header) : printTable(options, header, backup);
 }
 
 }  // namespace
 
 void addDumpCommand(CLI::App& app, int& exitCode) {
   CLI::App* command =
-      app.add_subcommand("dump", "Show a database: its name, fields, info text and records");
+      app.add_subcommand("dump",
+                         "Show a database: its name, info text, whether it has a password and "
+                         "the backup attribute, its fields and records");
   auto options = std::make_shared<DumpOptions>();
   command->add_option("FILE", options->path, "The database file (.pdb)")->required();
   fileOption(command->get_option("FILE"));

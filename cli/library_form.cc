@@ -207,7 +207,8 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
   auto sourceColumn = [&](std::size_t i) { return (chosen ? plan.columns[i] : i) + 1; };
 
   DeviceText device(source, settings.substitute);
-  Findings extraRows, longRows, nulRows, unheldRows;
+  Findings extraRows, longRows, cutRows, nulRows, unheldRows;
+  std::size_t cutLength = 0;  // of the first row in cutRows
   std::string firstUnheld, firstNul;
   std::size_t extraCells = 0, droppedCells = 0;
   std::vector<std::string> longLabels;
@@ -239,7 +240,10 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
   DialectReader reader(text.get(), source.separator);
   SourceRow row;
   while (reader.next(row)) {
-    asLibraryReads = asLibraryReads && row.asLibraryReads && row.length <= kMaxCsvLine;
+    // Such a row's own line ends with a delimiter, a quote or a plain cell's last character,
+    // never with a line break, so the scanner reads it whole up to kMaxCsvLine characters.
+    asLibraryReads =
+        asLibraryReads && row.asLibraryReads && row.length - row.lineEnd <= kMaxCsvLine;
     const RowCells cells(row, plan.columns, chosen);
     if (firstLine && row.number == 1) {
       labelCount = cells.size();
@@ -298,7 +302,15 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
         converted = false;
       }
     }
-    if (converted && csvLine(written).size() + 2 > kMaxCsvLine) longRows.add(row.number);
+    if (converted) {
+      const std::string line = csvLine(written);
+      if (line.size() > kMaxCsvLine) {
+        longRows.add(row.number);
+      } else if (!readWhole(line)) {
+        if (!cutRows.any()) cutLength = line.size();
+        cutRows.add(row.number);
+      }
+    }
   }
   if (const auto& error = reader.error()) {
     plan.refusals.push_back(readError(*error));
@@ -363,6 +375,13 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
                             withCommas(kMaxCsvLine) +
                             " characters the library reads; shorten their cells, or pick fewer "
                             "columns with --columns");
+  }
+  if (cutRows.any()) {
+    plan.refusals.push_back(
+        cutRows.rows() + (cutRows.count() == 1 ? " would make a line" : " would make lines") +
+        " of " + withCommas(cutLength) +
+        " characters ending in a line break, which the library would take for the line's end "
+        "and drop; shorten their cells, or pick fewer columns with --columns");
   }
   plan.rows = lastNonBlank;
   plan.records = lastNonBlank - (settings.skipBlank ? blankBeforeLast : 0);

@@ -86,6 +86,21 @@ TEST(CsvLine, TheScannerGivesBackEveryCellOfRandomRecords) {
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(walk(lines[i]), records[i]) << i;
 }
 
+// Lines around the length of the scanner's buffer, each ending in a character it might take
+// for part of a line end, followed by their carriage return and line feed and another line.
+TEST(CsvLine, ReadWholeIsWhereTheScannerKeepsALineAsItIs) {
+  constexpr std::size_t kMost = quillet::convert::kMaxLineLength;
+  for (std::size_t length = kMost - 3; length <= kMost + 2; ++length) {
+    for (const char last : {'x', '"', ',', '\n', '\r'}) {
+      std::string line(length - 1, 'a');
+      line.push_back(last);
+      const bool whole = linesOf(line + "\r\nnext\r\n") == std::vector<std::string>{line, "next"};
+      EXPECT_EQ(quillet::cli::readWhole(line), whole)
+          << length << " characters ending in " << static_cast<int>(last);
+    }
+  }
+}
+
 TEST(CsvLine, OnlyACarriageReturnWithALineFeedBreaksALine) {
   EXPECT_TRUE(quillet::cli::fitsOneLine("a\rb\nc\n\r"));
   EXPECT_FALSE(quillet::cli::fitsOneLine("a\r\nb"));

@@ -101,7 +101,7 @@ convert_case(lf-utf8.csv 2 "--encoding klingon: no character set of that name; g
              --encoding klingon)
 convert_case(bom-utf8.csv 2 "it starts with a UTF-8 byte-order mark, but --encoding says Windows-1252" -
              --encoding cp1252)
-convert_case(lf-utf8.csv 2 "--separator ab: give one character" - --separator ab)
+convert_case(lf-utf8.csv 2 "--separator ab: give one printable ASCII character other than a double quote" - --separator ab)
 convert_case(lf-utf8.csv 2 "--raw passes the source to the library as it is" - --raw --separator "|")
 convert_case(lf-utf8.csv 2 "--device-encoding utf-16le: a database cannot be written in UTF-16LE" -
              --device-encoding utf-16le)

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
       {"quoted-crlf.csv", "Name,Note\r\n\"Ann\",\"line one\r\nline two\"\r\nBob,\"x\ry\"\r\n"},
       {"wide.csv", wide(25, "c") + wide(25, "")},
       {"extra.csv", "Name,City\r\nAnn,Rome,extra\r\nBob,Paris\r\nCid,Oslo,x,y\r\n"},
-      {"long-row.csv", "Name\r\n" + std::string(20548, 'x') + "\r\n"},
+      {"long-row.csv", "Name\r\n" + std::string(20550, 'x') + "\r\n"},
       {"long-label.csv", "Name,An unusually long label here\r\nAnn,1\r\n"},
       {"unheld.csv", "Name,City\nAnn,\xC5\x81\xC3\xB3\x64\xC5\xBA\n"},
       {"empty.csv", ""},

@@ -217,6 +217,15 @@ TEST(DialectTest, SourcesBecomeTheLibrarysForm) {
       {"a row of 20,549 characters with its line end fits",
        "a\r\n" + std::string(20547, 'x') + "\r\n", plain,
        "a\r\n" + std::string(20547, 'x') + "\r\n", true, nullptr},
+      {"a row of 20,549 characters before its line end fits: the library takes that line end "
+       "with it",
+       "a\r\n" + std::string(20549, 'x') + "\r\n", plain,
+       "a\r\n" + std::string(20549, 'x') + "\r\n", true, nullptr},
+      {"so does a last row of 20,549 characters without a line end",
+       "a\r\n" + std::string(20549, 'x'), plain, "a\r\n" + std::string(20549, 'x'), true, nullptr},
+      {"a source row the library would split fits once its quotes are dropped",
+       "a\r\n\"" + std::string(20549, 'x') + "\"\r\n", plain,
+       "a\r\n" + std::string(20549, 'x') + "\r\n", false, nullptr},
   };
   for (const Accepted& c : cases) {
     SCOPED_TRACE(c.name);
@@ -272,8 +281,12 @@ TEST(DialectTest, WhatTheLibraryWouldLoseIsRefused) {
        "rows 3 and 4 have cells with text beyond the label row's 2 columns"},
       {"cells beyond the given labels", "1,2\r\n", given,
        "row 1 has cells with text beyond the 1 field the --label options give"},
-      {"a row too long for the library", "a\r\n" + std::string(20548, 'x') + "\r\n", plain,
+      {"a row too long for the library", "a\r\n" + std::string(20550, 'x') + "\r\n", plain,
        "row 2 would make lines longer than the 20,549 characters the library reads"},
+      {"a row of 20,549 characters ending in a line break, which the library would drop",
+       "a\r\n\"" + std::string(20548, 'x') + "\n\"\r\n", plain,
+       "row 2 would make a line of 20,549 characters ending in a line break, which the library "
+       "would take for the line's end and drop"},
       {"a row too long once quoted", "a\r\n\"" + repeated("\"\"", 10300) + "\"\r\n", plain,
        "row 2 would make lines longer"},
       {"a label of 13 UTF-8 characters that take 26 bytes in UTF-8 only is fine, but one of 26 "

@@ -38,6 +38,7 @@ const char kSampleTable[] =
     "Database  Sample\n"
     "Info      Friends, family\n"
     "Password  yes\n"
+    "Backup    no\n"
     "\n"
     "Field  Label  Type         Length\n"
     "1      Name   T            20\n"

@@ -68,7 +68,7 @@ endforeach()
 dump(0 "EXACT:${WORK}/sample.table" "^$" "${sample}")
 dump_csv(0 "${WORK}/sample.csv" "^$" sample.pdb)
 
-dump(0 "^Database  Empty\nInfo      \\(none\\)\nPassword  no\n\n2 records, no fields\n$" "^$"
+dump(0 "^Database  Empty\nInfo      \\(none\\)\nPassword  no\nBackup    no\n\n2 records, no fields\n$" "^$"
      "${nofields}")
 dump_csv(2 "" "has no fields: its 2 records cannot be written" nofields.pdb)
 
@@ -87,7 +87,7 @@ string(CONCAT unfaithful_errors
        ".*record 3 cannot be written faithfully: it holds more fields than the database has labels\n$")
 dump_csv(2 "" "${unfaithful_errors}" unfaithful.pdb)
 dump(0 "1      KKKKKKKKKKKKKKKKKKKKKKKKK\n2\n\n4 records\n" "1 record holds more fields than the database has labels" "${unfaithful}")
-dump_csv(2 "" "^quillet: .*longline.pdb: record 1 cannot be written faithfully: its line has 40981 characters, more than the 20549 of a line the conversion reads\n$" longline.pdb)
+dump_csv(2 "" "^quillet: .*longline.pdb: record 1 cannot be written faithfully: its line has 40979 characters, more than the 20549 of a line the conversion reads\n$" longline.pdb)
 
 # The round trip: `dump --csv`, then `convert --first-line-labels` of that text, gives back the
 # same labels and records, for the samples and for a database that `convert` itself wrote.
@@ -116,13 +116,13 @@ endfunction()
 tool_path(example_source "${EXAMPLE}")
 tool_path(example "${WORK}/example.pdb")
 execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${example_source}" -o "${example}"
-                        --first-line-labels --info "Customer contacts"
+                        --first-line-labels --info "Customer contacts" --backup
                 RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   list(APPEND failures "convert ${EXAMPLE}: exit ${status}: ${err}")
 endif()
 string(CONCAT example_table
-       "^Database  contacts\nInfo      Customer contacts\nPassword  no\n\n"
+       "^Database  contacts\nInfo      Customer contacts\nPassword  no\nBackup    yes\n\n"
        "Field  Label    Type  Length\n1      Name     t     80\n.*\n5      Notes    t     80\n\n"
        "4 records\nName          Company         Phone .*\n"
        "Berger, Anna  Nordlicht Café  \\+49 40 555 0101 .* Prefers \"Anni\", calls after 5\n")

@@ -51,3 +51,12 @@ set_tests_properties(consumer_cmake PROPERTIES FIXTURES_REQUIRED installed_prefi
 add_test(NAME package_${package_kind}
          COMMAND ${CMAKE_COMMAND} -DTREE=${CMAKE_BINARY_DIR} -DWORK=${consumer_work}/package
                  -DKIND=${package_kind} ${consumer_emulator} -P ${consumer_dir}/package.cmake)
+
+# `make uninstall` after `make install`: what the install put in a prefix, and only that, goes.
+add_test(NAME uninstall_prefix
+         COMMAND ${CMAKE_COMMAND} -DTREE=${CMAKE_BINARY_DIR} -DWORK=${consumer_work}/uninstall
+                 -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${consumer_dir}/uninstall_prefix.cmake)
+# Every install from the tree, a package's included, writes the tree's install_manifest.txt,
+# which the uninstall test reads right after its own install.
+set_tests_properties(install_prefix package_${package_kind} uninstall_prefix
+                     PROPERTIES RESOURCE_LOCK quillet_install_manifest)
