@@ -107,7 +107,7 @@ int prepareSource(const SourceRequest& request, PreparedSource& prepared) {
     return kDone;
   }
 
-  platform::TemporaryFile made = platform::createTemporaryBeside(written);
+  platform::PrivateCopy made = platform::createPrivateCopyBeside(written);
   if (!made.file.isOpen()) {
     std::fprintf(stderr,
                  "quillet: %s: cannot write a file beside it for the converted text (%s); check "
@@ -115,8 +115,8 @@ int prepareSource(const SourceRequest& request, PreparedSource& prepared) {
                  written.c_str(), platform::lastFailureText().c_str());
     return kFailed;
   }
-  prepared.copy = std::make_unique<TemporaryCopy>(made.path);
-  const bool wrote = writeForm(source, form, plan, made.file);
+  prepared.copy = std::make_unique<TemporaryCopy>(std::move(made));
+  const bool wrote = writeForm(source, form, plan, prepared.copy->file());
   // The copy ends at the last row that is not blank; the rest is read too, so that this pass is
   // compared whole with the first.
   if (wrote) {
@@ -124,7 +124,7 @@ int prepareSource(const SourceRequest& request, PreparedSource& prepared) {
     }
   }
   if (const int code = readProblem(); code != kDone) return code;
-  if (!wrote || !made.file.close()) {
+  if (!wrote || !prepared.copy->finish()) {
     std::fprintf(stderr,
                  "quillet: %s: cannot write the converted text beside it; check that the disk "
                  "has room\n",

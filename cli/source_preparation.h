@@ -10,18 +10,27 @@
 #include "cli/library_form.h"
 #include "platform/character_set.h"
 #include "platform/file.h"
+#include "platform/temporary_file.h"
 
 namespace quillet::cli {
 
-// The copy of the source in the library's form, removed when the holder goes, and at exit in
-// case the process ends through std::exit first.
+// The copy of the source in the library's form (platform::createPrivateCopyBeside), held open
+// until the library has read it. One that has a name is closed before the library opens it and
+// removed when the holder goes, and at exit in case the process ends through std::exit first.
 class TemporaryCopy {
  public:
-  explicit TemporaryCopy(std::string path) : path_(std::move(path)) { pending() = path_; }
+  explicit TemporaryCopy(platform::PrivateCopy copy) : copy_(std::move(copy)) {
+    pending() = copy_.namedPath;
+  }
   ~TemporaryCopy() { remove(); }
   TemporaryCopy(const TemporaryCopy&) = delete;
   TemporaryCopy& operator=(const TemporaryCopy&) = delete;
-  const std::string& path() const { return path_; }
+
+  platform::File& file() { return copy_.file; }
+  // The path the library reads the copy by.
+  const std::string& path() const { return copy_.readPath; }
+  // Ends the writing. The descriptor of an unnamed copy stays open: it is what the path opens.
+  bool finish() { return copy_.namedPath.empty() || copy_.file.close(); }
 
  private:
   static std::string& pending() {
@@ -34,10 +43,11 @@ class TemporaryCopy {
     return path;
   }
   void remove() {
-    platform::removeFile(path_.c_str());
+    copy_.file.close();
+    if (!copy_.namedPath.empty()) platform::removeFile(copy_.namedPath.c_str());
     pending().clear();
   }
-  std::string path_;
+  platform::PrivateCopy copy_;
 };
 
 // What convert asks of its source.

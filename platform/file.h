@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillet::platform {
+
+struct PrivateCopy;
 
 // What tells one file from every other on the system: device and inode on POSIX, volume
 // serial number and file ID on Windows. Two names with the same identity name the same file.
@@ -100,6 +103,7 @@ class File {
  private:
   friend class FileReplacement;
   friend class OpenFolder;
+  friend PrivateCopy createPrivateCopyBeside(std::string_view path);
   static constexpr std::intptr_t kClosed = -1;
   explicit File(std::intptr_t handle) : handle_(handle) {}
   // The holder of a handle as an open call gave it: a closed holder for the call's failure value.

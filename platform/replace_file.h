@@ -43,6 +43,7 @@ class FileReplacement {
   void abandon();
 
  private:
+  bool commitThroughPrivateFolder();
   bool fail() {
     abandon();
     return false;

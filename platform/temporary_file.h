@@ -37,6 +37,20 @@ struct TemporaryFile {
 };
 TemporaryFile createTemporaryBeside(std::string_view path);
 
+// A file that this process writes and then has read by name, in the folder of path, out of every
+// other user's reach. On POSIX it has no name in the folder (made unnamed, or its name removed
+// as soon as it is made), so no one can open, swap or replace it and a kill leaves nothing; it is
+// read through readPath, /proc/self/fd/N, which opens this very file while file is held. Where
+// the system offers no such path (Windows, no /proc) the file keeps its temporary name, made by
+// createTemporaryBeside, as readPath and as namedPath, for the holder to remove. The file is
+// closed and readPath empty when none could be created.
+struct PrivateCopy {
+  File file;
+  std::string readPath;
+  std::string namedPath;  // the name to remove when done; empty when the file has none
+};
+PrivateCopy createPrivateCopyBeside(std::string_view path);
+
 }  // namespace quillet::platform
 
 #endif

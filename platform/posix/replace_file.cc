@@ -130,6 +130,36 @@ std::optional<std::string> nameUnnamed(int f, int folder) {
   return std::nullopt;
 }
 
+// True when users other than the folder's owner may write the folder (group or world write):
+// any name in it can then be renamed or replaced between a check and the call that uses it.
+bool othersMayWrite(int folder) {
+  struct stat info;
+  return ::fstat(folder, &info) != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// A new folder of this user's own inside folder (mode 0700), open, its name in name; -1 when
+// none could be made. No one else can add, rename or remove a name inside it. One that another
+// user swapped in for it before it was opened is refused by its owner or mode.
+int makePrivateFolder(int folder, std::string& name) {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    name = temporaryName();
+    if (::mkdirat(folder, name.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    const int made =
+        ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info;
+    if (made >= 0 && ::fstat(made, &info) == 0 && info.st_uid == ::geteuid() &&
+        (info.st_mode & 0777) == 0700) {
+      return made;
+    }
+    if (made >= 0) ::close(made);
+    return -1;
+  }
+  return -1;
+}
+
 }  // namespace
 
 bool FileReplacement::begin(const char* path) {
@@ -205,6 +235,7 @@ bool FileReplacement::commit() {
                           ? old.st_mode & 0777
                           : newFileMode();
   if (::fchmod(f, mode) != 0 || !file_.sync()) return fail();
+  if (othersMayWrite(folder)) return commitThroughPrivateFolder();
   if (temporary_.empty()) {
     std::optional<std::string> name = nameUnnamed(f, folder);
     if (!name) return fail();
@@ -222,6 +253,41 @@ bool FileReplacement::commit() {
   }
   temporary_.clear();
   // Records the new name on the disk too. The file is in place whether or not this succeeds.
+  ::fsync(folder);
+  abandon();
+  return true;
+}
+
+// In a folder that others may write, the new file's name there could be swapped for a link or
+// another file between the check of it and the rename. The file goes first into a folder of
+// this user's own inside the target's folder, reached through its descriptor, and from there
+// onto the target in one rename, with no name that anyone else could change on the way. The
+// private folder is removed again; a kill can leave it only empty.
+bool FileReplacement::commitThroughPrivateFolder() {
+  const int f = static_cast<int>(file_.handle_);
+  const int folder = static_cast<int>(folder_.handle_);
+  std::string privateName;
+  const int inside = makePrivateFolder(folder, privateName);
+  if (inside < 0) return fail();
+  const File holder(inside);
+  std::optional<std::string> placed;
+  if (temporary_.empty()) {
+    placed = nameUnnamed(f, inside);
+  } else if (::renameat(folder, temporary_.c_str(), inside, "new") == 0) {
+    // What was at the temporary name is inside now; anything but our own file is put back out
+    // of the way and the replacement fails.
+    temporary_.clear();
+    placed = "new";
+    if (!namesFile(inside, *placed, identity_)) {
+      ::unlinkat(inside, placed->c_str(), 0);
+      placed.reset();
+    }
+  }
+  bool done =
+      placed && file_.close() && ::renameat(inside, placed->c_str(), folder, target_.c_str()) == 0;
+  if (!done && placed) ::unlinkat(inside, placed->c_str(), 0);
+  ::unlinkat(folder, privateName.c_str(), AT_REMOVEDIR);
+  if (!done) return fail();
   ::fsync(folder);
   abandon();
   return true;

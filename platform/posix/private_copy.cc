@@ -1,0 +1,48 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/temporary_file.h"
+
+namespace quillet::platform {
+namespace {
+
+// The path that opens the file of descriptor f anew, when this system has one.
+std::string descriptorPath(int f) {
+  std::string path = "/proc/self/fd/" + std::to_string(f);
+  return ::access(path.c_str(), F_OK) == 0 ? path : std::string();
+}
+
+}  // namespace
+
+PrivateCopy createPrivateCopyBeside(std::string_view path) {
+  PrivateCopy copy;
+  std::string folder(folderOf(path));
+  if (folder.empty()) folder = ".";
+#ifdef O_TMPFILE
+  if (newFileCreator() == nullptr) {
+    const int f = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (f >= 0) {
+      copy.file = File::fromSystem(f);
+      copy.readPath = descriptorPath(f);
+      if (!copy.readPath.empty()) return copy;
+      copy.file.close();
+    }
+  }
+#endif
+  TemporaryFile made = createTemporaryBeside(path);
+  if (!made.file.isOpen()) return copy;
+  const int f = static_cast<int>(made.file.handle_);
+  copy.readPath = descriptorPath(f);
+  if (!copy.readPath.empty() && ::unlink(made.path.c_str()) == 0) {
+    copy.file = std::move(made.file);
+    return copy;
+  }
+  copy.file = std::move(made.file);
+  copy.readPath = made.path;
+  copy.namedPath = made.path;
+  return copy;
+}
+
+}  // namespace quillet::platform
