@@ -94,21 +94,17 @@ std::int32_t queueFile(const std::string& user, const std::string& path) {
   }
 
   // A copy takes the queued file's place only when complete; a link of that name is replaced
-  // itself, never written through.
-  std::string copyName;
-  platform::File copy;
-  for (int attempt = 0; attempt < platform::kTemporaryNameAttempts && !copy.isOpen(); ++attempt) {
-    copyName = platform::temporaryName();
-    copy = queue.createNew(copyName);
-    if (!copy.isOpen() && !platform::lastFailureWasNameTaken()) break;
-  }
-  if (!copy.isOpen()) return PLT_QUEUE_FAILED;
-  status = copyInto(source, copy);
+  // itself, never written through. The copy has no name while it is written.
+  platform::OpenFolder::NewFile copy = queue.createUnnamed();
+  if (!copy.file.isOpen()) return PLT_QUEUE_FAILED;
+  status = copyInto(source, copy.file);
   source.close();
-  if (!copy.close() && status == PLT_OK) status = PLT_QUEUE_FAILED;
-  if (status == PLT_OK && !queue.rename(copyName, name)) status = PLT_QUEUE_FAILED;
-  if (status != PLT_OK) queue.remove(copyName);
-  return status;
+  if (status != PLT_OK) {
+    copy.file.close();
+    if (!copy.name.empty()) queue.remove(copy.name);
+    return status;
+  }
+  return queue.place(copy, name) ? PLT_OK : PLT_QUEUE_FAILED;
 }
 
 std::int32_t withdrawFile(const std::string& user, const std::string& file) {

@@ -26,8 +26,9 @@ int main(int argc, char** argv) {
   quillet::cli::addConvertCommand(app, exitCode);
 
   // A write beyond the file-size limit fails and is reported. The commands that write or queue
-  // files run with the stop signals held, so that the library always finishes its own clean-up;
-  // a signal that came meanwhile then ends the program with 128 + its number.
+  // files run with the stop signals held where a stop could leave a temporary file (Windows), so
+  // that the library finishes its own clean-up first; a signal that came meanwhile then ends the
+  // program with 128 + its number. Elsewhere a stop ends the program at once.
   quillet::platform::ignoreFileSizeLimitSignal();
   bool held = false;
   for (const char* name : {"convert", "install", "withdraw"}) {

@@ -6,6 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+
+#include "platform/posix/held_stop_signals.h"
+#include "platform/temporary_file.h"
+
 namespace quillet::platform {
 
 OpenFolder::OpenFolder(OpenFolder&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
@@ -70,6 +75,45 @@ File OpenFolder::createNew(std::string_view name) const {
   const std::string entry(name);
   return File::fromSystem(
       ::openat(fd_, entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+}
+
+OpenFolder::NewFile OpenFolder::createUnnamed() const {
+  NewFile made;
+#ifdef O_TMPFILE
+  const int f = ::openat(fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (f >= 0) {
+    made.file = File::fromSystem(f);
+    return made;
+  }
+#endif
+  for (int attempt = 0; attempt < kTemporaryNameAttempts && !made.file.isOpen(); ++attempt) {
+    made.name = temporaryName();
+    made.file = createNew(made.name);
+    if (!made.file.isOpen() && !lastFailureWasNameTaken()) break;
+  }
+  if (!made.file.isOpen()) made.name.clear();
+  return made;
+}
+
+bool OpenFolder::place(NewFile& made, std::string_view name) const {
+  const HeldStopSignals held;
+  if (made.name.empty()) {
+    const std::string self = "/proc/self/fd/" + std::to_string(made.file.handle_);
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+      const std::string candidate = temporaryName();
+      if (::linkat(AT_FDCWD, self.c_str(), fd_, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        made.name = candidate;
+        break;
+      }
+      if (errno != EEXIST) break;
+    }
+  }
+  const bool closed = made.file.close();
+  if (made.name.empty()) return false;
+  const std::string entry(name);
+  if (closed && ::renameat(fd_, made.name.c_str(), fd_, entry.c_str()) == 0) return true;
+  ::unlinkat(fd_, made.name.c_str(), 0);
+  return false;
 }
 
 bool OpenFolder::remove(std::string_view name) const {

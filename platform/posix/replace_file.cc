@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/held_stop_signals.h"
 #include "platform/temporary_file.h"
 
 namespace quillet::platform {
@@ -235,6 +236,8 @@ bool FileReplacement::commit() {
                           ? old.st_mode & 0777
                           : newFileMode();
   if (::fchmod(f, mode) != 0 || !file_.sync()) return fail();
+  // From the finished file's first name to its last, a stop waits: it would leave that name.
+  const HeldStopSignals held;
   if (othersMayWrite(folder)) return commitThroughPrivateFolder();
   if (temporary_.empty()) {
     std::optional<std::string> name = nameUnnamed(f, folder);

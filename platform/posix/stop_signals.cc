@@ -1,41 +1,16 @@
 #include "platform/stop_signals.h"
 
 #include <signal.h>
-#include <time.h>
 
 namespace quillet::platform {
-namespace {
-
-sigset_t saved;
-
-sigset_t stopSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGHUP);
-  return set;
-}
-
-}  // namespace
 
 void ignoreFileSizeLimitSignal() { signal(SIGXFSZ, SIG_IGN); }
 
-bool holdStopSignals() {
-  const sigset_t set = stopSignals();
-  return sigprocmask(SIG_BLOCK, &set, &saved) == 0;
-}
+// Nothing a stop could leave behind has a name while the tool works (the library's new file, the
+// tool's copy of the source, the aide's copy in its queue), and the library holds the signals
+// itself around giving a finished file its name: a command need not hold them.
+bool holdStopSignals() { return true; }
 
-int releaseStopSignals() {
-  // Takes every held signal, so that none ends the program once the old mask is back.
-  const sigset_t set = stopSignals();
-  const timespec now{};
-  int first = 0;
-  for (int taken; (taken = sigtimedwait(&set, nullptr, &now)) > 0;) {
-    if (first == 0) first = taken;
-  }
-  sigprocmask(SIG_SETMASK, &saved, nullptr);
-  return first;
-}
+int releaseStopSignals() { return 0; }
 
 }  // namespace quillet::platform

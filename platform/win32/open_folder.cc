@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/temporary_file.h"
+
 namespace quillet::platform {
 
 OpenFolder::OpenFolder(OpenFolder&& other) noexcept : path_(std::move(other.path_)) {
@@ -51,6 +53,26 @@ File OpenFolder::openRegular(std::string_view name) const {
 
 File OpenFolder::createNew(std::string_view name) const {
   return File::createNew(in(name).c_str());
+}
+
+// Windows files have names from the start: the temporary one is made beside the target.
+OpenFolder::NewFile OpenFolder::createUnnamed() const {
+  NewFile made;
+  for (int attempt = 0; attempt < kTemporaryNameAttempts && !made.file.isOpen(); ++attempt) {
+    made.name = temporaryName();
+    made.file = createNew(made.name);
+    if (!made.file.isOpen() && !lastFailureWasNameTaken()) break;
+  }
+  if (!made.file.isOpen()) made.name.clear();
+  return made;
+}
+
+bool OpenFolder::place(NewFile& made, std::string_view name) const {
+  const bool closed = made.file.close();
+  if (made.name.empty()) return false;
+  if (closed && rename(made.name, name)) return true;
+  remove(made.name);
+  return false;
 }
 
 bool OpenFolder::remove(std::string_view name) const { return removeFile(in(name).c_str()); }

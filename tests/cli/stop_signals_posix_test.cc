@@ -1,6 +1,6 @@
-// The command-line tool at the file-size limit and under the signals that ask it to stop: the
-// library always finishes its own clean-up, and the tool reports a failure or exits with
-// 128 + the signal's number.
+// The command-line tool at the file-size limit and under the signals that ask it to stop: a
+// write beyond the limit is reported, and a stop ends the tool at once without leaving a partial
+// or temporary file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -75,9 +75,17 @@ TEST(ToolFileSizeLimit, AWriteBeyondItIsReportedAndLeavesTheOlderDatabase) {
   EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
 }
 
-TEST(ToolStopSignals, AConversionFinishesWhollyThenTheToolExitsWith128PlusTheSignal) {
+// A stop while the tool reads its source (here one whose line feeds alone make the tool write a
+// copy in the library's form) ends it by that very signal, without waiting for the conversion:
+// the output's name then holds the older database or the whole new one, and nothing else is
+// left in the folder, neither the tool's copy nor the library's new file.
+TEST(ToolStopSignals, AStopEndsTheToolAtOnceAndLeavesTheOlderDatabaseOrTheWholeNewOne) {
   ScratchDir sources;
-  const std::string source = sources.write("source.csv", largeSource());
+  std::string text = largeSource();
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+    text.erase(at, 1);
+  }
+  const std::string source = sources.write("source.csv", text);
   ScratchDir reference;
   ASSERT_EQ(waitFor(startConversion(source, reference.path("out.pdb"))), 0);
   const std::string whole = readFile(reference.path("out.pdb"));
@@ -87,7 +95,7 @@ TEST(ToolStopSignals, AConversionFinishesWhollyThenTheToolExitsWith128PlusTheSig
     SCOPED_TRACE(stop);
     ScratchDir dir;
     const std::string output = dir.write("out.pdb", kOldDatabase);
-    // The signal comes as soon as the conversion opens its source.
+    // The signal comes as soon as the tool opens its source.
     const int watch = inotify_init1(IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, source.c_str(), IN_OPEN), 0);
@@ -97,9 +105,10 @@ TEST(ToolStopSignals, AConversionFinishesWhollyThenTheToolExitsWith128PlusTheSig
     kill(child, stop);
     const int status = waitFor(child);
     close(watch);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 128 + stop);
-    EXPECT_EQ(readFile(output), whole);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), stop);
+    const std::string left = readFile(output);
+    EXPECT_TRUE(left == kOldDatabase || left == whole) << left.size() << " bytes";
     EXPECT_EQ(filesIn(dir.root()), std::vector<std::string>{"out.pdb"});
   }
 }
