@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "cli/escaped_text.h"
+
 namespace quillet::cli {
 namespace {
 
@@ -25,7 +27,7 @@ ColumnChoice chooseColumns(std::string_view list, const LabelColumn& labels,
   const std::string count = std::to_string(columnCount);
   auto pick = [&](std::size_t column, std::string_view item) -> std::string {
     if (std::find(chosen.begin(), chosen.end(), column) != chosen.end()) {
-      return "--columns: column " + std::to_string(column + 1) + " (" + std::string(item) +
+      return "--columns: column " + std::to_string(column + 1) + " (" + escaped(item) +
              ") is picked twice; name each column once";
     }
     chosen.push_back(column);
@@ -46,7 +48,7 @@ ColumnChoice chooseColumns(std::string_view list, const LabelColumn& labels,
     } else if (allDigits(item)) {
       const std::size_t n = numberOf(item);
       if (n < 1 || n > columnCount) {
-        error = "--columns: there is no column " + std::string(item) + "; the source has " + count +
+        error = "--columns: there is no column " + escaped(item) + "; the source has " + count +
                 " columns";
       } else {
         error = pick(n - 1, item);
@@ -56,12 +58,12 @@ ColumnChoice chooseColumns(std::string_view list, const LabelColumn& labels,
       const std::size_t from = numberOf(item.substr(0, dash));
       const std::size_t to = numberOf(item.substr(dash + 1));
       if (from < 1 || from > to || to > columnCount) {
-        error = "--columns: the range " + std::string(item) + " is not within 1-" + count +
+        error = "--columns: the range " + escaped(item) + " is not within 1-" + count +
                 ", first to last";
       }
       for (std::size_t n = from; error.empty() && n <= to; ++n) error = pick(n - 1, item);
     } else {
-      error = "--columns: " + std::string(item) +
+      error = "--columns: " + escaped(item) +
               " is no column number, range or label of the first row" +
               (!labels ? " (labels count with --first-line-labels)" : "");
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "cli/escaped_text.h"
 #include "cli/utf8.h"
 
 namespace quillet::cli {
@@ -48,8 +49,18 @@ constexpr const char* kOtherSetOrSubstitute =
     "give the device's character set with --device-encoding, or store such characters as \"?\" "
     "with --substitute";
 
+// How a refusal points at the character the device's set cannot hold: by its code point, or,
+// in a secret, by its place alone, so that the message tells nothing of the text.
+enum class Pointing { codePoint, place };
+
+// For a password "?" in a character's place is no remedy: no one would know to type it.
+constexpr const char* kOtherSetOrOtherPassword =
+    "give the device's character set with --device-encoding, or choose a password of "
+    "characters it holds";
+
 Conversion fromUtf8(const std::string& utf8, const TextSets& sets, const std::string& what,
-                    const char* remedy = kOtherSetOrSubstitute) {
+                    const char* remedy = kOtherSetOrSubstitute,
+                    Pointing pointing = Pointing::codePoint) {
   if (sets.device == &platform::utf8Set()) return {utf8, {}};
   const platform::Converted encoded = platform::encodeFromUtf8(*sets.device, utf8, sets.substitute);
   if (encoded.complete()) return {encoded.bytes, {}};
@@ -57,6 +68,13 @@ Conversion fromUtf8(const std::string& utf8, const TextSets& sets, const std::st
     return {{},
             std::string("this system cannot convert into ") + sets.device->name +
                 "; give another --device-encoding"};
+  }
+  if (pointing == Pointing::place) {
+    const std::size_t place =
+        codePointCount(std::string_view(utf8).substr(0, encoded.failedAt)) + 1;
+    return {{},
+            what + " holds a character that " + sets.device->name + " cannot hold (character " +
+                std::to_string(place) + "); " + remedy};
   }
   return {{},
           what + " holds " + codePointName(codePointAt(utf8, encoded.failedAt)) + ", which " +
@@ -87,7 +105,7 @@ std::string parseFieldTexts(const std::vector<std::string>& items, const char* o
                         number.find_first_not_of("0123456789") == std::string::npos;
     if (digits) field = std::stoi(number);
     if (equals == std::string::npos || !digits || field < 1 || field > QLT_MAX_FIELDS) {
-      return std::string(option) + " " + item +
+      return std::string(option) + " " + escaped(item) +
              ": give a field number from 1 to 20, then '=' and the text, as in " + option +
              " 1=TEXT";
     }
@@ -110,7 +128,7 @@ Conversion nameOfSource(std::string_view path, const TextSets& sets) {
   if (separator != std::string_view::npos) source.remove_prefix(separator + 1);
   const std::size_t stop = source.rfind('.');
   if (stop != std::string_view::npos) source = source.substr(0, stop);
-  const std::string what = std::string(path) + ": the database name taken from its file name";
+  const std::string what = escaped(path) + ": the database name taken from its file name";
   if (sets.arguments == sets.device && sets.device->asciiTransparent &&
       sets.device != &platform::utf8Set()) {
     return {std::string(source.substr(0, kLongestName)), {}};  // one byte a character
@@ -206,14 +224,14 @@ std::variant<ConversionSettings, std::string> conversionSettings(const ConvertAr
     copyInto(options.fieldLabels[i], label);
     const std::string type = types[i].value_or(kDefaultTypeCode);
     if (type.size() != 1 || kTypeLetters.find(type[0]) == std::string_view::npos) {
-      return "--type " + number + "=" + type +
+      return "--type " + number + "=" + escaped(type) +
              ": give one of the type letters B, D, F, I, L, T, d or t";
     }
     copyInto(options.fieldTypes[i], type);
     const std::string length = lengths[i].value_or(kDefaultLength);
     if (length.empty() || length.size() > kLongestLength ||
         length.find_first_not_of("0123456789") != std::string::npos) {
-      return "--length " + number + "=" + length + ": give a length of 1 to 3 digits";
+      return "--length " + number + "=" + escaped(length) + ": give a length of 1 to 3 digits";
     }
     copyInto(options.fieldLengths[i], length);
     if (s.typeData[i]) {
@@ -233,7 +251,8 @@ std::variant<ConversionSettings, std::string> conversionSettings(const ConvertAr
           "--password-file: its first line is empty; put the password on the "
           "first line");
     }
-    Conversion password = fromUtf8(*a.password, sets, "--password-file: the password");
+    Conversion password = fromUtf8(*a.password, sets, "--password-file: the password",
+                                   kOtherSetOrOtherPassword, Pointing::place);
     if (!password.error.empty()) return password.error;
     if (password.bytes.size() > kLongestPassword) {
       return tooLong("--password-file: the password", password.bytes.size(), kLongestPassword);

@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/conversion_settings.h"
 #include "cli/database_reading.h"
+#include "cli/escaped_text.h"
 #include "cli/exit_codes.h"
 #include "cli/install_facts.h"
 #include "cli/library_arguments.h"
@@ -64,8 +65,8 @@ const platform::CharacterSet* characterSet(const std::string& name, const char* 
                                            std::string& error) {
   const platform::CharacterSet* set = platform::findCharacterSet(name);
   if (set == nullptr) {
-    error = std::string(option) + " " + name + ": no character set of that name; give one of " +
-            platform::characterSetNames();
+    error = std::string(option) + " " + escaped(name) +
+            ": no character set of that name; give one of " + platform::characterSetNames();
   }
   return set;
 }
@@ -113,8 +114,9 @@ int runConvert(ConvertCommand& c) {
   const platform::CharacterSet* device = characterSet(c.deviceEncoding, "--device-encoding", error);
   if (device == nullptr) return refuse(error);
   if (!device->asciiTransparent) {
-    return refuse("--device-encoding " + c.deviceEncoding + ": a database cannot be written in " +
-                  device->name + "; give a set whose ASCII characters are single bytes");
+    return refuse("--device-encoding " + escaped(c.deviceEncoding) +
+                  ": a database cannot be written in " + device->name +
+                  "; give a set whose ASCII characters are single bytes");
   }
   const platform::CharacterSet* encoding = nullptr;
   if (c.encodingOption->count() > 0) {
@@ -122,7 +124,7 @@ int runConvert(ConvertCommand& c) {
     if (encoding == nullptr) return refuse(error);
   }
   if (c.separatorOption->count() > 0 && !separatorOf(c.separator)) {
-    return refuse("--separator " + c.separator +
+    return refuse("--separator " + escaped(c.separator) +
                   ": give one printable ASCII character other than a double quote (such as , "
                   "; or |), or tab");
   }
@@ -157,7 +159,8 @@ int runConvert(ConvertCommand& c) {
   if (auto* problem = std::get_if<std::string>(&made)) return refuse(*problem);
   ConversionSettings& settings = std::get<ConversionSettings>(made);
   if (settings.options.databaseName[0] == '\0') {
-    return refuse(a.source + ": its file name gives no database name; give one with --name");
+    return refuse(escaped(a.source) +
+                  ": its file name gives no database name; give one with --name");
   }
   // written names the database for the user; libraryWritten is the library's name for it.
   const std::string written = quillet::convert::outputName(settings.outputPath);
@@ -170,17 +173,19 @@ int runConvert(ConvertCommand& c) {
   std::memcpy(settings.options.outputPath, output.path.data(), output.path.size());
   const std::string libraryWritten = quillet::convert::outputName(output.path);
   if (isFolder(libraryWritten)) {
-    return refuse(written + ": it is a folder; name the database file with -o");
+    return refuse(escaped(written) + ": it is a folder; name the database file with -o");
   }
   if (sameFile(libraryWritten, source.path)) {
-    return refuse("the database would replace the source file " + a.source +
+    return refuse("the database would replace the source file " + escaped(a.source) +
                   "; name another output file with -o");
   }
 
   PreparedSource prepared;
   prepared.libraryPath = source.path;
   if (c.raw) {
-    if (isFolder(source.path)) return refuse(a.source + ": it is a folder; give the text file");
+    if (isFolder(source.path)) {
+      return refuse(escaped(a.source) + ": it is a folder; give the text file");
+    }
   } else {
     SourceRequest request;
     request.shown = a.source;
@@ -199,8 +204,8 @@ int runConvert(ConvertCommand& c) {
   if (direct && !stillAsSeen(source.path.c_str(), *direct)) return sourceChanged(a.source);
   const int32_t job = QltDllPrep(libraryPath.c_str());
   if (job == 0) {
-    std::fprintf(stderr, "quillet: cannot prepare the conversion of %s: %s\n", a.source.c_str(),
-                 prepFailure(QltDllLastError()).c_str());
+    std::fprintf(stderr, "quillet: cannot prepare the conversion of %s: %s\n",
+                 escaped(a.source).c_str(), prepFailure(QltDllLastError()).c_str());
     return kFailed;
   }
   for (int i = 0; i < QLT_MAX_FIELDS; ++i) {
@@ -227,35 +232,36 @@ int runConvert(ConvertCommand& c) {
     std::fprintf(stderr,
                  "quillet: %s: it changed while it was read; %s was written%s%s but may not hold "
                  "it as it was checked; convert it again when nothing writes to it\n",
-                 a.source.c_str(), written.c_str(), queued ? " and queued for " : "",
-                 queued ? c.installUser.c_str() : "");
+                 escaped(a.source).c_str(), escaped(written).c_str(),
+                 queued ? " and queued for " : "", queued ? escaped(c.installUser).c_str() : "");
     return kFailed;
   }
   if (status == QLT_CONV_INSTALL) {
     const InstallFacts facts = gatherInstallFacts();
     std::fprintf(stderr,
                  "quillet: wrote %s, but cannot queue it for %s: %s\nwhere quillet looked:\n",
-                 written.c_str(), c.installUser.c_str(), installFailure(lastError, facts).c_str());
+                 escaped(written).c_str(), escaped(c.installUser).c_str(),
+                 installFailure(lastError, facts).c_str());
     printInstallFacts(stderr, facts);
     return kFailed;
   }
   if (status != 0) {
-    std::fprintf(stderr, "quillet: cannot convert %s into %s: %s\n", a.source.c_str(),
-                 written.c_str(), conversionFailure(status).c_str());
+    std::fprintf(stderr, "quillet: cannot convert %s into %s: %s\n", escaped(a.source).c_str(),
+                 escaped(written).c_str(), conversionFailure(status).c_str());
     // The library refusing the input is the input's fault; anything else is the system's.
     return status == QLT_CONV_TOO_MANY_RECORDS || status == QLT_CONV_TOO_MANY_FIELDS ? kRefused
                                                                                      : kFailed;
   }
 
   if (const std::optional<DatabaseCounts> counts = readCounts(libraryWritten)) {
-    std::printf("wrote %s: %d field%s, %ld record%s\n", written.c_str(),
+    std::printf("wrote %s: %d field%s, %ld record%s\n", escaped(written).c_str(),
                 static_cast<int>(counts->fields), counts->fields == 1 ? "" : "s", counts->records,
                 counts->records == 1 ? "" : "s");
   } else {
-    std::printf("wrote %s\n", written.c_str());
+    std::printf("wrote %s\n", escaped(written).c_str());
   }
   if (settings.options.installAfter != 0) {
-    std::printf("queued %s for %s\n", written.c_str(), c.installUser.c_str());
+    std::printf("queued %s for %s\n", escaped(written).c_str(), escaped(c.installUser).c_str());
   }
   return kDone;
 }

@@ -60,7 +60,9 @@ std::string deviceToUtf8(std::string_view bytes, const CharacterSet& device, std
   return out;
 }
 
-// A database text as the terminal shows it: in the terminal's set, or its raw bytes.
+// A database text as the terminal shows it: in the terminal's set, or its raw bytes; its
+// control characters escaped either way (escaped_text.h). --csv never comes here: its text goes
+// out exact.
 ShownText shown(std::string_view bytes, const DumpOptions& options) {
   if (options.raw) {
     std::string text = escaped(bytes);
@@ -68,7 +70,7 @@ ShownText shown(std::string_view bytes, const DumpOptions& options) {
     return {std::move(text), width};
   }
   std::size_t bad = 0;
-  const std::string utf8 = escaped(deviceToUtf8(bytes, *options.device, bad));
+  const std::string utf8 = escaped(deviceToUtf8(bytes, *options.device, bad), platform::utf8Set());
   const std::size_t width = displayWidth(utf8);
   const CharacterSet& terminal = platform::terminalCharacterSet();
   if (&terminal == &platform::utf8Set()) return {utf8, width};
@@ -88,7 +90,7 @@ bool holdsFieldsBeyond(const Row& cells, int count) {
 
 int reportDamage(const DumpOptions& options, int32_t status, long records) {
   std::fprintf(stderr, "quillet: %s: record %ld is damaged (code %d); reading stopped there\n",
-               options.path.c_str(), records + 1, static_cast<int>(status));
+               escaped(options.path).c_str(), records + 1, static_cast<int>(status));
   return kFailed;
 }
 
@@ -151,7 +153,8 @@ int printTable(const DumpOptions& options, const ImportHeader& header, std::opti
     std::fprintf(stderr,
                  "quillet: %s: %ld record%s hold%s more fields than the database has "
                  "labels; those fields are not shown\n",
-                 options.path.c_str(), beyond, beyond == 1 ? "" : "s", beyond == 1 ? "s" : "");
+                 escaped(options.path).c_str(), beyond, beyond == 1 ? "" : "s",
+                 beyond == 1 ? "s" : "");
   }
   if (!out.finish()) return kFailed;
   return measured == 0 ? kDone : reportDamage(options, measured, total);
@@ -194,7 +197,7 @@ class CsvWriter {
   }
 
   void note(const std::string& trouble) {
-    std::fprintf(stderr, "quillet: %s: %s\n", options_.path.c_str(), trouble.c_str());
+    std::fprintf(stderr, "quillet: %s: %s\n", escaped(options_.path).c_str(), trouble.c_str());
     faithful_ = false;
   }
   bool faithful() const { return faithful_; }
@@ -283,7 +286,7 @@ int writeCsv(const DumpOptions& options, const ImportHeader& header) {
     std::fprintf(stderr,
                  "quillet: %s: it has no fields: its %ld records cannot be written as "
                  "comma-separated text with a label line\n",
-                 options.path.c_str(), total);
+                 escaped(options.path).c_str(), total);
     return kRefused;
   }
 
@@ -316,13 +319,13 @@ int runDump(DumpOptions& options) {
     std::fprintf(stderr,
                  "quillet: --device-encoding %s: no character set of that name; give one "
                  "of %s\n",
-                 options.deviceEncoding.c_str(), platform::characterSetNames().c_str());
+                 escaped(options.deviceEncoding).c_str(), platform::characterSetNames().c_str());
     return kRefused;
   }
   options.output = platform::findCharacterSet(options.encoding);
   if (options.output == nullptr) {
     std::fprintf(stderr, "quillet: --encoding %s: no character set of that name; give one of %s\n",
-                 options.encoding.c_str(), platform::characterSetNames().c_str());
+                 escaped(options.encoding).c_str(), platform::characterSetNames().c_str());
     return kRefused;
   }
   const bool unicode = options.output == &platform::utf8Set() ||
@@ -342,7 +345,7 @@ int runDump(DumpOptions& options) {
   std::error_code error;
   if (std::filesystem::is_directory(file.path, error)) {
     std::fprintf(stderr, "quillet: %s: it is a folder; give a database file\n",
-                 options.path.c_str());
+                 escaped(options.path).c_str());
     return kRefused;
   }
   // Read before the library holds the file open; shown only once the library has read it.
@@ -350,7 +353,7 @@ int runDump(DumpOptions& options) {
   ImportHeader header;
   OpenDatabase database(file.path, header);
   if (database.status() != 0) {
-    std::fprintf(stderr, "quillet: %s: cannot read it: %s\n", options.path.c_str(),
+    std::fprintf(stderr, "quillet: %s: cannot read it: %s\n", escaped(options.path).c_str(),
                  openFailure(database.status()).c_str());
     return kFailed;
   }

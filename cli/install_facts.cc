@@ -74,7 +74,7 @@ void askAide(const desktop::InstallAide& aide, InstallFacts& facts) {
 
 std::string describeStep(const desktop::AideLoadStep& step) {
   if (!step.file.empty()) return escaped(step.path) + ": loaded " + escaped(step.file);
-  return escaped(step.path) + ": not loaded: " + step.failure.reason;
+  return escaped(step.path) + ": not loaded: " + escaped(step.failure.reason);
 }
 
 void printRegistryPath(std::FILE* out, const RegistryPath& path) {
@@ -131,7 +131,8 @@ void printInstallFacts(std::FILE* out, const InstallFacts& facts) {
   std::string registry = escaped(facts.registry.place);
   if (!facts.registry.namedBy.empty()) registry += " (from " + facts.registry.namedBy + ")";
   if (!facts.registry.problem.empty()) {
-    registry += registry.empty() ? facts.registry.problem : ": " + facts.registry.problem;
+    const std::string problem = escaped(facts.registry.problem);
+    registry += registry.empty() ? problem : ": " + problem;
   }
   std::fprintf(out, "registry: %s\n", registry.c_str());
   printRegistryPath(out, facts.ownCore);
@@ -168,7 +169,7 @@ void printInstallFacts(std::FILE* out, const InstallFacts& facts) {
                facts.ownAide ? "quillet's own aide" : "not quillet's own aide");
   if (facts.ownAide) {
     std::string usersFile = escaped(facts.usersFile);
-    if (!facts.usersFileProblem.empty()) usersFile += ": " + facts.usersFileProblem;
+    if (!facts.usersFileProblem.empty()) usersFile += ": " + escaped(facts.usersFileProblem);
     std::fprintf(out, "users file: %s\n", usersFile.c_str());
   }
   std::string users = std::to_string(facts.userCount);
@@ -189,7 +190,7 @@ std::string missingAideReason(const InstallFacts& facts) {
     const std::string aide = "the install aide " + escaped(facts.aideFile);
     if (facts.userCount == 0 && facts.ownAide) {
       return aide + " knows no handheld users: its users file " + escaped(facts.usersFile) + ": " +
-             facts.usersFileProblem + "; write the users' names into it, one a line";
+             escaped(facts.usersFileProblem) + "; write the users' names into it, one a line";
     }
     if (facts.userCount == 0) {
       return aide + " knows no handheld users; set up a handheld user in the desktop software";
@@ -204,7 +205,7 @@ std::string missingAideReason(const InstallFacts& facts) {
   }
   if (const desktop::AideLoadStep* refused = refusedLoad(facts)) {
     return "the install aide " + escaped(refused->path) +
-           " could not be loaded: " + refused->failure.reason +
+           " could not be loaded: " + escaped(refused->failure.reason) +
            "; replace it with a working copy of InstAide.dll";
   }
   if (!facts.lookup.query.file.empty()) {

@@ -38,11 +38,12 @@ struct InstallFacts {
 
 InstallFacts gatherInstallFacts();
 
-// Writes the facts, one a line, to out.
+// Writes the facts, one a line, to out: the names, paths and reasons that files, the registry
+// and the system gave escaped (escaped_text.h).
 void printInstallFacts(std::FILE* out, const InstallFacts& facts);
 
-// Why no install aide with users is at hand, and what to do, when the facts show so; empty when
-// an aide with users was loaded.
+// Why no install aide with users is at hand, and what to do, when the facts show so, its names
+// and reasons escaped; empty when an aide with users was loaded.
 std::string missingAideReason(const InstallFacts& facts);
 
 }  // namespace quillet::cli

@@ -1,11 +1,13 @@
 #include "cli/library_arguments.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cli/escaped_text.h"
 #include "platform/command_line.h"
 
 namespace quillet::cli {
@@ -44,6 +46,13 @@ void ownTexts(const CLI::App* command) { commandsWithOwnTexts().insert(command);
 
 void parseCommandLine(CLI::App& app, int argc, char** argv) {
   passTextsAsLibraryTexts(app);
+  // CLI11's refusals repeat the arguments as they were given: the line is escaped whole (it is
+  // one line), the advice after it is CLI11's own.
+  app.failure_message([](const CLI::App* refusing, const CLI::Error& error) {
+    const std::string what = error.what();
+    const std::string simple = CLI::FailureMessage::simple(refusing, error);
+    return escaped(what) + simple.substr(std::min(what.size(), simple.size()));
+  });
   platform::showUtf8OnConsole();
   std::vector<std::string> arguments = platform::commandLineArguments(argc, argv);
   std::vector<char*> pointers;
@@ -53,7 +62,7 @@ void parseCommandLine(CLI::App& app, int argc, char** argv) {
 
 LibraryName libraryName(const std::string& path, platform::FileUse use, const std::string& shown) {
   platform::LibraryFile file = platform::libraryFile(path, use);
-  const std::string& name = shown.empty() ? path : shown;
+  const std::string name = escaped(shown.empty() ? path : shown);
   switch (file.fit) {
     case platform::FileNameFit::kFits:
       return {std::move(file.path), {}};

@@ -22,12 +22,13 @@ void ownTexts(const CLI::App* command);
 
 // Parses the program's command line, read in UTF-8, into app once every command has added its
 // options; every value that is not a file's name becomes a text in the library's form. From here
-// on a console shows the UTF-8 the tool writes. Throws what CLI::App::parse throws.
+// on a console shows the UTF-8 the tool writes, and app.exit says a refusal of the arguments with
+// their control characters escaped. Throws what CLI::App::parse throws.
 void parseCommandLine(CLI::App& app, int argc, char** argv);
 
 struct LibraryName {
   std::string path;     // the name to hand the library
-  std::string refusal;  // when there is none: "<file>: what is wrong; what to do"
+  std::string refusal;  // when there is none: "<file>: what is wrong; what to do", <file> escaped
   bool refused() const { return !refusal.empty(); }
 };
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cli/commands.h"
+#include "cli/escaped_text.h"
 #include "cli/exit_codes.h"
 #include "cli/library_arguments.h"
 #include "platform/stop_signals.h"
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     // A first word that is no option and no command is a command misspelt.
     if (app.get_subcommands().empty() && argc > 1 && argv[1][0] != '-') {
       std::fprintf(stderr, "quillet: %s: no such command; run `quillet --help` to see them\n",
-                   argv[1]);
+                   quillet::cli::escaped(argv[1]).c_str());
       return quillet::cli::kRefused;
     }
     const int code = app.exit(e);

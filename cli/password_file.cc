@@ -4,12 +4,13 @@
 #include <fstream>
 #include <variant>
 
+#include "cli/escaped_text.h"
 #include "cli/source_text.h"
 
 namespace quillet::cli {
 
 PasswordLine readPasswordFile(const std::string& path) {
-  const std::string what = "--password-file " + path + ": ";
+  const std::string what = "--password-file " + escaped(path) + ": ";
   const std::string wanted = "; give a file whose first line is the password";
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);

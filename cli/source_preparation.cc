@@ -9,6 +9,7 @@
 #include "cli/byte_source.h"
 #include "cli/decoded_text.h"
 #include "cli/dialect_reader.h"
+#include "cli/escaped_text.h"
 #include "cli/exit_codes.h"
 #include "cli/refusal.h"
 #include "cli/source_text.h"
@@ -60,23 +61,26 @@ int prepareSource(const SourceRequest& request, PreparedSource& prepared) {
   const std::string& written = request.written;
   const platform::CharacterSet& device = *request.device;
   if (std::string problem = sourceProblem(sourceFile); !problem.empty()) {
-    return refuse(path + ": " + problem);
+    return refuse(escaped(path) + ": " + problem);
   }
   // The source is read in pieces, once to find its character set, once to plan and once to
   // write the copy, so that no more than a piece and a row of it is held at a time. The file
   // is closed when this returns, before the library opens it. Every pass must find the bytes the
   // first one found (the same size, times and hash), or nothing is converted.
   FileBytes file(platform::File::openRead(sourceFile.c_str()));
-  if (!file.isOpen()) return refuse(path + ": it cannot be read; check that it may be read");
+  if (!file.isOpen())
+    return refuse(escaped(path) + ": it cannot be read; check that it may be read");
   SteadyBytes bytes(file);
   auto examined = examineSource(bytes, request.encoding, device);
   if (bytes.changed()) return sourceChanged(path);
-  if (auto* problem = std::get_if<std::string>(&examined)) return refuse(path + ": " + *problem);
+  if (auto* problem = std::get_if<std::string>(&examined)) {
+    return refuse(escaped(path) + ": " + *problem);
+  }
   const SourceCoding& coding = std::get<SourceCoding>(examined);
   DecodedText text(bytes, coding);
   auto readProblem = [&]() -> int {
     if (bytes.changed()) return sourceChanged(path);
-    return text.problem() ? refuse(path + ": " + *text.problem()) : kDone;
+    return text.problem() ? refuse(escaped(path) + ": " + *text.problem()) : kDone;
   };
 
   SourceForm source;
@@ -94,10 +98,10 @@ int prepareSource(const SourceRequest& request, PreparedSource& prepared) {
   const FormPlan plan = planForm(source, form);
   if (const int code = readProblem(); code != kDone) return code;
   for (const std::string& refusal : plan.refusals)
-    std::fprintf(stderr, "quillet: %s: %s\n", path.c_str(), refusal.c_str());
+    std::fprintf(stderr, "quillet: %s: %s\n", escaped(path).c_str(), refusal.c_str());
   if (!plan.refusals.empty()) return kRefused;
   for (const std::string& warning : plan.warnings) {
-    std::fprintf(stderr, "quillet: %s: warning: %s\n", path.c_str(), warning.c_str());
+    std::fprintf(stderr, "quillet: %s: warning: %s\n", escaped(path).c_str(), warning.c_str());
   }
   // The library reads the source itself, so that it can be found unchanged only by its status:
   // where the system cannot tell it, the copy goes instead.
@@ -112,7 +116,7 @@ int prepareSource(const SourceRequest& request, PreparedSource& prepared) {
     std::fprintf(stderr,
                  "quillet: %s: cannot write a file beside it for the converted text (%s); check "
                  "that its folder exists and may be written\n",
-                 written.c_str(), platform::lastFailureText().c_str());
+                 escaped(written).c_str(), platform::lastFailureText().c_str());
     return kFailed;
   }
   prepared.copy = std::make_unique<TemporaryCopy>(std::move(made));
@@ -128,7 +132,7 @@ int prepareSource(const SourceRequest& request, PreparedSource& prepared) {
     std::fprintf(stderr,
                  "quillet: %s: cannot write the converted text beside it; check that the disk "
                  "has room\n",
-                 written.c_str());
+                 escaped(written).c_str());
     return kFailed;
   }
   prepared.libraryPath = prepared.copy->path();

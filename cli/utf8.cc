@@ -36,6 +36,10 @@ std::size_t sequenceAt(std::string_view text, std::size_t i) {
 
 }  // namespace
 
+std::size_t sequenceLengthAt(std::string_view text, std::size_t offset) {
+  return sequenceAt(text, offset);
+}
+
 bool isValidUtf8(std::string_view text) { return validUtf8Prefix(text) == text.size(); }
 
 std::size_t validUtf8Prefix(std::string_view text) {

@@ -19,6 +19,10 @@ bool isValidUtf8(std::string_view text);
 // else the offset of the first sequence that is broken or cut short.
 std::size_t validUtf8Prefix(std::string_view text);
 
+// The length of the well-formed sequence that starts at offset in text (1 for an ASCII byte), or
+// 0 when none does: a byte that continues a sequence, or one broken or cut short.
+std::size_t sequenceLengthAt(std::string_view text, std::size_t offset);
+
 // The code point that starts at offset in valid UTF-8 text.
 std::uint32_t codePointAt(std::string_view text, std::size_t offset);
 

@@ -1,6 +1,6 @@
-# Runs the tool without work to do (its version, its help, no command at all) and checks its exit
-# code and each of its two outputs:
-#   cmake -DTOOL=... -DCASE=version|help|no-command [-DEMULATOR=wine-run.sh]
+# Runs the tool without work to do (its version, its help, no command at all, a misspelt one) and
+# checks its exit code and each of its two outputs:
+#   cmake -DTOOL=... -DCASE=version|help|no-command|unknown-command [-DEMULATOR=wine-run.sh]
 #         -P command_scenario.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -24,6 +24,13 @@ elseif(CASE STREQUAL "no-command")
   set(want_exit 2)
   set(want_out "^$")
   set(want_err "^A subcommand is required\nRun with --help for more information\\.\n$")
+elseif(CASE STREQUAL "unknown-command")
+  # A misspelt command is named, its control characters escaped for the terminal.
+  string(ASCII 27 escape)
+  set(args "conv${escape}[2J")
+  set(want_exit 2)
+  set(want_out "^$")
+  set(want_err "^quillet: conv\\\\x1B\\[2J: no such command; run `quillet --help` to see them\n$")
 else()
   message(FATAL_ERROR "no such case: ${CASE}")
 endif()

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <variant>
@@ -218,6 +219,49 @@ TEST(ConversionSettingsTest, ArgumentsFillTheOptionsOrAreRefused) {
       EXPECT_NE(std::get<std::string>(made).find(c.refusal), std::string::npos)
           << std::get<std::string>(made);
     }
+  }
+}
+
+// A password the device's set cannot hold is refused without a word of it: the message says
+// where the character stands, never the character, its bytes or its code point.
+TEST(ConversionSettingsTest, PasswordRefusalsShowNoneOfItsCharacters) {
+  struct PasswordCase {
+    const char* name;
+    const char* password;
+    const char* device;
+    const char* refusal;    // part of the refusal
+    const char* character;  // the character refused, in UTF-8
+    const char* codePoint;  // its code point in hex digits
+  };
+  const PasswordCase cases[] = {
+      {"a letter Windows-1252 lacks", "x\xC5\x81y", "Windows-1252",
+       "--password-file: the password holds a character that Windows-1252 cannot hold (character "
+       "2); give the device's character set with --device-encoding, or choose a password of "
+       "characters it holds",
+       "\xC5\x81", "141"},
+      {"the first character, in ISO-8859-1",
+       "\xE2\x82\xAC"
+       "42",
+       "ISO-8859-1", "the password holds a character that ISO-8859-1 cannot hold (character 1)",
+       "\xE2\x82\xAC", "20AC"},
+      {"counted in characters, not bytes", "s\xC3\xA9\xF0\x9F\x98\x80!", "Windows-1252",
+       "the password holds a character that Windows-1252 cannot hold (character 3)",
+       "\xF0\x9F\x98\x80", "1F600"},
+  };
+  for (const PasswordCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    cli::ConvertArguments a = source("a.csv");
+    a.password = c.password;
+    const cli::TextSets sets{&platform::utf8Set(), platform::findCharacterSet(c.device), false};
+    const auto made = cli::conversionSettings(a, sets);
+    ASSERT_TRUE(std::holds_alternative<std::string>(made));
+    const std::string& refusal = std::get<std::string>(made);
+    EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+    EXPECT_EQ(refusal.find(c.character), std::string::npos) << refusal;
+    std::string lower = c.codePoint;
+    for (char& digit : lower) digit = static_cast<char>(std::tolower(digit));
+    EXPECT_EQ(refusal.find(c.codePoint), std::string::npos) << refusal;
+    EXPECT_EQ(refusal.find(lower), std::string::npos) << refusal;
   }
 }
 

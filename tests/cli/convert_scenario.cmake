@@ -105,6 +105,19 @@ elseif(SCENARIO STREQUAL "usage")
   if(NOT status EQUAL 2 OR NOT err MATCHES "--install: the user name is empty")
     list(APPEND failures "convert --install \"\": exit ${status}: ${err}")
   endif()
+  # Values repeated in a refusal come out with their control characters escaped, CLI11's own
+  # refusals too.
+  string(ASCII 27 escape)
+  run(2 "^quillet: [^\n]*list\\.data\\.csv: --columns: Q\\\\x1B\\[2J is no column number, range or label of the first row \\(labels count with --first-line-labels\\)\n$"
+      convert "${list}" -o "${out}" --columns "Q${escape}[2J")
+  run(2 "^quillet: --separator \\\\x1B: give one printable ASCII character"
+      convert "${list}" -o "${out}" --separator "${escape}")
+  run(2 "^quillet: --encoding x\\\\x1B\\[2J: no character set of that name"
+      convert "${list}" -o "${out}" --encoding "x${escape}[2J")
+  run(2 "^quillet: --label 1\\\\x1B\\[2J: give a field number from 1 to 20"
+      convert "${list}" -o "${out}" --label "1${escape}[2J")
+  run(2 "^The following argument was not expected: \\\\x1B\\[2J\n"
+      convert "${list}" -o "${out}" "${escape}[2J")
   run(2 "SOURCE is required" convert)
   run(2 "^quillet: frobnicate: no such command; run `quillet --help` to see them\n$" frobnicate)
   run(2 "The following argument was not expected: --no-such-option" convert "${list}" --no-such-option)

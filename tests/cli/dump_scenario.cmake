@@ -194,6 +194,33 @@ dump_bytes(0 "^fffe43006900740079002c004e0061006d0065000d000a004b00f6006c006e002
 dump_bytes(2 "" "--bom: only UTF-8 and UTF-16 text has a byte-order mark" "${cities}" --csv --bom
            --encoding windows-1252)
 dump_bytes(2 "" "--line-end: .*not in" "${cities}" --csv --line-end cr)
+
+# Control characters in a database's texts are escaped in the table, and exact in --csv: an escape
+# sequence in a cell, and the C1 controls U+009B and U+0085 that ISO-8859-1 gives for its bytes
+# 0x9B and 0x85.
+string(ASCII 27 esc)
+string(ASCII 194 155 csi)
+string(ASCII 194 133 nel)
+set(controls_text "Label${csi}[2J,B\r\nx${esc}[31m,y${nel}z\r\n")
+file(WRITE "${WORK}/controls.csv" "${controls_text}")
+tool_path(controls_source "${WORK}/controls.csv")
+tool_path(controls "${WORK}/controls.pdb")
+execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${controls_source}" -o "${controls}"
+                        --first-line-labels --device-encoding latin1
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  list(APPEND failures "convert controls.csv: exit ${status}: ${err}")
+endif()
+string(CONCAT controls_table
+       "\n1      Label\\\\u009B\\[2J  t     80\n.*\n1 record\nLabel\\\\u009B\\[2J  B\n-+  -+\n"
+       "x\\\\x1B\\[31m +y\\\\u0085z\n$")
+dump(0 "${controls_table}" "^$" "${controls}" --device-encoding latin1)
+hex_of(controls_csv "${controls_text}")
+dump_bytes(0 "${controls_csv}" "^$" "${controls}" --csv --device-encoding latin1)
+# A refusal repeats the character set's name escaped, CLI11's too.
+dump_bytes(2 "" "^quillet: --device-encoding x\\\\x1B\\[2J: no character set of that name"
+           "${cities}" --device-encoding "x${esc}[2J")
+dump_bytes(2 "" "^--line-end: \\\\x1B\\[2J not in" "${cities}" --csv --line-end "${esc}[2J")
 if(TRUE)
   # A full disk is a failure: exit 1, and the reason on standard error.
   foreach(form --csv --raw)

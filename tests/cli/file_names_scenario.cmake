@@ -75,6 +75,27 @@ else()
   run(1 "^quillet: .*無\\.csv: cannot read it: " dump "${missing}")
 endif()
 
+# A name holding control characters is repeated escaped wherever the tool names it: an escape
+# sequence, a C1 control. Natively only: Windows takes no control characters below 0x20 in a
+# name. (An argument with an open "[" comes last: CMake's lists do not split inside brackets.)
+if(NOT EMULATOR)
+  string(ASCII 27 esc)
+  string(ASCII 194 155 csi)
+  file(WRITE "${WORK}/y${esc}[31m.csv" "a,b\r\n")
+  run(0 "^wrote [^\n]*/y\\\\x1B\\[31m\\.pdb: 2 fields, 1 record\n$" convert "${WORK}/y${esc}[31m.csv")
+  run(0 "^Database  y\\\\x1B\\[31m\n" dump "${WORK}/y${esc}[31m.pdb")
+  file(WRITE "${WORK}/x${esc}[1m.csv" "a\r\n")
+  file(MAKE_DIRECTORY "${WORK}/x${esc}[1m.pdb")
+  run(2 "^quillet: [^\n]*/x\\\\x1B\\[1m\\.pdb: it is a folder; name the database file with -o\n$"
+      convert "${WORK}/x${esc}[1m.csv")
+  run(2 "^quillet: [^\n]*/z\\\\x1B\\[2J\\.csv: there is no such file; check the name\n$"
+      convert -o "${out}" "${WORK}/z${esc}[2J.csv")
+  run(1 "^quillet: [^\n]*/z\\\\x1B\\[2J\\.pdb: cannot read it: " dump "${WORK}/z${esc}[2J.pdb")
+  file(WRITE "${WORK}/c${csi}.csv" "a\r\n")
+  run(2 "^quillet: [^\n]*/c\\\\u009B\\.csv: the database name taken from its file name holds U\\+009B, which Windows-1252 cannot hold; give a name with --name\n$"
+      convert "${WORK}/c${csi}.csv")
+endif()
+
 # Queued through our install aide: under Wine the aide is given the short name, and the file is
 # queued under that name.
 file(MAKE_DIRECTORY "${WORK}/aide")

@@ -8,7 +8,7 @@
 #
 # | Scenario        | Situation                                    | Message (POSIX and Wine alike unless told) |
 # |-----------------|----------------------------------------------|--------------------------------------------|
-# | queue           | aide with users; install, withdraw, users    | "queued ...", "withdrew ...", names escaped; --verbose adds where it looked |
+# | queue           | aide with users; install, withdraw, users    | "queued ...", "withdrew ...", names escaped (C0, C1, DEL); --verbose adds where it looked |
 # | where           | as queue                                     | `quillet where` prints every fact |
 # | same-file       | the file given is the queued one             | "queued ...", the file keeps its bytes |
 # | codes           | our aide refuses with each of its codes      | its code in words, "(its code N)" |
@@ -76,6 +76,15 @@ if(SCENARIO STREQUAL "queue")
       install Ann "${database}" --verbose)
   run(0 "^Ann\n.*\naide in use: " users --verbose)
   run(0 "withdrew contacts.pdb for Ann\nregistry: " withdraw Ann contacts.pdb --verbose)
+  # C1 controls (U+009B, U+0085) and DEL in the users file are escaped as well, and so is a user
+  # name given on the command line.
+  string(ASCII 194 155 csi)
+  string(ASCII 194 133 nel)
+  string(ASCII 127 delete)
+  file(WRITE "${WORK}/aide/users.txt" "E${csi}2J\nF${delete}G\nH${nel}\n")
+  run(0 "^E\\\\u009B2J\nF\\\\x7FG\nH\\\\u0085\n$" users)
+  run(1 "^quillet: cannot queue [^\n]*contacts\\.pdb for D\\\\x1Bc: the install aide knows no such user"
+      install "D${escape}c" "${database}")
 elseif(SCENARIO STREQUAL "where")
   set_own_core_path("${WORK}/aide")
   if(EMULATOR)
