@@ -24,6 +24,7 @@
 #include "convert/options/output_name.h"
 #include "platform/character_set.h"
 #include "platform/file.h"
+#include "platform/temporary_file.h"
 #include "quillet.h"
 
 namespace quillet::cli {
@@ -253,7 +254,11 @@ int runConvert(ConvertCommand& c) {
                                                                                      : kFailed;
   }
 
-  if (const std::optional<DatabaseCounts> counts = readCounts(libraryWritten)) {
+  // The counts are read back from the database only while its name holds a file of this
+  // user's, never through a link another user may have put there since.
+  const platform::HeldFile held = platform::holdOwnFile(libraryWritten);
+  if (const std::optional<DatabaseCounts> counts =
+          held.file.isOpen() ? readCounts(held.readPath) : std::nullopt) {
     std::printf("wrote %s: %d field%s, %ld record%s\n", escaped(written).c_str(),
                 static_cast<int>(counts->fields), counts->fields == 1 ? "" : "s", counts->records,
                 counts->records == 1 ? "" : "s");

@@ -10,6 +10,7 @@
 namespace quillet::platform {
 
 struct PrivateCopy;
+struct HeldFile;
 
 // What tells one file from every other on the system: device and inode on POSIX, volume
 // serial number and file ID on Windows. Two names with the same identity name the same file.
@@ -104,6 +105,7 @@ class File {
   friend class FileReplacement;
   friend class OpenFolder;
   friend PrivateCopy createPrivateCopyBeside(std::string_view path);
+  friend HeldFile holdOwnFile(const std::string& path);
   static constexpr std::intptr_t kClosed = -1;
   explicit File(std::intptr_t handle) : handle_(handle) {}
   // The holder of a handle as an open call gave it: a closed holder for the call's failure value.

@@ -51,6 +51,16 @@ struct PrivateCopy {
 };
 PrivateCopy createPrivateCopyBeside(std::string_view path);
 
+// The file at path when it is a regular file of this user's own (never through a link), held
+// open, and a path that reads this very file while it is held (POSIX: /proc/self/fd/N, else
+// path itself): for reading back a file just written by name, where another user may have put
+// something else at that name meanwhile. Closed when path names anything else.
+struct HeldFile {
+  File file;
+  std::string readPath;
+};
+HeldFile holdOwnFile(const std::string& path);
+
 }  // namespace quillet::platform
 
 #endif

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -43,6 +44,21 @@ PrivateCopy createPrivateCopyBeside(std::string_view path) {
   copy.readPath = made.path;
   copy.namedPath = made.path;
   return copy;
+}
+
+HeldFile holdOwnFile(const std::string& path) {
+  HeldFile held;
+  const int f = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (f < 0) return held;
+  held.file = File::fromSystem(f);
+  struct stat info;
+  if (::fstat(f, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+    held.file.close();
+    return held;
+  }
+  held.readPath = descriptorPath(f);
+  if (held.readPath.empty()) held.readPath = path;
+  return held;
 }
 
 }  // namespace quillet::platform

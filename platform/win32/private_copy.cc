@@ -14,4 +14,11 @@ PrivateCopy createPrivateCopyBeside(std::string_view path) {
   return copy;
 }
 
+HeldFile holdOwnFile(const std::string& path) {
+  HeldFile held;
+  held.file = File::openRegular(path.c_str(), true);
+  if (held.file.isOpen()) held.readPath = path;
+  return held;
+}
+
 }  // namespace quillet::platform
