@@ -91,7 +91,8 @@ TEST(ToolStopSignals, AStopEndsTheToolAtOnceAndLeavesTheOlderDatabaseOrTheWholeN
   const std::string whole = readFile(reference.path("out.pdb"));
   ASSERT_FALSE(whole.empty());
 
-  for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+  // SIGKILL too: no temporary file has a name while the tool reads, so even a kill leaves none.
+  for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
     SCOPED_TRACE(stop);
     ScratchDir dir;
     const std::string output = dir.write("out.pdb", kOldDatabase);
