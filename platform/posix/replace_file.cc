@@ -140,7 +140,7 @@ bool othersMayWrite(int folder) {
 
 // A new folder of this user's own inside folder (mode 0700), open, its name in name; -1 when
 // none could be made. No one else can add, rename or remove a name inside it. One that another
-// user swapped in for it before it was opened is refused by its owner or mode.
+// user swapped in for it before it was opened is refused by its owner.
 int makePrivateFolder(int folder, std::string& name) {
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     name = temporaryName();
@@ -150,9 +150,10 @@ int makePrivateFolder(int folder, std::string& name) {
     }
     const int made =
         ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // Its mode is set on the descriptor, whatever the mask made of it.
     struct stat info;
     if (made >= 0 && ::fstat(made, &info) == 0 && info.st_uid == ::geteuid() &&
-        (info.st_mode & 0777) == 0700) {
+        ::fchmod(made, 0700) == 0) {
       return made;
     }
     if (made >= 0) ::close(made);
@@ -277,8 +278,8 @@ bool FileReplacement::commitThroughPrivateFolder() {
   if (temporary_.empty()) {
     placed = nameUnnamed(f, inside);
   } else if (::renameat(folder, temporary_.c_str(), inside, "new") == 0) {
-    // What was at the temporary name is inside now; anything but our own file is put back out
-    // of the way and the replacement fails.
+    // What was at the temporary name is inside now; anything but our own file is removed there
+    // and the replacement fails.
     temporary_.clear();
     placed = "new";
     if (!namesFile(inside, *placed, identity_)) {
