@@ -2,12 +2,17 @@
 #define QUILLET_CLI_COMMANDS_H
 
 #include <CLI/CLI.hpp>
+#include <string>
 
 namespace quillet::cli {
 
 // Each command adds its subcommand to the app; when it runs, it stores the process's exit
 // code in exitCode. Commands reach the library only through its exported functions.
 void addVersionCommand(CLI::App& app, int& exitCode);
+
+// What `quillet version` and `quillet --version` print: the package's version and the library's
+// version number, as "quillet 1.0.1 (library version 101)".
+std::string versionText();
 
 // users, install USER FILE, withdraw FIRST SECOND: the install aide's operations.
 void addInstallCommands(CLI::App& app, int& exitCode);

@@ -15,8 +15,7 @@ int main(int argc, char** argv) {
       "reads them back, and queues them for installation on a handheld.",
       "quillet"};
   app.require_subcommand(1);
-  app.set_version_flag(
-      "--version", [] { return "quillet library version " + std::to_string(QltDllGetVersion()); });
+  app.set_version_flag("--version", [] { return quillet::cli::versionText(); });
   app.footer(
       "Exit status: 0 done; 1 the library or the system failed; 2 the arguments or the "
       "input were refused.");

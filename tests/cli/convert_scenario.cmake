@@ -121,7 +121,7 @@ elseif(SCENARIO STREQUAL "usage")
   run(2 "SOURCE is required" convert)
   run(2 "^quillet: frobnicate: no such command; run `quillet --help` to see them\n$" frobnicate)
   run(2 "The following argument was not expected: --no-such-option" convert "${list}" --no-such-option)
-  run(0 "^quillet library version 101\n$" --version)
+  run(0 "^quillet [0-9]+\\.[0-9]+\\.[0-9]+ \\(library version 101\\)\n$" --version)
   expect_missing("${WORK}/out.pdb")
 elseif(SCENARIO STREQUAL "failures")
   # The library's own results, each in words with exit code 1.
