@@ -44,13 +44,14 @@ test-win32: win32
 	ctest --test-dir $(WIN32) --output-on-failure --no-tests=error -j $(JOBS)
 
 # `make install PREFIX=/opt/quillet` installs the Linux tree (default /usr/local);
-# `make install-win32 PREFIX=<folder>` lays out the Windows tree in a folder of its own. Each
+# `make install-win32 PREFIX=<folder>` lays out the Windows tree in a folder of its own. Both
+# install stripped programs and libraries; the trees keep theirs with symbols for debugging. Each
 # keeps the list of files it installed, CMake's install_manifest.txt, as installed_files.txt in
 # its tree: CMake writes the manifest anew on every install from the tree (the tests' and the
 # packages' too), the copy only on these. `make uninstall` and `make uninstall-win32` remove the
 # files of that list again, and the project's own folders they leave empty.
 install: native
-	cmake --install $(NATIVE) --prefix $(PREFIX)
+	cmake --install $(NATIVE) --prefix $(PREFIX) --strip
 	cp $(NATIVE)/install_manifest.txt $(NATIVE)/installed_files.txt
 
 uninstall:
@@ -62,13 +63,14 @@ $(error make install-win32 needs a folder for the Windows layout: make install-w
 endif
 endif
 install-win32: win32
-	cmake --install $(WIN32) --prefix $(PREFIX)
+	cmake --install $(WIN32) --prefix $(PREFIX) --strip
 	cp $(WIN32)/install_manifest.txt $(WIN32)/installed_files.txt
 
 uninstall-win32:
 	cmake -DMANIFEST=$(WIN32)/installed_files.txt -P cmake/uninstall.cmake
 
-# build/native/quillet_<version>_amd64.deb and build/win32/quillet-<version>-win32.zip.
+# build/native/libquillet1_<version>_amd64.deb, libquillet-dev_<version>_amd64.deb and
+# quillet_<version>_amd64.deb, and build/win32/quillet-<version>-win32.zip.
 package: native win32
 	cmake --build $(NATIVE) --target package
 	cmake --build $(WIN32) --target package

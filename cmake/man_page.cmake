@@ -9,4 +9,14 @@ add_custom_command(
           -P ${CMAKE_CURRENT_LIST_DIR}/write_man_page.cmake
   DEPENDS quillet_cli ${CMAKE_CURRENT_LIST_DIR}/write_man_page.cmake
   COMMENT "Writing the man page from quillet --help")
-add_custom_target(quillet_man_page ALL DEPENDS ${QUILLET_MAN_PAGE})
+
+# The page as installed: compressed as Debian's policy asks, without a name or time stamp in the
+# gzip header, so that the same page gives the same bytes.
+find_program(QUILLET_GZIP gzip REQUIRED)
+set(QUILLET_MAN_PAGE_GZ ${QUILLET_MAN_PAGE}.gz)
+add_custom_command(
+  OUTPUT ${QUILLET_MAN_PAGE_GZ}
+  COMMAND ${QUILLET_GZIP} -9nkf ${QUILLET_MAN_PAGE}
+  DEPENDS ${QUILLET_MAN_PAGE}
+  COMMENT "Compressing the man page")
+add_custom_target(quillet_man_page ALL DEPENDS ${QUILLET_MAN_PAGE} ${QUILLET_MAN_PAGE_GZ})

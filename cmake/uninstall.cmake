@@ -4,10 +4,11 @@
 # `make install` keeps as installed_files.txt (CMake writes the manifest anew on every install
 # from the tree, the tests' and the packages' among them). Each file or link it names is removed,
 # under DESTDIR when the environment sets one, as the install put it there. Then each folder of
-# the project's own (named quillet: share/quillet, share/doc/quillet, lib/cmake/quillet) that is
-# left empty goes too; shared folders such as bin, lib and share/man/man1 stay, whoever made
-# them. Once every file is gone the list goes too; a file that cannot be removed fails the run
-# and keeps the list, so that the run can be repeated with the rights it needs.
+# the project's own (named quillet: share/quillet, share/doc/quillet, lib/quillet and
+# lib/x86_64-linux-gnu/cmake/quillet) that is left empty goes too; shared folders such as bin,
+# lib/x86_64-linux-gnu and share/man/man1 stay, whoever made them. Once every file is gone the
+# list goes too; a file that cannot be removed fails the run and keeps the list, so that the run
+# can be repeated with the rights it needs.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT MANIFEST)

@@ -2,8 +2,9 @@
 # tree, and runs it:
 #   cmake -DHOW=cmake -DPREFIX=<prefix> -DWORK=<folder> [-DTOOLCHAIN=<file> -DEMULATOR=<runner>]
 #   cmake -DHOW=pkg-config -DPREFIX=<prefix> -DWORK=<folder> -DCC=<C compiler>
+#         -DLIBDIR=<library folder of the prefix>
 #   cmake -DHOW=java -DPREFIX=<prefix> -DWORK=<folder> -DJAVAC=<javac> -DJAVA=<java>
-#         -P consumer.cmake
+#         -DLIBDIR=<library folder of the prefix> -P consumer.cmake
 # The C program converts and reads back through the library; the Java program converts through
 # the installed JAR and library alone and queues the file with the installed install aide.
 include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
@@ -27,14 +28,14 @@ if(HOW STREQUAL "cmake")
   expect_equal("convert_and_read built with CMake" "${printed}" "${PEOPLE_READ_BACK}")
 
 elseif(HOW STREQUAL "pkg-config")
-  run("pkg-config" COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${PREFIX}/lib/pkgconfig
+  run("pkg-config" COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${PREFIX}/${LIBDIR}/pkgconfig
                            pkg-config --cflags --libs quillet OUTPUT flags)
   separate_arguments(flags UNIX_COMMAND "${flags}")
   run("compiling with pkg-config's flags"
       COMMAND ${CC} ${CMAKE_CURRENT_LIST_DIR}/convert_and_read.c ${flags}
               -o ${WORK}/convert_and_read)
   # Outside a system folder the library is found through the loader's path.
-  run("convert_and_read" COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${PREFIX}/lib
+  run("convert_and_read" COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${PREFIX}/${LIBDIR}
                                  ${WORK}/convert_and_read
       WORKING_DIRECTORY ${WORK}/run OUTPUT printed)
   expect_equal("convert_and_read built with pkg-config" "${printed}" "${PEOPLE_READ_BACK}")
@@ -45,13 +46,13 @@ elseif(HOW STREQUAL "java")
                       ${CMAKE_CURRENT_LIST_DIR}/ConvertAndQueue.java)
   # Our install aide from the prefix, in a folder of its own that the registry file names.
   file(MAKE_DIRECTORY ${WORK}/aide)
-  file(COPY_FILE ${PREFIX}/share/quillet/InstAide.dll ${WORK}/aide/InstAide.dll)
+  file(COPY_FILE ${PREFIX}/lib/quillet/InstAide.dll ${WORK}/aide/InstAide.dll)
   file(WRITE ${WORK}/aide/users.txt "Ann\n")
   file(WRITE ${WORK}/registry.ini "[Software\\Corvane\\Quillet\\Core]\nPath=${WORK}/aide\n")
   file(WRITE ${WORK}/run/shop.csv "Tea,2\r\nBread,1\r\n")
   run("java" COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH --unset=CLASSPATH
                      QUILLET_REGISTRY=${WORK}/registry.ini
-                     ${JAVA} -Djava.library.path=${PREFIX}/lib -cp ${jar}:${WORK}/classes
+                     ${JAVA} -Djava.library.path=${PREFIX}/${LIBDIR} -cp ${jar}:${WORK}/classes
                      ConvertAndQueue shop.csv Ann
       WORKING_DIRECTORY ${WORK}/run OUTPUT printed)
   expect_equal("ConvertAndQueue" "${printed}" "shop.csv: converted and queued for Ann\n")

@@ -1,14 +1,16 @@
-# Installs a tree into an empty prefix and checks what a user of the prefix finds there:
+# Installs a tree into an empty prefix as `make install` does, stripped, and checks what a user
+# of the prefix finds there:
 #   cmake -DTREE=<build tree> -DPREFIX=<prefix> -DVERSION=<x.y.z> -DPLATFORM=linux|windows
-#         [-DEMULATOR=<runner>] -P install_prefix.cmake
+#         -DLIBDIR=<library folder> [-DEMULATOR=<runner>] -P install_prefix.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
 
 file(REMOVE_RECURSE "${PREFIX}")
-run("cmake --install" COMMAND ${CMAKE_COMMAND} --install "${TREE}" --prefix "${PREFIX}")
+run("cmake --install" COMMAND ${CMAKE_COMMAND} --install "${TREE}" --prefix "${PREFIX}" --strip)
 
 set(common include/quillet.h share/quillet/quillet.jar share/doc/quillet/README.md
-    lib/cmake/quillet/quilletConfig.cmake lib/cmake/quillet/quilletConfigVersion.cmake
-    lib/cmake/quillet/quilletTargets.cmake)
+    share/doc/quillet/LICENSE ${LIBDIR}/cmake/quillet/quilletConfig.cmake
+    ${LIBDIR}/cmake/quillet/quilletConfigVersion.cmake
+    ${LIBDIR}/cmake/quillet/quilletTargets.cmake)
 if(PLATFORM STREQUAL "windows")
   expect_files("${PREFIX}" ${common} bin/quillet.dll bin/quillet.exe bin/InstAide.dll
                lib/libquillet.dll.a lib/quillet.def)
@@ -16,26 +18,41 @@ if(PLATFORM STREQUAL "windows")
   return()
 endif()
 
-expect_files("${PREFIX}" ${common} bin/quillet lib/libquillet.so lib/libquillet.so.1
-             share/quillet/InstAide.dll lib/pkgconfig/quillet.pc share/man/man1/quillet.1)
+expect_files("${PREFIX}" ${common} bin/quillet ${LIBDIR}/libquillet.so ${LIBDIR}/libquillet.so.1
+             lib/quillet/InstAide.dll ${LIBDIR}/pkgconfig/quillet.pc
+             share/man/man1/quillet.1.gz)
+# Only the Debian packages carry these.
+foreach(debian_only share/doc/quillet/copyright share/doc/quillet/changelog.gz
+                    share/doc/libquillet1 share/doc/libquillet-dev)
+  if(EXISTS "${PREFIX}/${debian_only}")
+    message(FATAL_ERROR "the install put the Debian packages' ${debian_only} in the prefix")
+  endif()
+endforeach()
+
+# Stripped: the symbols stay in the build tree, whose copies keep them.
+expect_stripped("${PREFIX}" bin/quillet ${LIBDIR}/libquillet.so.1 lib/quillet/InstAide.dll)
+run("readelf" COMMAND readelf -S "${TREE}/libquillet.so" OUTPUT tree_sections)
+if(NOT tree_sections MATCHES "\\.debug_info")
+  message(FATAL_ERROR "${TREE}/libquillet.so has no debug information left")
+endif()
 
 # The library is found by its SONAME, the tool finds it beside itself whatever the prefix.
-run("readelf" COMMAND readelf -d "${PREFIX}/lib/libquillet.so" OUTPUT library)
+run("readelf" COMMAND readelf -d "${PREFIX}/${LIBDIR}/libquillet.so" OUTPUT library)
 if(NOT library MATCHES "\\(SONAME\\)[^\n]*\\[libquillet\\.so\\.1\\]")
-  message(FATAL_ERROR "lib/libquillet.so has no SONAME libquillet.so.1:\n${library}")
+  message(FATAL_ERROR "${LIBDIR}/libquillet.so has no SONAME libquillet.so.1:\n${library}")
 endif()
 run("readelf" COMMAND readelf -d "${PREFIX}/bin/quillet" OUTPUT tool)
 string(REGEX MATCHALL "\\((RPATH|RUNPATH)\\)[^\n]*" paths "${tool}")
 # Its own folder serves the build tree, where the tool is linked once with the same paths.
 expect_equal("bin/quillet's library paths" "${paths}"
-             "(RUNPATH)            Library runpath: [$ORIGIN:$ORIGIN/../lib]")
+             "(RUNPATH)            Library runpath: [$ORIGIN:$ORIGIN/../${LIBDIR}]")
 
-run("pkg-config" COMMAND ${CMAKE_COMMAND} -E env "PKG_CONFIG_PATH=${PREFIX}/lib/pkgconfig"
+run("pkg-config" COMMAND ${CMAKE_COMMAND} -E env "PKG_CONFIG_PATH=${PREFIX}/${LIBDIR}/pkgconfig"
                          pkg-config --modversion quillet OUTPUT version)
 expect_equal("pkg-config --modversion quillet" "${version}" "${VERSION}\n")
 
-# The man page holds the help of every subcommand, convert's options among them.
-file(READ "${PREFIX}/share/man/man1/quillet.1" page)
+# The man page, compressed, holds the help of every subcommand, convert's options among them.
+run("gzip" COMMAND gzip -dc "${PREFIX}/share/man/man1/quillet.1.gz" OUTPUT page)
 if(NOT page MATCHES "\\.SS \"quillet convert\"" OR NOT page MATCHES "\\\\-\\\\-first\\\\-line\\\\-labels")
-  message(FATAL_ERROR "share/man/man1/quillet.1 lacks the convert command's help")
+  message(FATAL_ERROR "share/man/man1/quillet.1.gz lacks the convert command's help")
 endif()

@@ -1,7 +1,7 @@
 # The installed tool, its prefix copied away from the build tree, converts and reads back while
 # the build and source trees are out of its sight:
 #   cmake -DPREFIX=<installed prefix> -DTREE=<build tree> -DSOURCE_DIR=<source tree>
-#         -P installed_cli.cmake
+#         -DLIBDIR=<library folder> -P installed_cli.cmake
 # Empty file systems mounted over the trees in a private mount namespace hide them from the
 # tool, so nothing of them can be loaded, and nothing is deleted.
 include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
@@ -17,7 +17,8 @@ file(COPY "${PREFIX}/" DESTINATION "${moved}/prefix")
 
 # However the prefix was found, the library comes from the copy.
 run("ldd" COMMAND ldd "${moved}/prefix/bin/quillet" OUTPUT linked)
-if(NOT linked MATCHES "libquillet\\.so\\.1 => ${moved}/prefix/bin/\\.\\./lib/libquillet\\.so\\.1")
+string(REPLACE "." "\\." libdir_pattern "${LIBDIR}")
+if(NOT linked MATCHES "libquillet\\.so\\.1 => ${moved}/prefix/bin/\\.\\./${libdir_pattern}/libquillet\\.so\\.1")
   file(REMOVE_RECURSE "${moved}")
   message(FATAL_ERROR "bin/quillet does not load the library beside it:\n${linked}")
 endif()

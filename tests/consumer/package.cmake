@@ -1,9 +1,10 @@
-# Builds a tree's package as `make package` does and installs it as a user would, away from the
-# build tree, then converts with the tool it holds:
-#   cmake -DTREE=<build tree> -DWORK=<folder> -DKIND=deb -P package.cmake
+# Builds a tree's packages as `make package` does and installs them as a user would, away from
+# the build tree, then converts with the tool they hold:
+#   cmake -DTREE=<build tree> -DWORK=<folder> -DKIND=deb -DVERSION=<x.y.z> -DLIBDIR=<folder>
+#         -P package.cmake
 #   cmake -DTREE=<build tree> -DWORK=<folder> -DKIND=zip -DEMULATOR=<runner> -P package.cmake
-# The Debian package goes into a throwaway root with dpkg, which knows only the packages it
-# depends on (their records copied from this machine's), so a missing or wrong dependency fails.
+# The three Debian packages go into a throwaway root with dpkg, which knows only the packages they
+# depend on (their records copied from this machine's), so a missing or wrong dependency fails.
 include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
@@ -18,45 +19,162 @@ if(KIND STREQUAL "zip")
   set(root "${WORK}/unpacked/${top}")
   expect_files("${root}" bin/quillet.dll bin/quillet.exe bin/InstAide.dll lib/libquillet.dll.a
                lib/quillet.def include/quillet.h share/quillet/quillet.jar
-               lib/cmake/quillet/quilletConfig.cmake share/doc/quillet/README.md)
+               lib/cmake/quillet/quilletConfig.cmake share/doc/quillet/README.md
+               share/doc/quillet/LICENSE)
   expect_cli_round_trip("${WORK}/run" ${EMULATOR} "${root}/bin/quillet.exe")
   return()
 endif()
 
-file(GLOB package "${WORK}/out/quillet_*.deb")
-run("dpkg-deb" COMMAND dpkg-deb --field "${package}" Depends OUTPUT depends)
-foreach(runtime libc6 libstdc\\+\\+6)
-  if(NOT depends MATCHES "(^|, )${runtime} \\(>= [^)]+\\)")
-    message(FATAL_ERROR "the package does not depend on ${runtime}: Depends: ${depends}")
+# Each package holds its own part and nothing else: every file matches one of its patterns, and
+# every pattern matches a file. The CMake package's per-configuration file is named after the
+# tree's build type.
+string(REPLACE "." "\\." lib "usr/${LIBDIR}")
+string(REPLACE "." "\\." version "${VERSION}")
+set(contents_libquillet1
+    "${lib}/libquillet\\.so\\.${version}" "${lib}/libquillet\\.so\\.1"
+    "usr/share/doc/libquillet1/copyright" "usr/share/doc/libquillet1/changelog\\.gz")
+set(contents_libquillet-dev
+    "usr/include/quillet\\.h" "${lib}/libquillet\\.so" "${lib}/pkgconfig/quillet\\.pc"
+    "${lib}/cmake/quillet/quilletConfig\\.cmake" "${lib}/cmake/quillet/quilletConfigVersion\\.cmake"
+    "${lib}/cmake/quillet/quilletTargets\\.cmake" "${lib}/cmake/quillet/quilletTargets-[a-z]+\\.cmake"
+    "usr/share/quillet/quillet\\.jar"
+    "usr/share/doc/libquillet-dev/copyright" "usr/share/doc/libquillet-dev/changelog\\.gz")
+set(contents_quillet
+    "usr/bin/quillet" "usr/lib/quillet/InstAide\\.dll" "usr/share/man/man1/quillet\\.1\\.gz"
+    "usr/share/doc/quillet/README\\.md"
+    "usr/share/doc/quillet/copyright" "usr/share/doc/quillet/changelog\\.gz")
+set(names libquillet1 libquillet-dev quillet)
+set(packages "")
+set(depends_all "")
+foreach(name IN LISTS names)
+  file(GLOB found "${WORK}/out/${name}_*.deb")
+  list(LENGTH found count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "expected one package ${name} in ${WORK}/out, found: ${found}")
   endif()
+  set(package_${name} "${found}")
+  list(APPEND packages "${found}")
+
+  run("dpkg-deb --contents" COMMAND dpkg-deb --contents "${found}" OUTPUT listing)
+  string(REGEX MATCHALL "[^\n]+" entries "${listing}")
+  set(unmatched ${contents_${name}})
+  foreach(entry IN LISTS entries)
+    if(entry MATCHES "^d")
+      continue()
+    endif()
+    string(REGEX REPLACE "^.* \\./([^ ]+)( -> .*)?$" "\\1" path "${entry}")
+    set(known OFF)
+    foreach(pattern IN LISTS contents_${name})
+      if(path MATCHES "^${pattern}$")
+        set(known ON)
+        list(REMOVE_ITEM unmatched "${pattern}")
+      endif()
+    endforeach()
+    if(NOT known)
+      message(FATAL_ERROR "${name} holds ${path}, which belongs to no part of it:\n${listing}")
+    endif()
+  endforeach()
+  if(unmatched)
+    message(FATAL_ERROR "${name} lacks ${unmatched}:\n${listing}")
+  endif()
+
+  # No maintainer scripts: the library's ldconfig call is a trigger.
+  foreach(script preinst postinst prerm postrm)
+    execute_process(COMMAND dpkg-deb --info "${found}" ${script}
+                    OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE status)
+    if(status EQUAL 0)
+      message(FATAL_ERROR "${name} has a ${script} script")
+    endif()
+  endforeach()
+
+  run("dpkg-deb" COMMAND dpkg-deb --field "${found}" Depends OUTPUT depends_${name})
+  string(STRIP "${depends_${name}}" depends_${name})
+  string(APPEND depends_all ", ${depends_${name}}")
 endforeach()
+
+foreach(name libquillet1 quillet)
+  foreach(runtime libc6 libstdc\\+\\+6)
+    if(NOT depends_${name} MATCHES "(^|, )${runtime} \\(>= [^)]+\\)")
+      message(FATAL_ERROR "${name} does not depend on ${runtime}: Depends: ${depends_${name}}")
+    endif()
+  endforeach()
+endforeach()
+if(NOT depends_quillet MATCHES "(^|, )libquillet1 \\(>= ${version}\\)(,|$)")
+  message(FATAL_ERROR "quillet does not depend on libquillet1: Depends: ${depends_quillet}")
+endif()
+expect_equal("libquillet-dev's Depends" "${depends_libquillet-dev}" "libquillet1 (= ${VERSION})")
+
+# The library's control files: other packages' builds learn from shlibs which package holds
+# libquillet.so.1, and dpkg runs ldconfig through libc-bin's trigger.
+run("dpkg-deb --info" COMMAND dpkg-deb --info "${package_libquillet1}" shlibs OUTPUT shlibs)
+expect_equal("libquillet1's shlibs" "${shlibs}" "libquillet 1 libquillet1 (>= ${VERSION})\n")
+run("dpkg-deb --info" COMMAND dpkg-deb --info "${package_libquillet1}" triggers OUTPUT triggers)
+expect_equal("libquillet1's triggers" "${triggers}" "activate-noawait ldconfig\n")
 
 set(root "${WORK}/root")
 file(MAKE_DIRECTORY "${root}/var/lib/dpkg/info" "${root}/var/lib/dpkg/updates")
-string(REGEX MATCHALL "[a-z0-9][-a-z0-9+.]+( \\([^)]*\\))?" needed "${depends}")
+string(REGEX MATCHALL "[a-z0-9][-a-z0-9+.]+( \\([^)]*\\))?" needed "${depends_all}")
 run("dpkg" COMMAND dpkg --print-architecture OUTPUT architecture)
 string(STRIP "${architecture}" architecture)
 set(known "")
+set(recorded "")
 foreach(entry IN LISTS needed)
   string(REGEX REPLACE " .*" "" name "${entry}")
+  if(name IN_LIST names OR name IN_LIST recorded)
+    continue()
+  endif()
+  list(APPEND recorded "${name}")
   run("dpkg-query" COMMAND dpkg-query --status ${name}:${architecture} OUTPUT record)
   string(APPEND known "${record}\n")
 endforeach()
 file(WRITE "${root}/var/lib/dpkg/status" "${known}")
 
-# Maintainer scripts run outside the root; a stand-in ldconfig records the call instead of
-# changing this machine's linker cache.
+# Maintainer scripts run outside the root; a stand-in ldconfig records any call instead of
+# changing this machine's linker cache. None may come: the trigger has libc-bin's run it.
 file(WRITE "${WORK}/bin/ldconfig" "#!/bin/sh\necho ldconfig >> '${WORK}/ldconfig-calls'\n")
 file(CHMOD "${WORK}/bin/ldconfig" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 run("dpkg --install"
     COMMAND ${CMAKE_COMMAND} -E env "PATH=${WORK}/bin:/usr/sbin:/usr/bin:/sbin:/bin"
             dpkg --root=${root} --force-not-root --force-script-chrootless
-                 --log=${WORK}/dpkg.log --install ${package})
-run("dpkg --status" COMMAND dpkg --root=${root} --status quillet OUTPUT status)
-if(NOT status MATCHES "\nStatus: install ok installed\n" OR NOT EXISTS "${WORK}/ldconfig-calls")
-  message(FATAL_ERROR "the package is not configured:\n${status}")
+                 --log=${WORK}/dpkg.log --install ${packages})
+foreach(name IN LISTS names)
+  run("dpkg --status" COMMAND dpkg --root=${root} --status ${name} OUTPUT status)
+  if(NOT status MATCHES "\nStatus: install ok installed\n")
+    message(FATAL_ERROR "${name} is not configured:\n${status}")
+  endif()
+endforeach()
+if(EXISTS "${WORK}/ldconfig-calls")
+  message(FATAL_ERROR "a maintainer script called ldconfig")
 endif()
-expect_files("${root}/usr" bin/quillet lib/libquillet.so.1 include/quillet.h
-             share/quillet/quillet.jar share/quillet/InstAide.dll share/man/man1/quillet.1
-             lib/pkgconfig/quillet.pc lib/cmake/quillet/quilletConfig.cmake)
+expect_stripped("${root}" usr/bin/quillet usr/${LIBDIR}/libquillet.so.1 usr/lib/quillet/InstAide.dll)
+
+# Each package's copyright file is the licence in Debian's format; its changelog starts with the
+# version packaged, and no line passes 80 columns.
+foreach(name IN LISTS names)
+  set(doc "${root}/usr/share/doc/${name}")
+  file(READ "${doc}/copyright" copyright)
+  if(NOT copyright MATCHES "^Format: https://www\\.debian\\.org/doc/packaging-manuals/copyright-format/1\\.0/\n"
+     OR NOT copyright MATCHES "\nCopyright: [0-9]" OR NOT copyright MATCHES "\nLicense: Expat\n Permission is hereby granted")
+    message(FATAL_ERROR "${doc}/copyright is no copyright file of the MIT licence:\n${copyright}")
+  endif()
+  run("gzip" COMMAND gzip -dc "${doc}/changelog.gz" OUTPUT changelog)
+  if(NOT changelog MATCHES "^quillet \\(${version}\\) unstable; urgency=medium\n\n  ")
+    message(FATAL_ERROR "${doc}/changelog.gz does not start with ${VERSION}:\n${changelog}")
+  endif()
+  string(REGEX MATCH "[^\n]{81,}" long "${changelog}")
+  if(long)
+    message(FATAL_ERROR "${doc}/changelog.gz has a line over 80 columns: ${long}")
+  endif()
+endforeach()
+
 expect_cli_round_trip("${WORK}/run" "${root}/usr/bin/quillet")
+
+# The packaged install aide works for the packaged tool once copied into the folder the registry
+# file names, as the README says.
+file(MAKE_DIRECTORY "${WORK}/aide")
+file(COPY_FILE "${root}/usr/lib/quillet/InstAide.dll" "${WORK}/aide/InstAide.dll")
+file(WRITE "${WORK}/aide/users.txt" "Ann\nBob\n")
+file(WRITE "${WORK}/registry.ini" "[Software\\Corvane\\Quillet\\Core]\nPath=${WORK}/aide\n")
+run("quillet users" COMMAND ${CMAKE_COMMAND} -E env "QUILLET_REGISTRY=${WORK}/registry.ini"
+                            "${root}/usr/bin/quillet" users OUTPUT users)
+expect_equal("quillet users with the packaged aide" "${users}" "Ann\nBob\n")

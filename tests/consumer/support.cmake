@@ -58,3 +58,13 @@ function(expect_cli_round_trip dir)
                         "compare ${dir}/people.csv and people-back.csv")
   endif()
 endfunction()
+
+# ELF files relative to <root> that must be stripped: no symbol table, no debug information.
+function(expect_stripped root)
+  foreach(path IN LISTS ARGN)
+    run("readelf" COMMAND readelf -S --wide "${root}/${path}" OUTPUT sections)
+    if(sections MATCHES "\\.(symtab|debug_[a-z]+)")
+      message(FATAL_ERROR "${root}/${path} is not stripped: it holds ${CMAKE_MATCH_0}")
+    endif()
+  endforeach()
+endfunction()

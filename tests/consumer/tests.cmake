@@ -13,10 +13,12 @@ else()
   set(consumer_platform linux)
 endif()
 
+# The library folder of the prefix: lib/x86_64-linux-gnu on Linux, lib for Windows.
+set(consumer_libdir -DLIBDIR=${CMAKE_INSTALL_LIBDIR})
 add_test(NAME install_prefix
          COMMAND ${CMAKE_COMMAND} -DTREE=${CMAKE_BINARY_DIR} -DPREFIX=${consumer_prefix}
                  -DVERSION=${PROJECT_VERSION} -DPLATFORM=${consumer_platform}
-                 ${consumer_emulator} -P ${consumer_dir}/install_prefix.cmake)
+                 ${consumer_libdir} ${consumer_emulator} -P ${consumer_dir}/install_prefix.cmake)
 set_tests_properties(install_prefix PROPERTIES FIXTURES_SETUP installed_prefix)
 
 if(WIN32)
@@ -34,14 +36,16 @@ else()
   add_test(NAME consumer_pkg_config
            COMMAND ${CMAKE_COMMAND} -DHOW=pkg-config -DPREFIX=${consumer_prefix}
                    -DWORK=${consumer_work}/pkg-config -DCC=${CMAKE_C_COMPILER}
-                   -P ${consumer_dir}/consumer.cmake)
+                   ${consumer_libdir} -P ${consumer_dir}/consumer.cmake)
   add_test(NAME consumer_java
            COMMAND ${CMAKE_COMMAND} -DHOW=java -DPREFIX=${consumer_prefix}
                    -DWORK=${consumer_work}/java -DJAVAC=${Java_JAVAC_EXECUTABLE}
-                   -DJAVA=${Java_JAVA_EXECUTABLE} -P ${consumer_dir}/consumer.cmake)
+                   -DJAVA=${Java_JAVA_EXECUTABLE} ${consumer_libdir}
+                   -P ${consumer_dir}/consumer.cmake)
   add_test(NAME installed_cli_moved
            COMMAND ${CMAKE_COMMAND} -DPREFIX=${consumer_prefix} -DTREE=${CMAKE_BINARY_DIR}
-                   -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${consumer_dir}/installed_cli.cmake)
+                   -DSOURCE_DIR=${CMAKE_SOURCE_DIR} ${consumer_libdir}
+                   -P ${consumer_dir}/installed_cli.cmake)
   set_tests_properties(consumer_pkg_config consumer_java installed_cli_moved
                        PROPERTIES FIXTURES_REQUIRED installed_prefix)
   set(package_kind deb)
@@ -50,7 +54,17 @@ set_tests_properties(consumer_cmake PROPERTIES FIXTURES_REQUIRED installed_prefi
 
 add_test(NAME package_${package_kind}
          COMMAND ${CMAKE_COMMAND} -DTREE=${CMAKE_BINARY_DIR} -DWORK=${consumer_work}/package
-                 -DKIND=${package_kind} ${consumer_emulator} -P ${consumer_dir}/package.cmake)
+                 -DKIND=${package_kind} -DVERSION=${PROJECT_VERSION} ${consumer_libdir}
+                 ${consumer_emulator} -P ${consumer_dir}/package.cmake)
+if(NOT WIN32)
+  # Debian's checks of the packages that test built: any error or warning fails.
+  find_program(QUILLET_LINTIAN lintian)
+  set_tests_properties(package_deb PROPERTIES FIXTURES_SETUP debian_packages)
+  add_test(NAME package_deb_lintian
+           COMMAND ${CMAKE_COMMAND} -DLINTIAN=${QUILLET_LINTIAN}
+                   -DPACKAGES=${consumer_work}/package/out -P ${consumer_dir}/lintian.cmake)
+  set_tests_properties(package_deb_lintian PROPERTIES FIXTURES_REQUIRED debian_packages)
+endif()
 
 # `make uninstall` after `make install`: what the install put in a prefix, and only that, goes.
 add_test(NAME uninstall_prefix

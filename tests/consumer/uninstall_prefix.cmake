@@ -33,7 +33,8 @@ function(install_and_uninstall root prefix)
   set(record "${WORK}/installed_files.txt")
 
   # As `make install` does.
-  run("cmake --install" COMMAND ${env} ${CMAKE_COMMAND} --install "${TREE}" --prefix "${prefix}")
+  run("cmake --install" COMMAND ${env} ${CMAKE_COMMAND} --install "${TREE}" --prefix "${prefix}"
+                                  --strip)
   file(COPY_FILE "${TREE}/install_manifest.txt" "${record}")
   file(STRINGS "${record}" listed)
   if(NOT listed)
