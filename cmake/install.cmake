@@ -33,6 +33,13 @@ install(TARGETS quillet_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONEN
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT tool)
 # The licence beside the README; the Debian packages carry it as their copyright files instead.
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
+if(WIN32)
+  # At the top of the Windows folder, where its user looks first: a short read-me with Windows
+  # line ends, and the licence.
+  configure_file(cmake/windows/README.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION . COMPONENT tool)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT licence)
+endif()
 if(TARGET quillet_jar)
   install_jar(quillet_jar DESTINATION ${QUILLET_DATA_DIR} COMPONENT development)
 endif()

@@ -20,7 +20,20 @@ if(KIND STREQUAL "zip")
   expect_files("${root}" bin/quillet.dll bin/quillet.exe bin/InstAide.dll lib/libquillet.dll.a
                lib/quillet.def include/quillet.h share/quillet/quillet.jar
                lib/cmake/quillet/quilletConfig.cmake share/doc/quillet/README.md
-               share/doc/quillet/LICENSE)
+               share/doc/quillet/LICENSE README.txt LICENSE.txt)
+  # The read-me for Windows, every line ended by CR LF (read as hex: file(READ) drops the CRs).
+  file(READ "${root}/README.txt" readme)
+  file(READ "${root}/README.txt" bytes HEX)
+  string(REGEX REPLACE "(..)" "\\1 " bytes "${bytes}")
+  string(REGEX MATCHALL "0a " feeds "${bytes}")
+  string(REGEX MATCHALL "0d 0a " line_ends "${bytes}")
+  list(LENGTH feeds feed_count)
+  list(LENGTH line_ends line_end_count)
+  if(NOT readme MATCHES "^quillet [0-9.]+ for Windows\n" OR feed_count EQUAL 0 OR
+     NOT feed_count EQUAL line_end_count)
+    message(FATAL_ERROR "README.txt is not the Windows read-me with CR LF line ends "
+                        "(${line_end_count} of ${feed_count} line feeds after CR):\n${readme}")
+  endif()
   expect_cli_round_trip("${WORK}/run" ${EMULATOR} "${root}/bin/quillet.exe")
   return()
 endif()
