@@ -95,7 +95,7 @@ std::int32_t queueFile(const std::string& user, const std::string& path) {
 
   // A copy takes the queued file's place only when complete; a link of that name is replaced
   // itself, never written through. The copy has no name while it is written.
-  platform::OpenFolder::NewFile copy = queue.createUnnamed();
+  platform::NamedFile copy = queue.createUnnamed();
   if (!copy.file.isOpen()) return PLT_QUEUE_FAILED;
   status = copyInto(source, copy.file);
   source.close();

@@ -7,6 +7,7 @@
 
 #include "platform/file.h"
 #include "platform/folder_entry.h"
+#include "platform/temporary_file.h"
 
 namespace quillet::platform {
 
@@ -45,16 +46,13 @@ class OpenFolder {
   // A new file in this folder, open for writing to this user alone, that takes a name only
   // with place: on POSIX it has none until then (where the file system allows), so a stop or a
   // kill while it is written leaves nothing. Closed when none could be made.
-  struct NewFile {
-    File file;
-    std::string name;  // the temporary name it had to be given; empty while it has none
-  };
-  NewFile createUnnamed() const;
+  // Its name is the temporary one it had to be given; empty while it has none.
+  NamedFile createUnnamed() const;
 
   // Puts the written file in place of the entry name (a link there is replaced itself) and
   // closes it; false, with nothing left of the file, when the system refuses. A stop waits while
   // the file has a name that is not name.
-  bool place(NewFile& made, std::string_view name) const;
+  bool place(NamedFile& made, std::string_view name) const;
 
   // Removes the entry name (a link itself, never what it names); false when the system refuses.
   bool remove(std::string_view name) const;

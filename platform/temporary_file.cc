@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <utility>
 
 #include "platform/path_separator.h"
 
@@ -50,16 +51,25 @@ NewFileCreator newFileCreator() { return creatorSet; }
 
 TemporaryFile createTemporaryBeside(std::string_view path) {
   const std::string folder(folderOf(path));
+  NamedFile named = createUnderTemporaryName([&](const std::string& name) {
+    const std::string candidate = folder + name;
+    return creatorSet != nullptr ? creatorSet(candidate.c_str())
+                                 : File::createNew(candidate.c_str());
+  });
   TemporaryFile made;
-  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    made.path = folder + temporaryName();
-    made.file =
-        creatorSet != nullptr ? creatorSet(made.path.c_str()) : File::createNew(made.path.c_str());
-    if (made.file.isOpen()) return made;
-    if (!lastFailureWasNameTaken()) break;
-  }
-  made.path.clear();
+  if (named.file.isOpen()) made.path = folder + named.name;
+  made.file = std::move(named.file);
   return made;
+}
+
+PrivateCopy createNamedCopyBeside(std::string_view path) {
+  TemporaryFile made = createTemporaryBeside(path);
+  PrivateCopy copy;
+  if (!made.file.isOpen()) return copy;
+  copy.file = std::move(made.file);
+  copy.readPath = made.path;
+  copy.namedPath = made.path;
+  return copy;
 }
 
 }  // namespace quillet::platform

@@ -16,6 +16,29 @@ namespace quillet::platform {
 std::string temporaryName();
 inline constexpr int kTemporaryNameAttempts = 32;
 
+// A new file made under a temporary name, and that name; a closed file and an empty name when
+// none could be made.
+struct NamedFile {
+  File file;
+  std::string name;
+};
+
+// Makes a new file with create(name), which gives the file made under a candidate name, trying
+// another name only while the name is taken: the one loop over names that every creator of a
+// temporary file shares.
+template <typename Create>
+NamedFile createUnderTemporaryName(Create&& create) {
+  NamedFile made;
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    made.name = temporaryName();
+    made.file = create(made.name);
+    if (made.file.isOpen()) return made;
+    if (!lastFailureWasNameTaken()) break;
+  }
+  made.name.clear();
+  return made;
+}
+
 // The folder part of path: up to and including its last separator; empty when it names none
 // (the current folder).
 std::string_view folderOf(std::string_view path);
@@ -50,6 +73,10 @@ struct PrivateCopy {
   std::string namedPath;  // the name to remove when done; empty when the file has none
 };
 PrivateCopy createPrivateCopyBeside(std::string_view path);
+
+// The copy as it is where no descriptor path serves: a temporary file beside path that keeps its
+// name, read by that name and removed by its holder. Closed when none could be made.
+PrivateCopy createNamedCopyBeside(std::string_view path);
 
 // The file at path when it is a regular file of this user's own (never through a link), held
 // open, and a path that reads this very file while it is held (POSIX: /proc/self/fd/N, else

@@ -76,25 +76,15 @@ File OpenFolder::createNew(std::string_view name) const {
       ::openat(fd_, entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
 }
 
-OpenFolder::NewFile OpenFolder::createUnnamed() const {
-  NewFile made;
+NamedFile OpenFolder::createUnnamed() const {
 #ifdef O_TMPFILE
   const int f = ::openat(fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (f >= 0) {
-    made.file = File::fromSystem(f);
-    return made;
-  }
+  if (f >= 0) return NamedFile{File::fromSystem(f), {}};
 #endif
-  for (int attempt = 0; attempt < kTemporaryNameAttempts && !made.file.isOpen(); ++attempt) {
-    made.name = temporaryName();
-    made.file = createNew(made.name);
-    if (!made.file.isOpen() && !lastFailureWasNameTaken()) break;
-  }
-  if (!made.file.isOpen()) made.name.clear();
-  return made;
+  return createUnderTemporaryName([&](const std::string& name) { return createNew(name); });
 }
 
-bool OpenFolder::place(NewFile& made, std::string_view name) const {
+bool OpenFolder::place(NamedFile& made, std::string_view name) const {
   const HeldStopSignals held;
   if (made.name.empty()) {
     const std::string self = "/proc/self/fd/" + std::to_string(made.file.handle_);

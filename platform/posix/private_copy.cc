@@ -32,18 +32,15 @@ PrivateCopy createPrivateCopyBeside(std::string_view path) {
     }
   }
 #endif
-  TemporaryFile made = createTemporaryBeside(path);
-  if (!made.file.isOpen()) return copy;
-  const int f = static_cast<int>(made.file.handle_);
-  copy.readPath = descriptorPath(f);
-  if (!copy.readPath.empty() && ::unlink(made.path.c_str()) == 0) {
-    copy.file = std::move(made.file);
-    return copy;
+  // A named file that loses its name as soon as its descriptor path can read it.
+  PrivateCopy named = createNamedCopyBeside(path);
+  if (!named.file.isOpen()) return named;
+  const std::string reopened = descriptorPath(static_cast<int>(named.file.handle_));
+  if (!reopened.empty() && ::unlink(named.namedPath.c_str()) == 0) {
+    named.readPath = reopened;
+    named.namedPath.clear();
   }
-  copy.file = std::move(made.file);
-  copy.readPath = made.path;
-  copy.namedPath = made.path;
-  return copy;
+  return named;
 }
 
 HeldFile holdOwnFile(const std::string& path) {

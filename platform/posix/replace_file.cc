@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/posix/held_stop_signals.h"
@@ -205,18 +206,18 @@ bool FileReplacement::begin(const char* path) {
 #endif
   // Where the file system refuses unnamed files: a new name, open to this user alone, made by
   // this call and never through a link (File::createNew).
-  for (int attempt = 0; f < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
-    const std::string candidate = temporaryName();
-    const std::string candidatePath = join(folderPath, candidate);
-    File made = creator != nullptr ? creator(candidatePath.c_str())
-                                   : File::createNew(candidatePath.c_str());
-    f = static_cast<int>(made.handle_);
-    made.handle_ = File::kClosed;
-    if (f >= 0) temporary_ = candidate;
-    if (f < 0 && !lastFailureWasNameTaken()) break;
+  if (f >= 0) {
+    file_ = File(f);
+  } else {
+    NamedFile made = createUnderTemporaryName([&](const std::string& name) {
+      const std::string candidate = join(folderPath, name);
+      return creator != nullptr ? creator(candidate.c_str()) : File::createNew(candidate.c_str());
+    });
+    if (!made.file.isOpen()) return fail();
+    temporary_ = std::move(made.name);
+    file_ = std::move(made.file);
+    f = static_cast<int>(file_.handle_);
   }
-  if (f < 0) return fail();
-  file_ = File(f);
   struct stat made;
   if (::fstat(f, &made) != 0) return fail();
   identity_[0] = static_cast<std::uint64_t>(made.st_dev);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/win32/system_error_text.h"
+
 namespace quillet::platform {
 namespace {
 
@@ -104,15 +106,7 @@ bool lastFailureWasNameTaken() {
 
 std::string lastFailureText() {
   const DWORD error = GetLastError();
-  char text[256] = "";
-  // The count written, not a NUL, ends the text: a failed call promises nothing of the buffer.
-  const DWORD written = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                       nullptr, error, 0, text, sizeof text, nullptr);
-  std::string words(text, written < sizeof text ? written : 0);
-  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
-                            words.back() == '.')) {
-    words.pop_back();
-  }
+  const std::string words = systemErrorText(error);
   return words.empty() ? "error " + std::to_string(error) : words;
 }
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/system_error_text.h"
+
 namespace quillet::platform {
 namespace {
 
@@ -18,15 +20,7 @@ Library Library::load(const char* pathOrName, Failure* failure) {
   if (failure->fileMissing) {
     failure->reason = "no file of that name was found";
   } else {
-    char text[256] = "";
-    // The count written, not a NUL, ends the text: a failed call promises nothing of the buffer.
-    const DWORD written = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                         nullptr, error, 0, text, sizeof text, nullptr);
-    std::string words(text, written < sizeof text ? written : 0);
-    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
-                              words.back() == '.')) {
-      words.pop_back();
-    }
+    const std::string words = systemErrorText(error);
     failure->reason = "the system refused it (error " + std::to_string(error) +
                       (words.empty() ? std::string(")") : ": " + words + ")");
   }

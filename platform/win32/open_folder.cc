@@ -56,18 +56,11 @@ File OpenFolder::createNew(std::string_view name) const {
 }
 
 // Windows files have names from the start: the temporary one is made beside the target.
-OpenFolder::NewFile OpenFolder::createUnnamed() const {
-  NewFile made;
-  for (int attempt = 0; attempt < kTemporaryNameAttempts && !made.file.isOpen(); ++attempt) {
-    made.name = temporaryName();
-    made.file = createNew(made.name);
-    if (!made.file.isOpen() && !lastFailureWasNameTaken()) break;
-  }
-  if (!made.file.isOpen()) made.name.clear();
-  return made;
+NamedFile OpenFolder::createUnnamed() const {
+  return createUnderTemporaryName([&](const std::string& name) { return createNew(name); });
 }
 
-bool OpenFolder::place(NewFile& made, std::string_view name) const {
+bool OpenFolder::place(NamedFile& made, std::string_view name) const {
   const bool closed = made.file.close();
   if (made.name.empty()) return false;
   if (closed && rename(made.name, name)) return true;

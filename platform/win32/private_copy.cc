@@ -4,15 +4,7 @@ namespace quillet::platform {
 
 // Windows opens files by name only: the copy keeps its temporary name, shared with nobody while
 // this process writes it.
-PrivateCopy createPrivateCopyBeside(std::string_view path) {
-  PrivateCopy copy;
-  TemporaryFile made = createTemporaryBeside(path);
-  if (!made.file.isOpen()) return copy;
-  copy.file = std::move(made.file);
-  copy.readPath = made.path;
-  copy.namedPath = made.path;
-  return copy;
-}
+PrivateCopy createPrivateCopyBeside(std::string_view path) { return createNamedCopyBeside(path); }
 
 HeldFile holdOwnFile(const std::string& path) {
   HeldFile held;
