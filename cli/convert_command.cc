@@ -1,39 +1,31 @@
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/conversion_settings.h"
-#include "cli/database_reading.h"
-#include "cli/escaped_text.h"
 #include "cli/exit_codes.h"
 #include "cli/install_facts.h"
 #include "cli/library_arguments.h"
-#include "cli/library_form.h"
 #include "cli/messages.h"
-#include "cli/password_file.h"
 #include "cli/refusal.h"
-#include "cli/source_preparation.h"
-#include "cli/steady_bytes.h"
-#include "convert/options/output_name.h"
 #include "platform/character_set.h"
-#include "platform/file.h"
-#include "platform/temporary_file.h"
+#include "platform/library_file.h"
+#include "qlt.h"
 #include "quillet.h"
+#include "text/escaped_text.h"
 
 namespace quillet::cli {
 namespace {
 
+using text::escaped;
+
+// What `quillet convert` was given, as the command line holds it.
 struct ConvertCommand {
-  ConvertArguments arguments;
-  std::string output, name, passwordFile, installUser;
+  std::string source, output, name, passwordFile, installUser, info;
   std::string separator, encoding, deviceEncoding = "Windows-1252", columns;
+  std::vector<std::string> labels, types, lengths, typeData;  // N=TEXT items
+  bool firstLineLabels = false, backup = false, skipBlank = false;
   bool raw = false, substitute = false, dropExtraColumns = false, dropExtraCells = false;
   CLI::Option* outputOption = nullptr;
   CLI::Option* nameOption = nullptr;
@@ -44,229 +36,122 @@ struct ConvertCommand {
   CLI::Option* columnsOption = nullptr;
 };
 
-bool sameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return a == b || std::filesystem::equivalent(a, b, error);
-}
-
-bool isFolder(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_directory(path, error);
-}
-
-// The file of path's name (without its folders) inside folder.
-std::string insideFolder(const std::string& folder, const std::string& path) {
-  const std::size_t separator = path.find_last_of("\\/");
-  const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
-  const bool ends = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
-  return folder + (ends ? "" : "/") + name;
-}
-
-const platform::CharacterSet* characterSet(const std::string& name, const char* option,
-                                           std::string& error) {
-  const platform::CharacterSet* set = platform::findCharacterSet(name);
-  if (set == nullptr) {
-    error = std::string(option) + " " + escaped(name) +
-            ": no character set of that name; give one of " + platform::characterSetNames();
-  }
-  return set;
-}
-
-std::optional<char> separatorOf(const std::string& text) {
-  if (text == "tab" || text == "\\t" || text == "\t") return '\t';
-  if (text.size() != 1) return std::nullopt;
-  const char c = text[0];
-  if (c == '"' || c == '\r' || c == '\n' || static_cast<unsigned char>(c) < 0x20 ||
-      static_cast<unsigned char>(c) >= 0x7F) {
-    return std::nullopt;
-  }
-  return c;
-}
-
-// What the command line asks of the source's form, but for the columns.
-FormSettings formSettings(const ConvertCommand& c, const ConversionSettings& settings) {
-  FormSettings form;
-  form.labels = settings.labels;
-  form.givenFieldCount = settings.givenFieldCount;
-  if (settings.labels == LabelSource::firstLine) {
-    for (int i = 0; i < QLT_MAX_FIELDS; ++i)
-      form.labelOverrides[i] = settings.options.fieldLabels[i];
-  }
-  form.dropExtraColumns = c.dropExtraColumns;
-  form.dropExtraCells = c.dropExtraCells;
-  form.skipBlank = c.arguments.skipBlank;
-  form.substitute = c.substitute;
-  return form;
-}
-
-// Options that change how the source is read, which --raw leaves to the library.
-bool readsSource(const ConvertCommand& c) {
-  return c.separatorOption->count() > 0 || c.encodingOption->count() > 0 ||
-         c.columnsOption->count() > 0 || c.dropExtraColumns || c.dropExtraCells;
-}
-
-int runConvert(ConvertCommand& c) {
-  ConvertArguments& a = c.arguments;
-  a.output = c.outputOption->count() > 0 ? std::optional(c.output) : std::nullopt;
-  a.name = c.nameOption->count() > 0 ? std::optional(c.name) : std::nullopt;
-  a.installUser = c.installOption->count() > 0 ? std::optional(c.installUser) : std::nullopt;
-
-  std::string error;
-  const platform::CharacterSet* device = characterSet(c.deviceEncoding, "--device-encoding", error);
-  if (device == nullptr) return refuse(error);
-  if (!device->asciiTransparent) {
-    return refuse("--device-encoding " + escaped(c.deviceEncoding) +
-                  ": a database cannot be written in " + device->name +
-                  "; give a set whose ASCII characters are single bytes");
-  }
-  const platform::CharacterSet* encoding = nullptr;
-  if (c.encodingOption->count() > 0) {
-    encoding = characterSet(c.encoding, "--encoding", error);
-    if (encoding == nullptr) return refuse(error);
-  }
-  if (c.separatorOption->count() > 0 && !separatorOf(c.separator)) {
-    return refuse("--separator " + escaped(c.separator) +
-                  ": give one printable ASCII character other than a double quote (such as , "
-                  "; or |), or tab");
-  }
-  if (c.raw && readsSource(c)) {
-    return refuse(
-        "--raw passes the source to the library as it is; leave out --separator, --encoding, "
-        "--columns, --drop-extra-columns and --drop-extra-cells");
-  }
-  if (c.raw && a.firstLineLabels && !a.labels.empty()) {
-    return refuse(
-        "--raw with --first-line-labels takes the labels from the first line only; leave out "
-        "--label or --raw");
-  }
-  const LibraryName source = libraryName(a.source, platform::FileUse::kRead);
-  if (source.refused()) return refuse(source.refusal);
-  if (c.passwordOption->count() > 0) {
-    const LibraryName passwordFile = libraryName(c.passwordFile, platform::FileUse::kRead);
-    if (passwordFile.refused()) return refuse("--password-file " + passwordFile.refusal);
-    PasswordLine password = readPasswordFile(passwordFile.path);
-    if (!password.error.empty()) return refuse(password.error);
-    a.password = std::move(password.text);
-  }
-
-  // -o naming an existing folder puts the database inside it, under the source's name.
-  if (a.output) {
-    const LibraryName given = libraryName(*a.output, platform::FileUse::kRead);
-    if (!given.refused() && isFolder(given.path)) a.output = insideFolder(*a.output, a.source);
-  }
-
-  const TextSets sets{&platform::argumentCharacterSet(), device, c.substitute};
-  auto made = conversionSettings(a, sets);
-  if (auto* problem = std::get_if<std::string>(&made)) return refuse(*problem);
-  ConversionSettings& settings = std::get<ConversionSettings>(made);
-  if (settings.options.databaseName[0] == '\0') {
-    return refuse(escaped(a.source) +
-                  ": its file name gives no database name; give one with --name");
-  }
-  // written names the database for the user; libraryWritten is the library's name for it.
-  const std::string written = quillet::convert::outputName(settings.outputPath);
-  const LibraryName output = libraryName(settings.outputPath, platform::FileUse::kWrite, written);
-  if (output.refused()) return refuse(output.refusal + (a.output ? "" : ", with -o"));
-  if (output.path.size() >= sizeof settings.options.outputPath) {
-    return refuse("the output path is too long for the library; name a shorter one with -o");
-  }
-  std::memset(settings.options.outputPath, 0, sizeof settings.options.outputPath);
-  std::memcpy(settings.options.outputPath, output.path.data(), output.path.size());
-  const std::string libraryWritten = quillet::convert::outputName(output.path);
-  if (isFolder(libraryWritten)) {
-    return refuse(escaped(written) + ": it is a folder; name the database file with -o");
-  }
-  if (sameFile(libraryWritten, source.path)) {
-    return refuse("the database would replace the source file " + escaped(a.source) +
-                  "; name another output file with -o");
-  }
-
-  PreparedSource prepared;
-  prepared.libraryPath = source.path;
-  if (c.raw) {
-    if (isFolder(source.path)) {
-      return refuse(escaped(a.source) + ": it is a folder; give the text file");
+// The texts of one option's N=TEXT items, by field (TEXT may itself hold '='); what is not
+// N=TEXT, or a field given twice, is refused with the option's name.
+std::string fieldTexts(const std::vector<std::string>& items, const char* option,
+                       std::vector<std::string>& texts, const char* (&fields)[QLT_MAX_FIELDS]) {
+  texts.assign(QLT_MAX_FIELDS, std::string());
+  for (const std::string& item : items) {
+    const std::size_t equals = item.find('=');
+    const std::string number = item.substr(0, equals);
+    int field = 0;
+    const bool digits = !number.empty() && number.size() <= 2 &&
+                        number.find_first_not_of("0123456789") == std::string::npos;
+    if (digits) field = std::stoi(number);
+    if (equals == std::string::npos || !digits || field < 1 || field > QLT_MAX_FIELDS) {
+      return std::string(option) + " " + escaped(item) +
+             ": give a field number from 1 to 20, then '=' and the text, as in " + option +
+             " 1=TEXT";
     }
-  } else {
-    SourceRequest request;
-    request.shown = a.source;
-    request.sourceFile = source.path;
-    request.written = libraryWritten;
-    if (c.separatorOption->count() > 0) request.separator = separatorOf(c.separator);
-    if (c.columnsOption->count() > 0) request.columns = c.columns;
-    request.encoding = encoding;
-    request.device = device;
-    request.form = formSettings(c, settings);
-    if (const int code = prepareSource(request, prepared); code != kDone) return code;
-  }
-  const std::optional<platform::FileStatus>& direct = prepared.direct;
-  const std::string& libraryPath = prepared.libraryPath;
-
-  if (direct && !stillAsSeen(source.path.c_str(), *direct)) return sourceChanged(a.source);
-  const int32_t job = QltDllPrep(libraryPath.c_str());
-  if (job == 0) {
-    std::fprintf(stderr, "quillet: cannot prepare the conversion of %s: %s\n",
-                 escaped(a.source).c_str(), prepFailure(QltDllLastError()).c_str());
-    return kFailed;
-  }
-  for (int i = 0; i < QLT_MAX_FIELDS; ++i) {
-    if (!settings.typeData[i]) continue;
-    const int32_t status = QltDllSetTypeData(job, i + 1, settings.typeData[i]->c_str());
-    if (status != 0) {
-      std::fprintf(stderr, "quillet: --type-data %d: the library refused it with code %d\n", i + 1,
-                   static_cast<int>(status));
-      QltDllReset(0);
-      return kFailed;
+    if (fields[field - 1] != nullptr) {
+      return std::string(option) + " " + number + ": field " + number +
+             " is given twice; give each field once";
     }
+    texts[field - 1] = item.substr(equals + 1);
+    fields[field - 1] = texts[field - 1].c_str();
   }
+  return {};
+}
 
-  const int32_t status = QltDllConv(job, &settings.options);
+void QLT_CALL printNotice(void*, int32_t, const char* message) {
+  std::fprintf(stderr, "quillet: %s\n", message);
+}
+
+// The database written, queued for the user through the library's install step.
+int queue(const ConvertCommand& c, const std::string& written) {
+  const platform::LibraryFile file = platform::libraryFile(written, platform::FileUse::kRead);
+  const std::string user = platform::libraryText(c.installUser);
+  if (file.fit == platform::FileNameFit::kFits &&
+      QltDllInstallOneFile(user.c_str(), file.path.c_str()) == 0) {
+    return kDone;
+  }
   const int32_t lastError = QltDllLastError();
-  QltDllReset(0);
-  prepared.copy.reset();
-  // The library read the source itself: changed since the passes, it may have read what they
-  // never checked. A database it wrote is whole and has replaced any earlier one, so it is kept
-  // (removing it would not bring that one back), but the exit status says not to trust it.
-  if (direct && !stillAsSeen(source.path.c_str(), *direct)) {
-    if (status != 0 && status != QLT_CONV_INSTALL) return sourceChanged(a.source);
-    const bool queued = status == 0 && settings.options.installAfter != 0;
-    std::fprintf(stderr,
-                 "quillet: %s: it changed while it was read; %s was written%s%s but may not hold "
-                 "it as it was checked; convert it again when nothing writes to it\n",
-                 escaped(a.source).c_str(), escaped(written).c_str(),
-                 queued ? " and queued for " : "", queued ? escaped(c.installUser).c_str() : "");
-    return kFailed;
-  }
-  if (status == QLT_CONV_INSTALL) {
-    const InstallFacts facts = gatherInstallFacts();
-    std::fprintf(stderr,
-                 "quillet: wrote %s, but cannot queue it for %s: %s\nwhere quillet looked:\n",
-                 escaped(written).c_str(), escaped(c.installUser).c_str(),
-                 installFailure(lastError, facts).c_str());
-    printInstallFacts(stderr, facts);
-    return kFailed;
-  }
-  if (status != 0) {
-    std::fprintf(stderr, "quillet: cannot convert %s into %s: %s\n", escaped(a.source).c_str(),
-                 escaped(written).c_str(), conversionFailure(status).c_str());
-    // The library refusing the input is the input's fault; anything else is the system's.
-    return status == QLT_CONV_TOO_MANY_RECORDS || status == QLT_CONV_TOO_MANY_FIELDS ? kRefused
-                                                                                     : kFailed;
-  }
+  const InstallFacts facts = gatherInstallFacts();
+  std::fprintf(stderr, "quillet: wrote %s, but cannot queue it for %s: %s\nwhere quillet looked:\n",
+               escaped(written).c_str(), escaped(c.installUser).c_str(),
+               installFailure(lastError, facts).c_str());
+  printInstallFacts(stderr, facts);
+  return kFailed;
+}
 
-  // The counts are read back from the database only while its name holds a file of this
-  // user's, never through a link another user may have put there since.
-  const platform::HeldFile held = platform::holdOwnFile(libraryWritten);
-  if (const std::optional<DatabaseCounts> counts =
-          held.file.isOpen() ? readCounts(held.readPath) : std::nullopt) {
-    std::printf("wrote %s: %d field%s, %ld record%s\n", escaped(written).c_str(),
-                static_cast<int>(counts->fields), counts->fields == 1 ? "" : "s", counts->records,
-                counts->records == 1 ? "" : "s");
-  } else {
-    std::printf("wrote %s\n", escaped(written).c_str());
+// The options of the text interface for what the command line gave; texts stays their owner.
+struct FieldTexts {
+  std::vector<std::string> labels, types, lengths, typeData;
+};
+std::string optionsOf(const ConvertCommand& c, FieldTexts& texts, qlt_convert_options& o) {
+  qlt_convert_init(&o);
+  struct FieldOption {
+    const std::vector<std::string>& items;
+    const char* option;
+    std::vector<std::string>& texts;
+    const char* (&fields)[QLT_MAX_FIELDS];
+  };
+  for (const FieldOption& f :
+       {FieldOption{c.labels, "--label", texts.labels, o.labels},
+        FieldOption{c.types, "--type", texts.types, o.types},
+        FieldOption{c.lengths, "--length", texts.lengths, o.lengths},
+        FieldOption{c.typeData, "--type-data", texts.typeData, o.type_data}}) {
+    if (std::string error = fieldTexts(f.items, f.option, f.texts, f.fields); !error.empty()) {
+      return error;
+    }
   }
-  if (settings.options.installAfter != 0) {
-    std::printf("queued %s for %s\n", escaped(written).c_str(), escaped(c.installUser).c_str());
+  o.source = c.source.c_str();
+  if (c.outputOption->count() > 0) o.output = c.output.c_str();
+  if (c.nameOption->count() > 0) o.name = c.name.c_str();
+  if (c.encodingOption->count() > 0) o.encoding = c.encoding.c_str();
+  o.device_encoding = c.deviceEncoding.c_str();
+  if (c.separatorOption->count() > 0) o.separator = c.separator.c_str();
+  if (c.columnsOption->count() > 0) o.columns = c.columns.c_str();
+  if (c.passwordOption->count() > 0) o.password_file = c.passwordFile.c_str();
+  o.info = c.info.c_str();
+  o.texts_encoding = platform::argumentCharacterSet().name;
+  o.first_line_labels = c.firstLineLabels;
+  o.drop_extra_columns = c.dropExtraColumns;
+  o.drop_extra_cells = c.dropExtraCells;
+  o.substitute = c.substitute;
+  o.skip_blank = c.skipBlank;
+  o.backup = c.backup;
+  o.raw = c.raw;
+  o.notice = printNotice;
+  return {};
+}
+
+int runConvert(const ConvertCommand& c) {
+  const bool install = c.installOption->count() > 0;
+  if (install && c.installUser.empty()) {
+    return refuse("--install: the user name is empty; give a user as `quillet users` lists them");
+  }
+  if (install && c.installUser.size() > QLT_USER_WIDTH - 1) {
+    return refuse("--install: the user name has " + std::to_string(c.installUser.size()) +
+                  " characters; at most " + std::to_string(QLT_USER_WIDTH - 1) + " fit");
+  }
+  FieldTexts texts;
+  qlt_convert_options options;
+  if (std::string error = optionsOf(c, texts, options); !error.empty()) return refuse(error);
+  qlt_report report;
+  qlt_report_init(&report);
+  const int32_t result = qlt_convert(&options, &report);
+  if (result == QLT_REFUSED) return kRefused;
+  if (result != QLT_OK) return kFailed;
+  if (install) {
+    if (const int code = queue(c, report.written); code != kDone) return code;
+  }
+  std::printf("wrote %s: %d field%s, %d record%s\n", escaped(report.written).c_str(),
+              static_cast<int>(report.fields), report.fields == 1 ? "" : "s",
+              static_cast<int>(report.records), report.records == 1 ? "" : "s");
+  if (install) {
+    std::printf("queued %s for %s\n", escaped(report.written).c_str(),
+                escaped(c.installUser).c_str());
   }
   return kDone;
 }
@@ -277,7 +162,7 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
   CLI::App* command = app.add_subcommand(
       "convert", "Convert a delimited text file (CSV) into a handheld database (.pdb)");
   auto c = std::make_shared<ConvertCommand>();
-  ConvertArguments& a = c->arguments;
+  ConvertCommand& a = *c;
   command
       ->add_option("SOURCE", a.source,
                    "The text file: CR LF, LF or CR line ends; comma, semicolon, tab or vertical "

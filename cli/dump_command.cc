@@ -9,20 +9,27 @@
 
 #include "cli/checked_output.h"
 #include "cli/commands.h"
-#include "cli/csv_line.h"
 #include "cli/database_reading.h"
-#include "cli/escaped_text.h"
 #include "cli/exit_codes.h"
 #include "cli/library_arguments.h"
 #include "cli/messages.h"
 #include "cli/text_table.h"
-#include "cli/utf8.h"
 #include "platform/character_set.h"
 #include "platform/standard_output.h"
 #include "quillet.h"
+#include "text/csv_line.h"
+#include "text/escaped_text.h"
+#include "text/utf8.h"
 
 namespace quillet::cli {
 namespace {
+using text::codePointAt;
+using text::codePointName;
+using text::csvLine;
+using text::escaped;
+using text::isValidUtf8;
+using text::kMaxCsvLine;
+using text::readWhole;
 
 using platform::CharacterSet;
 

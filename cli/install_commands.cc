@@ -6,15 +6,16 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/escaped_text.h"
 #include "cli/exit_codes.h"
 #include "cli/install_facts.h"
 #include "cli/library_arguments.h"
 #include "cli/messages.h"
 #include "quillet.h"
+#include "text/escaped_text.h"
 
 namespace quillet::cli {
 namespace {
+using text::escaped;
 
 // What one install command was given, alive as long as the command's callback.
 struct InstallArguments {

@@ -4,14 +4,15 @@
 
 #include "aide/inst_aide.h"
 #include "aide/users_file.h"
-#include "cli/escaped_text.h"
 #include "desktop/desktop_folder.h"
 #include "platform/message_box.h"
 #include "platform/path_separator.h"
 #include "platform/search_path.h"
+#include "text/escaped_text.h"
 
 namespace quillet::cli {
 namespace {
+using text::escaped;
 
 // Room for any value a user would set, so that one too long for the library is still shown.
 constexpr std::size_t kValueRoom = 64 * 1024;

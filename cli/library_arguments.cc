@@ -7,11 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "cli/escaped_text.h"
 #include "platform/command_line.h"
+#include "text/escaped_text.h"
 
 namespace quillet::cli {
 namespace {
+using text::escaped;
 
 std::set<const CLI::Option*>& fileOptions() {
   static std::set<const CLI::Option*> options;
@@ -21,10 +22,6 @@ std::set<const CLI::Option*>& fileOptions() {
 std::set<const CLI::App*>& commandsWithOwnTexts() {
   static std::set<const CLI::App*> commands;
   return commands;
-}
-
-std::string codePage() {
-  return "the Windows code page (" + std::to_string(platform::ansiCodePage()) + ")";
 }
 
 void passTextsAsLibraryTexts(CLI::App& app) {
@@ -58,31 +55,6 @@ void parseCommandLine(CLI::App& app, int argc, char** argv) {
   std::vector<char*> pointers;
   for (std::string& argument : arguments) pointers.push_back(argument.data());
   app.parse(static_cast<int>(pointers.size()), pointers.data());
-}
-
-LibraryName libraryName(const std::string& path, platform::FileUse use, const std::string& shown) {
-  platform::LibraryFile file = platform::libraryFile(path, use);
-  const std::string name = escaped(shown.empty() ? path : shown);
-  switch (file.fit) {
-    case platform::FileNameFit::kFits:
-      return {std::move(file.path), {}};
-    case platform::FileNameFit::kMissing:
-      return {{},
-              use == platform::FileUse::kRead
-                  ? name + ": no such file; check its name and folder"
-                  : name + ": the folder to write it in does not exist; create it first"};
-    case platform::FileNameFit::kOutsideCodePage:
-      return {{},
-              name + ": the library takes file names only in " + codePage() +
-                  ", and this name has characters outside it and no short 8.3 name on its "
-                  "volume; rename the file or its folder with characters of that code page"};
-    case platform::FileNameFit::kNewNameOutsideCodePage:
-      return {{},
-              name + ": the library writes file names only in " + codePage() +
-                  ", and this file name has characters outside it; name the file with "
-                  "characters of that code page"};
-  }
-  return {};
 }
 
 }  // namespace quillet::cli

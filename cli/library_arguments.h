@@ -4,7 +4,9 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "platform/character_set.h"
 #include "platform/library_file.h"
+#include "text/file_names.h"
 
 namespace quillet::cli {
 
@@ -26,16 +28,14 @@ void ownTexts(const CLI::App* command);
 // their control characters escaped. Throws what CLI::App::parse throws.
 void parseCommandLine(CLI::App& app, int argc, char** argv);
 
-struct LibraryName {
-  std::string path;     // the name to hand the library
-  std::string refusal;  // when there is none: "<file>: what is wrong; what to do", <file> escaped
-  bool refused() const { return !refusal.empty(); }
-};
+using text::LibraryName;
 
-// The name under which the library reaches the file path names; shown names the file in a
-// refusal when the path itself is not what the user would recognise.
-LibraryName libraryName(const std::string& path, platform::FileUse use,
-                        const std::string& shown = {});
+// The name under which the library reaches the file path names, as text::libraryName gives it
+// for a name the terminal shows.
+inline LibraryName libraryName(const std::string& path, platform::FileUse use,
+                               const std::string& shown = {}) {
+  return text::libraryName(path, use, platform::terminalCharacterSet(), shown);
+}
 
 }  // namespace quillet::cli
 

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "cli/commands.h"
-#include "cli/escaped_text.h"
 #include "cli/exit_codes.h"
 #include "cli/library_arguments.h"
 #include "platform/stop_signals.h"
 #include "quillet.h"
+#include "text/escaped_text.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     // A first word that is no option and no command is a command misspelt.
     if (app.get_subcommands().empty() && argc > 1 && argv[1][0] != '-') {
       std::fprintf(stderr, "quillet: %s: no such command; run `quillet --help` to see them\n",
-                   quillet::cli::escaped(argv[1]).c_str());
+                   quillet::text::escaped(argv[1]).c_str());
       return quillet::cli::kRefused;
     }
     const int code = app.exit(e);

@@ -37,28 +37,6 @@ constexpr CodeWords kPrepWords[] = {
     {QLT_PREP_NO_MEMORY, "there is no memory for the job"},
 };
 
-// The results of QltDllConv but the install step's.
-constexpr CodeWords kConversionWords[] = {
-    {QLT_CONV_NO_JOB, "the library lost the conversion job; run the command again"},
-    {QLT_CONV_NO_NAME, "the database name is empty; give one with --name"},
-    {QLT_CONV_BYTE_ORDER,
-     "this machine's byte order is not one the library knows; convert on another machine"},
-    {QLT_CONV_SOURCE,
-     "the source file cannot be read; check that it exists, is a file and may be read"},
-    {QLT_CONV_NO_MEMORY,
-     "there is not enough memory; close other programs or split the source into smaller files"},
-    {QLT_CONV_TOO_MANY_RECORDS,
-     "the source gives more than 65531 records, the most a database holds; split it into "
-     "smaller files"},
-    {QLT_CONV_OUTPUT,
-     "the database file cannot be written; check that its folder exists and may be written, "
-     "that the disk has room, and that a file of that name is not read-only or open in another "
-     "program (an older file of that name is left as it was)"},
-    {QLT_CONV_TOO_MANY_FIELDS,
-     "the label line has more than 20 fields, the most a database holds; shorten it, or "
-     "convert without --first-line-labels"},
-};
-
 }  // namespace
 
 const char* wordsFor(std::span<const CodeWords> table, std::int32_t code) {
@@ -95,11 +73,6 @@ std::string openFailure(std::int32_t code) {
 std::string prepFailure(std::int32_t lastError) {
   if (const char* words = wordsFor(kPrepWords, lastError)) return words;
   return "the library refused it with code " + std::to_string(lastError);
-}
-
-std::string conversionFailure(std::int32_t status) {
-  if (const char* words = wordsFor(kConversionWords, status)) return words;
-  return "the library refused it with code " + std::to_string(status);
 }
 
 }  // namespace quillet::cli

@@ -30,10 +30,6 @@ std::string openFailure(std::int32_t code);
 // Why QltDllPrep made no job, from the code it left in the last-error cell.
 std::string prepFailure(std::int32_t lastError);
 
-// Why QltDllConv failed, from its result (but for the install step's, whose reason is the
-// code left in the last-error cell: see installFailure), and what to do about it.
-std::string conversionFailure(std::int32_t status);
-
 }  // namespace quillet::cli
 
 #endif

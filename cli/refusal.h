@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/escaped_text.h"
 #include "cli/exit_codes.h"
+#include "text/escaped_text.h"
 
 namespace quillet::cli {
+
+using text::escaped;
 
 // A refusal of the arguments or of the input: said on standard error, exit code 2. The names
 // and texts the message repeats are escaped already (escaped_text.h).

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <iterator>
 
-#include "cli/utf8.h"
+#include "text/utf8.h"
 
 namespace quillet::cli {
 namespace {
+using text::codePointAt;
+using text::isContinuationByte;
 
 struct Range {
   std::uint32_t first, last;

@@ -9,7 +9,6 @@
 #include "convert/scan/fields.h"
 #include "convert/scan/line_tally.h"
 #include "convert/scan/read_line.h"
-#include "convert/scan/tallied_line.h"
 
 namespace quillet::convert {
 namespace {
@@ -51,20 +50,10 @@ const char* terminated(std::string_view text, std::span<char> line) {
   return line.data();
 }
 
-// The next line and its tally: in one scan where the reader's buffer holds the line, else as
-// nextLineText and tallyLine give them.
-std::optional<TalliedLine> nextTalliedLine(std::span<char> line, platform::BufferedReader& source) {
-  if (std::optional<TalliedLine> tallied = takeTalliedLine(source)) return tallied;
-  const std::optional<std::string_view> text = nextLineText(line, source);
-  if (!text) return std::nullopt;
-  return TalliedLine{*text, tallyLine(*text), std::nullopt};
-}
-
 }  // namespace
 
-std::int32_t scanSource(const ConversionOptions& options, LabelMode mode,
-                        platform::BufferedReader& source, std::span<char> line,
-                        std::span<char> labelLine, SourceShape& shape) {
+std::int32_t scanSource(const ConversionOptions& options, LabelMode mode, LineSource& source,
+                        std::span<char> line, std::span<char> labelLine, SourceShape& shape) {
   shape = SourceShape{};
   const std::uint64_t firstRecordLine = mode == LabelMode::firstLine ? 1 : 0;
   std::uint64_t lineCount = 0;
@@ -73,7 +62,7 @@ std::int32_t scanSource(const ConversionOptions& options, LabelMode mode,
   std::uint64_t countedBlankLines = 0;  // blank record lines among the counted lines
   std::size_t widest = 0;
 
-  for (std::optional<TalliedLine> next; (next = nextTalliedLine(line, source)); ++lineCount) {
+  for (std::optional<TalliedLine> next; (next = source.nextTallied(line)); ++lineCount) {
     const std::string_view stripped = next->text;
     if (lineCount == 0 && mode == LabelMode::firstLine) {
       if (const std::int32_t status = takeLineLabels(stripped, labelLine, shape)) return status;

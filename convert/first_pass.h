@@ -5,21 +5,20 @@
 #include <span>
 
 #include "api/quillet.h"
+#include "convert/line_source.h"
 #include "convert/options/label_mode.h"
 #include "convert/source_shape.h"
-#include "platform/buffered_file.h"
 
 namespace quillet::convert {
 
-// Reads the whole source once, from where it stands, and settles its shape for the label mode:
-// labels, field count, record and row counts. Lines are read into line (kLineBufferSize bytes);
-// in first-line mode the label line is kept in labelLine (as many bytes), where the labels
+// Reads every line of the source once, from where it stands, and settles its shape for the label
+// mode: labels, field count, record and row counts. Lines are read into line (kLineBufferSize
+// bytes); in first-line mode the label line is kept in labelLine (as many bytes), where the labels
 // point. Given labels point into the options' slots. Gives 0, QLT_CONV_TOO_MANY_FIELDS (a label
 // line of more than 20 fields) or QLT_CONV_SOURCE (a read failed: the source cannot be read to
 // its end).
-std::int32_t scanSource(const ConversionOptions& options, LabelMode mode,
-                        platform::BufferedReader& source, std::span<char> line,
-                        std::span<char> labelLine, SourceShape& shape);
+std::int32_t scanSource(const ConversionOptions& options, LabelMode mode, LineSource& source,
+                        std::span<char> line, std::span<char> labelLine, SourceShape& shape);
 
 }  // namespace quillet::convert
 

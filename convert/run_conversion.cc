@@ -1,6 +1,5 @@
 #include "convert/run_conversion.h"
 
-#include <array>
 #include <memory>
 #include <new>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "api/job.h"
 #include "convert/compose/record_room.h"
 #include "convert/database_records.h"
+#include "convert/file_lines.h"
 #include "convert/first_pass.h"
 #include "convert/options/label_mode.h"
 #include "convert/options/option_text.h"
@@ -57,9 +57,8 @@ struct RecordRoom {
 // the source read to its end, so that a failing read gives QLT_CONV_SOURCE as it would have
 // before anything was written.
 std::int32_t convertRecords(const std::string& path, const api::ConversionJob& job,
-                            ConversionOptions& options, LabelMode mode,
-                            platform::BufferedReader& source, std::span<char> line, char* record,
-                            SourceShape& shape) {
+                            ConversionOptions& options, LabelMode mode, LineSource& source,
+                            std::span<char> line, char* record, SourceShape& shape) {
   ReplacementOutput output;
   for (;;) {
     const bool opened = output.open(path);
@@ -90,33 +89,40 @@ std::int32_t convertRecords(const std::string& path, const api::ConversionJob& j
   }
 }
 
-// Reads the source twice: once for its shape, once for the records, written as they come.
-std::int32_t convertSource(const std::string& path, const api::ConversionJob& job,
-                           ConversionOptions& options) {
-  platform::BufferedReader source(platform::File::openRead(job.sourcePath));
-  if (!source.isOpen()) return QLT_CONV_SOURCE;
-  // One line buffer serves both passes; the label line keeps its own.
-  static std::array<char, kLineBufferSize> line;
-  static std::array<char, kLineBufferSize> labelLine;
+// The line buffers of one conversion: one serves both passes, the label line keeps its own.
+struct LineBuffers {
+  std::unique_ptr<char[]> bytes{new (std::nothrow) char[2 * kLineBufferSize]};
+  std::span<char> line() { return {bytes.get(), kLineBufferSize}; }
+  std::span<char> labelLine() { return {bytes.get() + kLineBufferSize, kLineBufferSize}; }
+};
+
+}  // namespace
+
+std::int32_t convertLines(const std::string& path, const api::ConversionJob& job,
+                          ConversionOptions& options, LineSource& source, SourceShape& shape) {
+  LineBuffers buffers;
+  if (buffers.bytes == nullptr) return QLT_CONV_NO_MEMORY;
   const LabelMode mode = labelModeOf(options);
-  SourceShape shape;
-  if (const std::int32_t status = scanSource(options, mode, source, line, labelLine, shape)) {
+  if (const std::int32_t status =
+          scanSource(options, mode, source, buffers.line(), buffers.labelLine(), shape)) {
     return status;
   }
   if (shape.rowCount > format::kMaxDataRecords) return QLT_CONV_TOO_MANY_RECORDS;
   RecordRoom room;
   if (!room.make(shape)) return QLT_CONV_NO_MEMORY;
-  return convertRecords(path, job, options, mode, source, line, room.bytes.get(), shape);
+  return convertRecords(path, job, options, mode, source, buffers.line(), room.bytes.get(), shape);
 }
-
-}  // namespace
 
 std::int32_t runConversion(api::ConversionJob& job, ConversionOptions& options) {
   const std::string path = outputName(slotText(options.outputPath));
   if (slotText(options.databaseName).empty()) return QLT_CONV_NO_NAME;
   if (!format::probeByteOrder()) return QLT_CONV_BYTE_ORDER;
 
-  if (const std::int32_t status = convertSource(path, job, options)) return status;
+  platform::BufferedReader reader(platform::File::openRead(job.sourcePath));
+  if (!reader.isOpen()) return QLT_CONV_SOURCE;
+  FileLines lines(reader);
+  SourceShape shape;
+  if (const std::int32_t status = convertLines(path, job, options, lines, shape)) return status;
 
   if (options.installAfter != 0) {
     const std::string user(slotText(options.userName));

@@ -6,10 +6,10 @@
 #include <span>
 
 #include "api/quillet.h"
+#include "convert/line_source.h"
 #include "convert/options/label_mode.h"
 #include "convert/source_shape.h"
 #include "format/database_writer.h"
-#include "platform/buffered_file.h"
 
 namespace quillet::convert {
 
@@ -21,9 +21,9 @@ namespace quillet::convert {
 // write to) the lines are only read, so that a read failure still shows. Every line is read
 // even after a write failed. Gives QLT_CONV_SOURCE when rewinding or a read failed, else 0, and
 // the number of records made in rows (fewer than shape.rowCount when the source shrank).
-std::int32_t streamRecords(const ConversionOptions& options, LabelMode mode,
-                           platform::BufferedReader& source, std::span<char> line, char* record,
-                           const SourceShape& shape, format::DatabaseWriter* db, std::size_t& rows);
+std::int32_t streamRecords(const ConversionOptions& options, LabelMode mode, LineSource& source,
+                           std::span<char> line, char* record, const SourceShape& shape,
+                           format::DatabaseWriter* db, std::size_t& rows);
 
 }  // namespace quillet::convert
 

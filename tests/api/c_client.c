@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "qlt.h"
 #include "quillet.h"
 
 static int failures = 0;
@@ -72,6 +73,32 @@ int main(void) {
     CHECK(QltDllReset(0) == 0);
     remove("c-client.csv");
     remove("c-client-out.pdb");
+  }
+
+  /* The text interface from C: a UTF-8 file with LF and semicolons, and its report. */
+  {
+    FILE* source = fopen("c-client.txt", "wb");
+    qlt_convert_options convert;
+    qlt_report report;
+    CHECK(source != NULL);
+    if (source != NULL) {
+      fputs("Name;City\nAnn;K\xC3\xB6ln\n", source);
+      fclose(source);
+    }
+    qlt_convert_init(&convert);
+    qlt_report_init(&report);
+    CHECK(convert.size == sizeof convert && report.size == sizeof report);
+    convert.source = "c-client.txt";
+    convert.first_line_labels = 1;
+    CHECK(qlt_convert(&convert, &report) == QLT_OK);
+    CHECK(strcmp(report.encoding, "UTF-8") == 0 && report.separator == ';');
+    CHECK(report.line_ends == QLT_LINES_LF && report.fields == 2 && report.records == 1);
+    CHECK(strcmp(report.written, "c-client.pdb") == 0);
+    CHECK(QltDllImportOpen("c-client.pdb", &header) == 0);
+    CHECK(strcmp(header.databaseName, "c-client") == 0);
+    CHECK(QltDllImportClose() == 0);
+    remove("c-client.txt");
+    remove("c-client.pdb");
   }
 
   if (failures == 0) printf("c client: all checks passed\n");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "quillet.h"
+#include "text/conversion_failure.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ struct Row {
 TEST(MessagesTest, EveryLibraryCodeHasItsOwnWords) {
   const auto open = [](std::int32_t code) { return cli::openFailure(code); };
   const auto prep = [](std::int32_t code) { return cli::prepFailure(code); };
-  const auto conversion = [](std::int32_t code) { return cli::conversionFailure(code); };
+  const auto conversion = [](std::int32_t code) { return quillet::text::conversionFailure(code); };
   const auto install = [](std::int32_t code) { return cli::installFailure(code, aideWithUsers()); };
   const Row rows[] = {
       {"open", open, QLT_OPEN_BYTE_ORDER, "this machine's byte order is not one the library knows"},

@@ -1,5 +1,5 @@
-// Conversions that find no memory for their record room or their record list. This program
-// refuses the nothrow array allocations, which both of them use, through nothrowArrayHook.
+// Conversions that find no memory for their line buffers, record room or record list. This program
+// refuses the nothrow array allocations, which all of them use, through nothrowArrayHook.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,14 +34,14 @@ class ConversionMemory : public ConversionTest {
   ~ConversionMemory() override { arraysGranted = -1; }
 };
 
-TEST_F(ConversionMemory, NoMemoryForTheRecordRoomOrTheRecordListGivesMinus4) {
+TEST_F(ConversionMemory, NoMemoryForTheLinesTheRecordRoomOrTheRecordListGivesMinus4) {
   struct Case {
     const char* what;
     int granted;  // nothrow array allocations granted before the one refused
   };
-  // The conversion's own, in order: the source's read buffer, the room for one composed
-  // record, the output's write buffer, the record list.
-  const Case cases[] = {{"the record room", 1}, {"the record list", 3}};
+  // The conversion's own, in order: the source's read buffer, the line buffers, the room for
+  // one composed record, the output's write buffer, the record list.
+  const Case cases[] = {{"the line buffers", 1}, {"the record room", 2}, {"the record list", 4}};
   writeFile(outputPath, "an older database");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -60,7 +60,7 @@ TEST_F(ConversionMemory, NoMemoryForTheRecordRoomOrTheRecordListGivesMinus4) {
 TEST_F(ConversionMemory, ASourceOfOnlyBlankLinesNeedsNoRecordRoom) {
   options.skipBlankLines = 1;
   const int32_t job = prepare("\r\n,,\r\n");
-  arraysGranted = 3;  // the source's and the output's buffers and the record list; no room
+  arraysGranted = 4;  // the source's, the lines' and the output's buffers and the record list
   EXPECT_EQ(QltDllConv(job, &options), 0);
   arraysGranted = -1;
 }

@@ -40,6 +40,9 @@ inline constexpr Export kExports[] = {
     {"Java_com_corvane_quillet_QuilletExporter_QltDllRemoveInstallFile", 27},
     {"Java_com_corvane_quillet_QuilletExporter_QltDllReset", 28},
     {"Java_com_corvane_quillet_QuilletExporter_QltGetOnePalmUser", 29},
+    {"qlt_convert_init", 30},
+    {"qlt_report_init", 31},
+    {"qlt_convert", 32},
 };
 
 }  // namespace quillet::test

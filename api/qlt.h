@@ -1,0 +1,110 @@
+/*
+ * quillet's text interface: delimited text of any common dialect into handheld databases, for
+ * programs not bound to the legacy records of quillet.h. Its conventions:
+ *
+ *  1. Texts are NUL-terminated UTF-8 (unless qlt_convert_options.texts_encoding names another
+ *     set); file names are the caller's own. The library converts each text into the
+ *     database's character set itself.
+ *  2. Every struct begins with its own size, set by its _init function, so that a later
+ *     library can grow it and still serve a program built against this header.
+ *  3. No process-wide state: conversions on separate threads run side by side.
+ *  4. Messages say what is wrong and what to do; they name settings as the command-line tool
+ *     spells them (--columns for `columns`, --label 3 for `labels[2]`), so every front end
+ *     gives the same advice.
+ */
+#ifndef QUILLET_QLT_H
+#define QUILLET_QLT_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "quillet.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Results of qlt_convert. */
+#define QLT_OK 0
+#define QLT_REFUSED 1   /* the options or the source were refused: nothing was written */
+#define QLT_FAILED 2    /* the system failed (a read, a write, memory): nothing was written */
+#define QLT_CHANGED 3   /* the source changed while it was read (see the message) */
+#define QLT_CANCELLED 4 /* the progress callback asked to stop: nothing was written */
+
+/* How a detected setting came to be (qlt_report). */
+#define QLT_GIVEN 0   /* the options named it */
+#define QLT_FOUND 1   /* read from the source */
+#define QLT_ASSUMED 2 /* nothing in the source decided it */
+#define QLT_MARKED 3  /* the source's byte-order mark named it */
+
+/* The line ends a source used (qlt_report.line_ends). */
+#define QLT_LINES_NONE 0 /* a single line without an end */
+#define QLT_LINES_CRLF 1
+#define QLT_LINES_LF 2
+#define QLT_LINES_CR 3
+#define QLT_LINES_MIXED 4
+
+/* Hears of records written; give nonzero to go on, 0 to cancel. */
+typedef int(QLT_CALL* qlt_progress_fn)(void* context, uint32_t done, uint32_t total);
+/* Hears each warning (kind 0) and refusal (kind 1), one line each, once the conversion ends. */
+typedef void(QLT_CALL* qlt_notice_fn)(void* context, int32_t kind, const char* message);
+
+typedef struct qlt_convert_options {
+  uint32_t size;               /* sizeof(qlt_convert_options), set by qlt_convert_init */
+  const char* source;          /* the text file to read */
+  const char* output;          /* the database file, made .pdb, or a folder; NULL: beside source */
+  const char* name;            /* database name, at most 31 characters; NULL: source's name */
+  const char* encoding;        /* the source's character set; NULL: found */
+  const char* device_encoding; /* the database's character set; NULL: Windows-1252 */
+  const char* separator;       /* one character, or "tab"; NULL: found among , ; tab | */
+  const char* columns;         /* "1,3,5-7" or "Name,Phone"; NULL: every column */
+  const char* labels[QLT_MAX_FIELDS];    /* NULL or "" for none */
+  const char* types[QLT_MAX_FIELDS];     /* one of B D F I L T d t; NULL: t */
+  const char* lengths[QLT_MAX_FIELDS];   /* 1 to 3 digits; NULL: 80 */
+  const char* type_data[QLT_MAX_FIELDS]; /* NULL for none */
+  const char* info;                      /* the database's info text; NULL for none */
+  const char* password;                  /* NULL for none */
+  const char* password_file;  /* a file whose first line is the password; NULL for none */
+  const char* texts_encoding; /* the set of this struct's texts; NULL: UTF-8 */
+  int32_t first_line_labels;  /* the first row holds the labels */
+  int32_t drop_extra_columns; /* keep the first 20 of more columns */
+  int32_t drop_extra_cells;   /* drop cells beyond the field count */
+  int32_t substitute;         /* store what the device's set cannot hold as "?" */
+  int32_t skip_blank;         /* blank rows give no record */
+  int32_t backup;             /* set the database's backup attribute */
+  int32_t raw;                /* the source is in the legacy form: CR LF, commas, device bytes */
+  qlt_progress_fn progress;   /* NULL: none */
+  qlt_notice_fn notice;       /* NULL: none */
+  void* context;              /* given to progress and notice */
+} qlt_convert_options;
+
+typedef struct qlt_report {
+  uint32_t size;            /* sizeof(qlt_report), set by qlt_report_init */
+  int32_t result;           /* as qlt_convert returns it */
+  char encoding[32];        /* the source's character set, as "UTF-8" */
+  int32_t encoding_origin;  /* QLT_GIVEN, QLT_FOUND or QLT_MARKED */
+  char separator;           /* between cells */
+  int32_t separator_origin; /* QLT_GIVEN or QLT_FOUND */
+  int32_t line_ends;        /* QLT_LINES_ */
+  uint32_t rows;            /* data rows read, up to the last that is not blank */
+  uint32_t fields;          /* fields of the database written */
+  uint32_t records;         /* records of the database written */
+  int32_t library_code;     /* a QLT_CONV_ code when the conversion itself failed */
+  uint32_t row, column;     /* where the first problem is, from 1; 0 where it names none */
+  char message[1024];       /* the first problem, or "" */
+  char written[1024];       /* the database file, as the caller named it */
+} qlt_report;
+
+QLT_API void QLT_CALL qlt_convert_init(qlt_convert_options* options);
+QLT_API void QLT_CALL qlt_report_init(qlt_report* report);
+
+/* Reads the source, decides its dialect, and writes the database beside its target, which it
+ * replaces only when the whole is written. Fills report (when not NULL) and gives QLT_OK or
+ * another result above. Nothing is queued for a handheld (see QltDllInstallOneFile). */
+QLT_API int32_t QLT_CALL qlt_convert(const qlt_convert_options* options, qlt_report* report);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

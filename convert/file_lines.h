@@ -1,0 +1,30 @@
+#ifndef QUILLET_CONVERT_FILE_LINES_H
+#define QUILLET_CONVERT_FILE_LINES_H
+
+#include "convert/line_source.h"
+#include "platform/buffered_file.h"
+
+namespace quillet::convert {
+
+// The lines of a source file in the library's own form, read through the reader: most of them
+// found, tallied or composed in one scan of the reader's buffer, the others read line by line.
+class FileLines : public LineSource {
+ public:
+  explicit FileLines(platform::BufferedReader& reader) : reader_(reader) {}
+
+  std::optional<std::string_view> nextText(std::span<char> buffer) override;
+  std::optional<TalliedLine> nextTallied(std::span<char> buffer) override;
+  std::optional<ComposedLine> nextComposed(std::span<char> buffer, std::size_t fieldCount,
+                                           char* out, bool compose) override;
+  // What the reader still holds from the first pass is not used: the lines are read anew.
+  bool restart() override { return reader_.seekAnew(0); }
+  bool failed() const override { return reader_.failed(); }
+  void close() override { reader_.close(); }
+
+ private:
+  platform::BufferedReader& reader_;
+};
+
+}  // namespace quillet::convert
+
+#endif

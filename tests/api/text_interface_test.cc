@@ -1,0 +1,224 @@
+// The text interface (qlt.h) as a program calls it: what it detects and reports, that a source
+// already in the library's form gives QltDllConv's bytes, refusals with their place, structs of
+// older sizes, progress and cancelling, and two conversions on two threads at once.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/qlt.h"
+#include "tests/convert/conversion_fixture.h"
+
+namespace {
+
+using quillet::test::ConversionTest;
+using quillet::test::expectedBytes;
+using quillet::test::ExpectedConversion;
+using quillet::test::filesIn;
+using quillet::test::readFile;
+using quillet::test::writeFile;
+
+class TextInterface : public ConversionTest {};
+
+// Converts bytes as source.txt with o (source and output set here) and gives the result.
+int32_t convertBytes(quillet::test::ScratchDir& dir, const std::string& bytes,
+                     qlt_convert_options o, qlt_report& report, const std::string& output) {
+  const std::string source = dir.write("source.txt", bytes);
+  o.source = source.c_str();
+  o.output = output.c_str();
+  if (o.name == nullptr) o.name = "Contacts";
+  qlt_report_init(&report);
+  return qlt_convert(&o, &report);
+}
+
+qlt_convert_options defaults() {
+  qlt_convert_options o;
+  qlt_convert_init(&o);
+  return o;
+}
+
+TEST_F(TextInterface, ReportsWhatItFoundAndWritesTheRows) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* encoding;
+    int32_t encodingOrigin;
+    char separator;
+    int32_t lineEnds;
+  };
+  const Case cases[] = {
+      {"UTF-8, LF, semicolons", "a;b\n\xC3\xA9;d\n", "UTF-8", QLT_FOUND, ';', QLT_LINES_LF},
+      {"UTF-16LE with its mark, CR LF, tabs",
+       std::string("\xFF\xFE"
+                   "a\0\t\0b\0\r\0\n\0\xE9\0\t\0d\0\r\0\n\0",
+                   22),
+       "UTF-16LE", QLT_MARKED, '\t', QLT_LINES_CRLF},
+      {"Windows-1252, CR, commas", "a,b\r\xE9,d\r", "Windows-1252", QLT_FOUND, ',', QLT_LINES_CR},
+  };
+  ExpectedConversion expected;
+  expected.labels = {"Field01", "Field02"};
+  expected.rows = {{"a", "b"}, {"\xE9", "d"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qlt_report report;
+    ASSERT_EQ(convertBytes(dir, c.bytes, defaults(), report, outputPath), QLT_OK) << report.message;
+    EXPECT_STREQ(report.encoding, c.encoding);
+    EXPECT_EQ(report.encoding_origin, c.encodingOrigin);
+    EXPECT_EQ(report.separator, c.separator);
+    EXPECT_EQ(report.separator_origin, QLT_FOUND);
+    EXPECT_EQ(report.line_ends, c.lineEnds);
+    EXPECT_EQ(report.rows, 2u);
+    EXPECT_EQ(report.fields, 2u);
+    EXPECT_EQ(report.records, 2u);
+    EXPECT_STREQ(report.message, "");
+    EXPECT_EQ(output(), expectedBytes(expected));
+    EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.txt"}))
+        << "no copy of the source is left behind";
+  }
+}
+
+TEST_F(TextInterface, ASourceInTheLibrarysFormGivesTheBytesOfQltDllConv) {
+  const std::string sources[] = {
+      "a,b\r\nc,d\r\n",
+      "Name,Phone\r\n\"Doe, Jane\",\"5\"\"\"\r\n,,\r\nx\r\n",
+      "one\r\n\r\ntwo\r\n\r\n",
+      "\"a\"\"b\",c,\r\n\"\",\r\n",
+  };
+  for (const bool firstLine : {false, true}) {
+    for (const std::string& source : sources) {
+      SCOPED_TRACE(source);
+      options.firstLineHasLabels = firstLine ? 1 : 0;
+      ASSERT_EQ(convert(source), 0);
+      const std::string legacy = output();
+      qlt_convert_options o = defaults();
+      o.first_line_labels = firstLine;
+      qlt_report report;
+      ASSERT_EQ(convertBytes(dir, source, o, report, outputPath), QLT_OK) << report.message;
+      EXPECT_EQ(output(), legacy);
+    }
+  }
+}
+
+TEST_F(TextInterface, ARefusalSaysWhereAndWhatToDoAndWritesNothing) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    uint32_t row, column;
+    const char* advice;
+  };
+  const Case cases[] = {
+      {"21 columns", "a\n" + std::string(20, ',') + "x\n", 2, 0, "--columns"},
+      {"a quote never closed", "a,b\nc,\"d\n", 2, 2, "quote"},
+      {"a character the device cannot hold", "a,b\nc,\xC5\x82\n", 2, 2, "--device-encoding"},
+  };
+  writeFile(outputPath, "an older database");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qlt_report report;
+    EXPECT_EQ(convertBytes(dir, c.bytes, defaults(), report, outputPath), QLT_REFUSED);
+    EXPECT_EQ(report.result, QLT_REFUSED);
+    EXPECT_EQ(report.row, c.row);
+    EXPECT_EQ(report.column, c.column);
+    EXPECT_NE(std::string(report.message).find(c.advice), std::string::npos) << report.message;
+    EXPECT_EQ(readFile(outputPath), "an older database");
+  }
+}
+
+TEST_F(TextInterface, StructsOfAnOlderSizeAreReadAndWrittenOnlyAsFarAsTheyReach) {
+  qlt_convert_options o = defaults();
+  o.size = offsetof(qlt_convert_options, raw);  // a caller built before the later fields
+  o.raw = 1;                                    // beyond its size: never read
+  o.progress = reinterpret_cast<qlt_progress_fn>(1);
+  o.notice = reinterpret_cast<qlt_notice_fn>(1);
+  qlt_report report;
+  qlt_report_init(&report);
+  report.size = offsetof(qlt_report, row);
+  std::memset(report.message, 'x', sizeof report.message);
+  const std::string source = dir.write("source.txt", "a;b\n");
+  o.source = source.c_str();
+  o.output = outputPath.c_str();
+  o.name = "Contacts";
+  EXPECT_EQ(qlt_convert(&o, &report), QLT_OK);
+  EXPECT_EQ(report.records, 1u);
+  EXPECT_EQ(report.message[0], 'x') << "beyond the caller's report: not written";
+
+  qlt_convert_options unset{};
+  EXPECT_EQ(qlt_convert(&unset, nullptr), QLT_REFUSED);
+}
+
+int QLT_CALL stopAtOnce(void* context, uint32_t done, uint32_t total) {
+  static_cast<std::vector<uint32_t>*>(context)->push_back(done);
+  (void)total;
+  return 0;
+}
+
+int QLT_CALL goOn(void* context, uint32_t done, uint32_t total) {
+  static_cast<std::vector<uint32_t>*>(context)->push_back(done);
+  return done <= total ? 1 : 0;
+}
+
+TEST_F(TextInterface, ProgressIsHeardAndCancellingLeavesTheOlderFile) {
+  std::string rows;
+  for (int i = 0; i < 10000; ++i) rows += std::to_string(i) + ";x\n";
+  std::vector<uint32_t> heard;
+  qlt_convert_options o = defaults();
+  o.progress = goOn;
+  o.context = &heard;
+  qlt_report report;
+  ASSERT_EQ(convertBytes(dir, rows, o, report, outputPath), QLT_OK);
+  EXPECT_EQ(heard, (std::vector<uint32_t>{4096, 8192, 10000}));
+
+  writeFile(outputPath, "an older database");
+  heard.clear();
+  o.progress = stopAtOnce;
+  EXPECT_EQ(convertBytes(dir, rows, o, report, outputPath), QLT_CANCELLED);
+  EXPECT_EQ(heard, (std::vector<uint32_t>{4096}));
+  EXPECT_EQ(readFile(outputPath), "an older database");
+  EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.txt"}));
+}
+
+TEST_F(TextInterface, TwoConversionsOnTwoThreadsAtOnceBothWriteTheirOwn) {
+  // Each thread converts its own source many times, so that the two overlap.
+  struct Work {
+    std::string source, output, rows;
+    std::string expected;
+    bool allOk = true;
+  };
+  Work work[2];
+  for (int t = 0; t < 2; ++t) {
+    ExpectedConversion e;
+    e.labels = {"Field01", "Field02"};
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+      const std::string a = std::to_string(t) + "-" + std::to_string(i);
+      text += a + ";\xC3\xA9" + std::to_string(i) + "\n";
+      e.rows.push_back({a, "\xE9" + std::to_string(i)});
+    }
+    work[t].source = dir.write("source" + std::to_string(t) + ".txt", text);
+    work[t].output = dir.path("out" + std::to_string(t) + ".pdb");
+    work[t].expected = expectedBytes(e);
+  }
+  auto run = [](Work* w) {
+    for (int round = 0; round < 20; ++round) {
+      qlt_convert_options o;
+      qlt_convert_init(&o);
+      o.source = w->source.c_str();
+      o.output = w->output.c_str();
+      o.name = "Contacts";
+      if (qlt_convert(&o, nullptr) != QLT_OK || readFile(w->output) != w->expected) {
+        w->allOk = false;
+      }
+    }
+  };
+  std::thread first(run, &work[0]);
+  std::thread second(run, &work[1]);
+  first.join();
+  second.join();
+  EXPECT_TRUE(work[0].allOk);
+  EXPECT_TRUE(work[1].allOk);
+}
+
+}  // namespace

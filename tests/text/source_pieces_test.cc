@@ -1,0 +1,308 @@
+// `quillet convert` reads its source in pieces: every character, line end and quote that the
+// end of a read cuts in two must come out as from the source held whole, and a row may not grow
+// without bound.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/character_set.h"
+#include "platform/file.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/text/form_text.h"
+#include "text/byte_source.h"
+#include "text/decoded_text.h"
+#include "text/dialect_reader.h"
+#include "text/library_form.h"
+#include "text/source_text.h"
+
+namespace {
+
+namespace text = quillet::text;
+namespace platform = quillet::platform;
+
+// Bytes whose first read ends at cut, as a file read may, and whose later reads give the rest.
+class CutBytes : public text::ByteSource {
+ public:
+  CutBytes(std::string_view bytes, std::size_t cut) : bytes_(bytes), cut_(cut) {}
+  bool seek(std::int64_t position) override {
+    at_ = std::min(bytes_.size(), static_cast<std::size_t>(position));
+    return true;
+  }
+  std::int64_t read(std::span<char> into) override {
+    std::size_t count = std::min(into.size(), bytes_.size() - at_);
+    if (at_ < cut_) count = std::min(count, cut_ - at_);
+    std::memcpy(into.data(), bytes_.data() + at_, count);
+    at_ += count;
+    return static_cast<std::int64_t>(count);
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t cut_;
+  std::size_t at_ = 0;
+};
+
+struct Outcome {
+  std::string refusal;  // the first one, empty when none
+  std::string form;     // the text the library is given; the source itself when direct
+  bool direct = false;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+  return out << "{refusal \"" << o.refusal << "\", direct " << o.direct << ", form \"" << o.form
+             << "\"}";
+}
+
+// The steps of `quillet convert` before the library, on bytes read in pieces of pieceSize.
+Outcome convert(text::ByteSource& bytes, std::string_view source, std::size_t pieceSize,
+                const char* encoding, const char* deviceName) {
+  Outcome outcome;
+  const platform::CharacterSet* device = platform::findCharacterSet(deviceName);
+  const platform::CharacterSet* given = encoding ? platform::findCharacterSet(encoding) : nullptr;
+  auto examined = text::examineSource(bytes, given, *device, pieceSize);
+  if (auto* problem = std::get_if<std::string>(&examined)) {
+    outcome.refusal = *problem;
+    return outcome;
+  }
+  const text::SourceCoding& coding = std::get<text::SourceCoding>(examined);
+  text::DecodedText text(bytes, coding, pieceSize);
+  text::SourceForm form;
+  form.stream = &text;
+  form.separator = text::detectSeparator(text);
+  form.textSet = coding.textSet;
+  form.device = device;
+  form.unconverted = coding.unconverted;
+  form.hadByteOrderMark = coding.markLength > 0;
+  text::FormSettings settings;
+  settings.labels = text::LabelSource::firstLine;
+  const text::FormPlan plan = text::planForm(form, settings);
+  EXPECT_FALSE(text.problem()) << *text.problem();
+  if (!plan.refusals.empty()) {
+    outcome.refusal = plan.refusals[0];
+    return outcome;
+  }
+  outcome.direct = plan.direct;
+  if (plan.direct) {
+    outcome.form = source;
+    return outcome;
+  }
+  outcome.form = quillet::test::formText(form, settings, plan);
+  return outcome;
+}
+
+std::string utf16Le(std::string_view ascii) {
+  std::string out;
+  for (const char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+
+struct Case {
+  const char* name;
+  std::string source;
+  const char* encoding;  // --encoding, none when null
+  const char* device;
+  Outcome expected;
+};
+
+TEST(SourcePiecesTest, EveryCutOfTheSourceGivesWhatTheWholeGives) {
+  // U+1F600 as a UTF-16 surrogate pair, and in UTF-8.
+  const std::string pairLe("\x3D\xD8\x00\xDE", 4);
+  const std::string pairUtf8 = "\xF0\x9F\x98\x80";
+  std::string rows;
+  for (int i = 0; i < 10; ++i) rows += "x,y\r\n";
+  const Case cases[] = {
+      {"UTF-8 sequences of two, three and four bytes, found as UTF-8",
+       "Name,City\nAnn,K\xC3\xB6ln \xE2\x82\xAC\n",
+       nullptr,
+       "Windows-1252",
+       {"", "Name,City\r\nAnn,K\xF6ln \x80\r\n", false}},
+      {"a four-byte sequence kept for a UTF-8 device",
+       "a,b\r\nx," + pairUtf8 + "\r\n",
+       nullptr,
+       "UTF-8",
+       {"", "a,b\r\nx," + pairUtf8 + "\r\n", true}},
+      {"one broken sequence at the very end makes the whole source Windows-1252",
+       "a,b\r\n\xC3\xB6,1\r\n" + rows + "z,\xC3",
+       nullptr,
+       "Windows-1252",
+       {"", "a,b\r\n\xC3\xB6,1\r\n" + rows + "z,\xC3", true}},
+      {"UTF-8 said to be UTF-8, broken after a cut",
+       "a,b\r\nx,\xE2\x82(\r\n",
+       "UTF-8",
+       "Windows-1252",
+       {"it is not valid UTF-8; give its character set with --encoding", "", false}},
+      {"UTF-16 LE with its mark, a surrogate pair and CR LF",
+       "\xFF\xFE" + utf16Le("a,b\r\nx,") + pairLe + utf16Le("\r\n"),
+       nullptr,
+       "UTF-8",
+       {"", "a,b\r\nx," + pairUtf8 + "\r\n", false}},
+      {"UTF-16 BE with its mark",
+       std::string("\xFE\xFF\0a\0,\0b\0\n\0x\0,\x20\xAC\0\n", 18),
+       nullptr,
+       "Windows-1252",
+       {"", "a,b\r\nx,\x80\r\n", false}},
+      {"a lone surrogate is found at its offset",
+       "\xFF\xFE" + utf16Le("a,b\r\nx,") + std::string("\x3D\xD8", 2) + utf16Le("y\r\n"),
+       nullptr,
+       "UTF-8",
+       {"the bytes at offset 16 (line 2) are no UTF-16LE text; give the source's character set "
+        "with --encoding",
+        "", false}},
+      {"an odd last byte of UTF-16",
+       "\xFF\xFE" + utf16Le("a,b\r\nx,y") + "z",
+       nullptr,
+       "UTF-8",
+       {"the bytes at offset 18 (line 2) are no UTF-16LE text; give the source's character set "
+        "with --encoding",
+        "", false}},
+      {"double-byte characters of Shift_JIS",
+       "a,b\r\nx,\x82\xA0\x82\xA2\r\n",
+       "Shift_JIS",
+       "UTF-8",
+       {"", "a,b\r\nx,\xE3\x81\x82\xE3\x81\x84\r\n", false}},
+      {"Windows-1252 for another device",
+       "a,b\r\nK\xF6ln,x\r\n",
+       nullptr,
+       "Windows-1250",
+       {"", "a,b\r\nK\xF6ln,x\r\n", false}},
+      {"CR LF stays one line end: the source itself",
+       "a,b\r\n1,2\r\n3,4\r\n",
+       nullptr,
+       "Windows-1252",
+       {"", "a,b\r\n1,2\r\n3,4\r\n", true}},
+      {"CR, LF and CR LF line ends",
+       "a,b\r1,2\n3,4\r\n5,6\r",
+       nullptr,
+       "Windows-1252",
+       {"", "a,b\r\n1,2\r\n3,4\r\n5,6\r\n", false}},
+      {"CR LF and CR inside quotes",
+       "a,b\r\n\"one\r\ntwo\",\"x\ry\"\r\n",
+       nullptr,
+       "Windows-1252",
+       {"", "a,b\r\none\ntwo,x\ny\r\n", false}},
+      {"doubled quotes and a quoted separator: the source itself",
+       "a,b\r\n\"x,y\",\"say \"\"hi\"\"\"\r\n",
+       nullptr,
+       "Windows-1252",
+       {"", "a,b\r\n\"x,y\",\"say \"\"hi\"\"\"\r\n", true}},
+      {"a quoted cell closed right before the row's end",
+       "a,b\r\n1,\"\"\"\"\r\n2,3\r\n",
+       nullptr,
+       "Windows-1252",
+       {"", "a,b\r\n1,\"\"\"\"\r\n2,3\r\n", true}},
+      {"semicolons found over the first rows, quotes hiding commas",
+       "a;b\r\n\"1,2\";3\r\n\"4,5\";6\r\n",
+       nullptr,
+       "Windows-1252",
+       {"", "a,b\r\n\"1,2\",3\r\n\"4,5\",6\r\n", false}},
+      {"text after a closing quote",
+       "a,b\r\n\"x\"y,2\r\n",
+       nullptr,
+       "Windows-1252",
+       {"row 2, column 1: text follows the closing quote of a quoted cell; quote the whole "
+        "cell, doubling the quotes inside it",
+        "", false}},
+      {"an unclosed quote",
+       "a,b\r\n1,\"open\r\n2,3\r\n",
+       nullptr,
+       "Windows-1252",
+       {"row 2, column 2: the quoted cell that starts here has no closing quote", "", false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    text::MemoryBytes whole(c.source);
+    EXPECT_EQ(convert(whole, c.source, text::DecodedText::kPieceSize, c.encoding, c.device),
+              c.expected);
+    // One read of a byte at a time cuts the source everywhere at once.
+    text::MemoryBytes bytes(c.source);
+    EXPECT_EQ(convert(bytes, c.source, 1, c.encoding, c.device), c.expected) << "pieces of 1";
+    for (std::size_t cut = 1; cut < c.source.size(); ++cut) {
+      CutBytes cutBytes(c.source, cut);
+      EXPECT_EQ(convert(cutBytes, c.source, text::DecodedText::kPieceSize, c.encoding, c.device),
+                c.expected)
+          << "cut after byte " << cut;
+    }
+  }
+}
+
+// A text that never ends: a quote, then the same piece for ever; it counts the pieces taken.
+class EndlessText : public text::TextSource {
+ public:
+  void rewind() override { taken_ = 0; }
+  std::string_view next() override {
+    return ++taken_ == 1 ? std::string_view("a\r\n\"") : std::string_view(piece_);
+  }
+  std::size_t taken() const { return taken_; }
+
+ private:
+  std::string piece_ = std::string(1000, 'x');
+  std::size_t taken_ = 0;
+};
+
+TEST(SourcePiecesTest, ARowLongerThanTheLimitIsRefusedByItsNumber) {
+  struct RowCase {
+    const char* name;
+    std::string text;
+    std::size_t rows;      // rows read before the reader stops
+    std::size_t errorRow;  // 0 when every row is read
+  };
+  const std::size_t limit = 16;
+  const RowCase cases[] = {
+      {"a plain row of the limit", "a\r\n" + std::string(16, 'x') + "\r\nb\r\n", 3, 0},
+      {"a plain row one past it", "a\r\n" + std::string(17, 'x') + "\r\nb\r\n", 1, 2},
+      {"cells and separators count", "a\r\n" + std::string(8, ',') + std::string(9, 'x'), 1, 2},
+      {"a quoted row with its quotes of the limit", "a\r\n\"" + std::string(14, 'x') + "\"\r\n", 2,
+       0},
+      {"a quoted line break counts",
+       "a\r\n\"" + std::string(7, 'x') + "\r\n" + std::string(7, 'x') + "\"\r\n", 1, 2},
+      {"an unclosed quote stops at the limit", "a\r\n\"" + std::string(100, 'x'), 1, 2},
+  };
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    text::MemoryText text(c.text, 3);
+    text::DialectReader reader(text, ',', limit);
+    text::SourceRow row;
+    std::size_t rows = 0;
+    while (reader.next(row)) ++rows;
+    EXPECT_EQ(rows, c.rows);
+    if (c.errorRow == 0) {
+      EXPECT_FALSE(reader.error());
+      continue;
+    }
+    ASSERT_TRUE(reader.error());
+    EXPECT_EQ(reader.error()->row, c.errorRow);
+    EXPECT_EQ(reader.error()->column, 0u);
+  }
+
+  // A quote never closed in a text without end: the reader stops once the row passes the
+  // limit, having taken no more than the limit's worth of pieces.
+  EndlessText endless;
+  text::DialectReader reader(endless, ',');
+  text::SourceRow row;
+  ASSERT_TRUE(reader.next(row));
+  EXPECT_FALSE(reader.next(row));
+  ASSERT_TRUE(reader.error());
+  EXPECT_EQ(reader.error()->row, 2u);
+  EXPECT_LE(endless.taken(), text::kLongestRow / 1000 + 3);
+}
+
+TEST(SourcePiecesTest, APlanRefusesARowLongerThanTheLimit) {
+  const std::string source = "a\r\n1\r\n" + std::string(text::kLongestRow + 1, 'x') + "\r\n2\r\n";
+  text::MemoryBytes bytes(source);
+  EXPECT_EQ(convert(bytes, source, text::DecodedText::kPieceSize, nullptr, "Windows-1252"),
+            (Outcome{"row 3: it is longer than the 1,048,576 bytes a row may take; look for a "
+                     "quoted cell whose closing quote is missing, or shorten the row",
+                     "", false}));
+  const std::string fits = "a\r\n" + std::string(text::kLongestRow, 'x') + "\r\n";
+  text::MemoryBytes fitting(fits);
+  EXPECT_EQ(convert(fitting, fits, text::DecodedText::kPieceSize, nullptr, "Windows-1252").refusal,
+            "row 2 would make lines longer than the 20,549 characters the library reads; shorten "
+            "their cells, or pick fewer columns with --columns");
+}
+
+}  // namespace

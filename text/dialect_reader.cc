@@ -1,0 +1,200 @@
+#include "text/dialect_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "text/number_text.h"
+
+namespace quillet::text {
+namespace {
+
+constexpr char kQuote = '"';
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+
+// Detection looks at no more rows than this.
+constexpr std::size_t kRowsToDetect = 50;
+
+bool endsLine(int c) { return c == kCarriageReturn || c == kLineFeed; }
+
+}  // namespace
+
+// For each candidate, the number of rows that share the most common count of its separators,
+// among rows with at least one; quotes switch counting off and on, as they enclose cells.
+char detectSeparator(TextSource& text) {
+  constexpr std::size_t kCandidates = std::size(kSeparators);
+  std::array<std::map<std::size_t, std::size_t>, kCandidates> rowsWithCount;
+  std::array<std::size_t, kCandidates> count{};
+  std::size_t rows = 0;
+  bool quoted = false;
+  bool afterCarriageReturn = false;
+  text.rewind();
+  for (std::string_view piece = text.next(); !piece.empty() && rows < kRowsToDetect;
+       piece = text.next()) {
+    for (std::size_t i = 0; i < piece.size() && rows < kRowsToDetect; ++i) {
+      const char c = piece[i];
+      // A line feed right after a carriage return that ended a row is part of that line end.
+      const bool skip = afterCarriageReturn && c == kLineFeed;
+      afterCarriageReturn = false;
+      if (skip) continue;
+      if (c == kQuote) {
+        quoted = !quoted;
+      } else if (quoted) {
+        continue;
+      } else if (endsLine(c)) {
+        afterCarriageReturn = c == kCarriageReturn;
+        for (std::size_t k = 0; k < kCandidates; ++k) {
+          if (count[k] > 0) ++rowsWithCount[k][count[k]];
+          count[k] = 0;
+        }
+        ++rows;
+      } else {
+        for (std::size_t k = 0; k < kCandidates; ++k) count[k] += c == kSeparators[k];
+      }
+    }
+  }
+  char chosen = kSeparators[0];
+  std::size_t best = 0;
+  for (std::size_t k = 0; k < kCandidates; ++k) {
+    if (count[k] > 0 && rows < kRowsToDetect) ++rowsWithCount[k][count[k]];
+    std::size_t most = 0;
+    for (const auto& [separators, number] : rowsWithCount[k]) most = std::max(most, number);
+    if (most > best) {
+      best = most;
+      chosen = kSeparators[k];
+    }
+  }
+  return chosen;
+}
+
+char detectSeparator(std::string_view text) {
+  MemoryText memory(text);
+  return detectSeparator(memory);
+}
+
+DialectReader::DialectReader(TextSource& text, char separator, std::size_t longestRow)
+    : text_(text), separator_(separator), longestRow_(longestRow) {
+  text_.rewind();
+}
+
+bool DialectReader::refill() {
+  if (ended_) return false;
+  piece_ = text_.next();
+  at_ = 0;
+  ended_ = piece_.empty();
+  return !ended_;
+}
+
+bool DialectReader::withinLimit(const SourceRow& row) {
+  if (rowBytes_ <= longestRow_) return true;
+  error_ = ReadError{row.number, 0,
+                     "it is longer than the " + withCommas(longestRow_) +
+                         " bytes a row may take; look for a quoted cell whose closing quote is "
+                         "missing, or shorten the row"};
+  return false;
+}
+
+bool DialectReader::quotedCell(SourceRow& row) {
+  const std::size_t column = row.size() + 1;
+  advance();  // the opening quote
+  for (;;) {
+    if (!withinLimit(row)) return false;
+    if (peek() < 0) {
+      error_ =
+          ReadError{row.number, column, "the quoted cell that starts here has no closing quote"};
+      return false;
+    }
+    const std::size_t start = at_;
+    while (at_ < piece_.size() && piece_[at_] != kQuote && piece_[at_] != kCarriageReturn) ++at_;
+    if (at_ > start) {
+      row.text.append(piece_.substr(start, at_ - start));
+      rowBytes_ += at_ - start;
+      continue;
+    }
+    const char c = piece_[at_];
+    advance();
+    if (c == kQuote) {
+      if (peek() == kQuote) {
+        row.text += kQuote;
+        advance();
+        continue;
+      }
+      break;
+    }
+    // A carriage return ends the library's line when a line feed follows, and is no line
+    // break to it otherwise: either way the library reads this cell differently.
+    row.asLibraryReads = false;
+    row.text += kLineFeed;
+    if (peek() == kLineFeed) advance();
+  }
+  const int next = peek();
+  if (next >= 0 && next != static_cast<unsigned char>(separator_) && !endsLine(next)) {
+    error_ = ReadError{row.number, column,
+                       "text follows the closing quote of a quoted cell; quote the whole cell, "
+                       "doubling the quotes inside it"};
+    return false;
+  }
+  return true;
+}
+
+bool DialectReader::plainCell(SourceRow& row) {
+  while (peek() >= 0) {
+    const std::size_t start = at_;
+    while (at_ < piece_.size() && piece_[at_] != separator_ && !endsLine(piece_[at_])) ++at_;
+    row.text.append(piece_.substr(start, at_ - start));
+    rowBytes_ += at_ - start;
+    if (!withinLimit(row)) return false;
+    if (at_ < piece_.size()) break;
+  }
+  return true;
+}
+
+bool DialectReader::next(SourceRow& row) {
+  if (error_ || peek() < 0) return false;
+  row.text.clear();
+  row.ends.clear();
+  row.number = ++rows_;
+  row.blank = true;
+  row.used = 0;
+  row.asLibraryReads = true;
+  row.lineEnd = 0;
+  row.endsWithLineFeed = false;
+  rowBytes_ = 0;
+  bool previousQuoted = false;
+  for (;;) {
+    const std::size_t cellStart = row.text.size();
+    const bool quoted = peek() == kQuote;
+    // The library takes a quoted cell followed by a separator at the line's end as the last
+    // cell, so the empty one after it would be no cell to it.
+    const bool lastAfterQuoted = previousQuoted && !quoted;
+    previousQuoted = quoted;
+    if (!(quoted ? quotedCell(row) : plainCell(row))) return false;
+    const bool empty = row.text.size() == cellStart;
+    if (quoted || !empty) {
+      row.blank = false;
+      row.used = row.size() + 1;
+    }
+    const int c = peek();
+    if (lastAfterQuoted && empty && (c < 0 || endsLine(c))) row.asLibraryReads = false;
+    row.ends.push_back(static_cast<std::uint32_t>(row.text.size()));
+    if (c < 0) break;
+    advance();
+    if (c == static_cast<unsigned char>(separator_)) continue;
+    row.lineEnd = 1;
+    row.endsWithLineFeed = c == kLineFeed;
+    // The row's end: only CR LF is one to the library.
+    if (c == kCarriageReturn && peek() == kLineFeed) {
+      advance();
+      row.lineEnd = 2;
+      row.endsWithLineFeed = true;
+    } else {
+      row.asLibraryReads = false;
+    }
+    break;
+  }
+  row.length = rowBytes_;
+  return true;
+}
+
+}  // namespace quillet::text

@@ -1,0 +1,104 @@
+#ifndef QUILLET_TEXT_DIALECT_READER_H
+#define QUILLET_TEXT_DIALECT_READER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/text_source.h"
+
+namespace quillet::text {
+
+// The separators a source may use, in the order that breaks a tie when detecting one.
+inline constexpr char kSeparators[] = {',', ';', '\t', '|'};
+
+// The separator of text, from its first rows: outside quotes, the candidate that gives the most
+// rows with the same number of cells, more than one; a comma when none gives any such row.
+char detectSeparator(std::string_view text);
+char detectSeparator(TextSource& text);
+
+// The most text a row may take before its line end. The library's longest line is 20,549
+// bytes; a row a hundred times as long still fits a few MiB, and a row that reaches this is
+// most likely a quote never closed, which would otherwise hold the rest of the source.
+inline constexpr std::size_t kLongestRow = std::size_t{1} << 20;
+
+// One row of comma-separated text as a user's program wrote it. Its cells are held one after
+// another in one string, so that a row of many short cells costs little more than its text.
+struct SourceRow {
+  std::string text;                 // the cells' text, one after another
+  std::vector<std::uint32_t> ends;  // where each cell ends in text
+  std::size_t number = 0;           // counted from 1, a row with quoted line breaks counting once
+  bool blank = false;               // nothing but separators: no text and no quoted cell
+  std::size_t used = 0;             // the number of the last cell with text or quotes, 0 when none
+  // The row's text reads the same to the library as here: it ends with a carriage return and
+  // line feed (or the text's end), and no quoted cell holds a carriage return.
+  bool asLibraryReads = true;
+  std::size_t length = 0;         // the row's bytes in the text, its line end included
+  std::size_t lineEnd = 0;        // the bytes of its line end: 0 at the text's end, else 1 or 2
+  bool endsWithLineFeed = false;  // its line end is or ends with a line feed
+
+  std::size_t size() const { return ends.size(); }
+  std::string_view cell(std::size_t i) const {
+    const std::size_t start = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(text).substr(start, ends[i] - start);
+  }
+};
+
+// Why a row cannot be read: where the cell begins (column 0 for the row as a whole), and what
+// is wrong with it.
+struct ReadError {
+  std::size_t row = 0;
+  std::size_t column = 0;
+  std::string what;
+};
+
+// Reads rows of delimited text, from the start of the text, pulling its pieces as it goes; no
+// more than a row and a piece is held. Rows end with CR LF, LF or CR outside quotes. A cell
+// that starts with a double quote is quoted: doubled quotes stand for one, and a line break
+// inside it (CR LF, LF or CR) is kept as one line feed; after its closing quote only the
+// separator or the row's end may follow. A quote inside a plain cell is an ordinary character.
+// An empty text has no rows; a line end at the very end of the text starts no further row. A
+// row of more than longestRow bytes before its line end cannot be read.
+class DialectReader {
+ public:
+  DialectReader(TextSource& text, char separator, std::size_t longestRow = kLongestRow);
+  DialectReader(const DialectReader&) = delete;
+  DialectReader& operator=(const DialectReader&) = delete;
+
+  // Reads the next row into row; false at the end of the text, or when the row cannot be read
+  // (error() then says why, and every later call gives false too).
+  bool next(SourceRow& row);
+  const std::optional<ReadError>& error() const { return error_; }
+
+ private:
+  // The next byte (0 to 255), or -1 at the end of the text.
+  int peek() {
+    if (at_ == piece_.size() && !refill()) return -1;
+    return static_cast<unsigned char>(piece_[at_]);
+  }
+  void advance() {
+    ++at_;
+    ++rowBytes_;
+  }
+  bool refill();
+  bool quotedCell(SourceRow& row);
+  bool plainCell(SourceRow& row);
+  bool withinLimit(const SourceRow& row);
+
+  TextSource& text_;
+  char separator_;
+  std::size_t longestRow_;
+  std::string_view piece_;
+  std::size_t at_ = 0;
+  bool ended_ = false;
+  std::size_t rows_ = 0;
+  std::size_t rowBytes_ = 0;  // of the row being read
+  std::optional<ReadError> error_;
+};
+
+}  // namespace quillet::text
+
+#endif

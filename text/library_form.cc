@@ -1,0 +1,509 @@
+#include "text/library_form.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <variant>
+
+#include "text/column_choice.h"
+#include "text/csv_line.h"
+#include "text/dialect_reader.h"
+#include "text/number_text.h"
+#include "text/utf8.h"
+
+namespace quillet::text {
+
+// The text a source's walks read: its stream, or the text it holds.
+class FormText {
+ public:
+  explicit FormText(const SourceForm& source)
+      : memory_(source.text), text_(source.stream ? *source.stream : memory_) {}
+  TextSource& get() { return text_; }
+  bool empty() {
+    text_.rewind();
+    return text_.next().empty();
+  }
+
+ private:
+  MemoryText memory_;
+  TextSource& text_;
+};
+
+namespace {
+
+constexpr std::size_t kMaxFields = QLT_MAX_FIELDS;
+constexpr std::size_t kLongestLabel = QLT_LABEL_WIDTH - 1;
+constexpr std::size_t kMostRecords = 65531;
+
+// Places where one kind of trouble was found: the first few, and how many in all.
+class Findings {
+ public:
+  void add(std::size_t row) {
+    if (count_ == 0 || rows_.back() != row) {
+      if (rows_.size() < kShown) rows_.push_back(row);
+      ++count_;
+    }
+  }
+  bool any() const { return count_ > 0; }
+  std::size_t first() const { return rows_.empty() ? 0 : rows_.front(); }
+  std::size_t count() const { return count_; }
+  // "row 3", "rows 3, 7 and 9", "rows 3, 7, 9, 12, 15 and 4 more"
+  std::string rows() const {
+    std::string text = count_ == 1 ? "row " : "rows ";
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      if (i > 0) text += i + 1 == rows_.size() && count_ == rows_.size() ? " and " : ", ";
+      text += std::to_string(rows_[i]);
+    }
+    if (count_ > rows_.size()) text += " and " + std::to_string(count_ - rows_.size()) + " more";
+    return text;
+  }
+
+ private:
+  static constexpr std::size_t kShown = 5;
+  std::vector<std::size_t> rows_;
+  std::size_t count_ = 0;
+};
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A cell's bytes in the device's set.
+class DeviceText {
+ public:
+  DeviceText(const SourceForm& source, bool substitute)
+      : source_(source), substitute_(substitute) {}
+
+  // False when the cell holds a character the device's set cannot hold; codePoint is then
+  // that character.
+  bool convert(std::string_view cell, std::string& out, std::uint32_t& codePoint) {
+    // ASCII is the same bytes in every set a database is written in: only other text needs
+    // the system's converter.
+    if (source_.textSet == source_.device || isAscii(cell)) {
+      out.assign(cell);
+      return true;
+    }
+    platform::Converted converted = platform::encodeFromUtf8(*source_.device, cell, substitute_);
+    if (!converted.complete()) {
+      codePoint = converted.unavailable ? 0 : codePointAt(cell, converted.failedAt);
+      return false;
+    }
+    substituted_ += converted.substituted;
+    out = std::move(converted.bytes);
+    return true;
+  }
+  std::size_t substituted() const { return substituted_; }
+
+ private:
+  const SourceForm& source_;
+  bool substitute_;
+  std::size_t substituted_ = 0;
+};
+
+// The cells of a row that a conversion takes: the columns picked, in their order, or all of them.
+class RowCells {
+ public:
+  RowCells(const SourceRow& row, const std::vector<std::size_t>& columns, bool chosen)
+      : row_(row), columns_(columns), chosen_(chosen) {}
+  std::size_t size() const { return chosen_ ? columns_.size() : row_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    if (!chosen_) return row_.cell(i);
+    return columns_[i] < row_.size() ? row_.cell(columns_[i]) : std::string_view();
+  }
+
+ private:
+  const SourceRow& row_;
+  const std::vector<std::size_t>& columns_;
+  bool chosen_;
+};
+
+std::size_t lastWithText(const RowCells& cells, std::size_t limit) {
+  std::size_t last = std::min(limit, cells.size());
+  while (last > 0 && cells[last - 1].empty()) --last;
+  return last;
+}
+
+std::string readError(const ReadError& error) {
+  return "row " + std::to_string(error.row) +
+         (error.column == 0 ? "" : ", column " + std::to_string(error.column)) + ": " + error.what;
+}
+
+bool anyOverride(const FormSettings& settings) {
+  return std::any_of(settings.labelOverrides.begin(), settings.labelOverrides.end(),
+                     [](const std::string& label) { return !label.empty(); });
+}
+
+// The columns of a --columns list, read against the source's first row and its widest row.
+std::variant<std::vector<std::size_t>, std::string> columnsOf(TextSource& text,
+                                                              const SourceForm& source,
+                                                              const FormSettings& settings) {
+  DialectReader reader(text, source.separator);
+  SourceRow row;
+  // The columns of the items that name a label, found in the first row as it passes, so that
+  // the row need not be kept.
+  std::map<std::string, std::optional<std::size_t>, std::less<>> labelled;
+  for (std::string_view list = *settings.columns;;) {
+    const std::size_t comma = list.find(',');
+    labelled.emplace(list.substr(0, comma), std::nullopt);
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  bool labelRow = false;
+  std::size_t count = 0;
+  while (reader.next(row)) {
+    if (row.number == 1 && settings.labels == LabelSource::firstLine) {
+      labelRow = true;
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        const auto item = labelled.find(row.cell(i));
+        if (item != labelled.end() && !item->second) item->second = i;
+      }
+    }
+    count = std::max(count, row.size());
+  }
+  LabelColumn labels;
+  if (labelRow) {
+    labels = [&labelled](std::string_view label) -> std::optional<std::size_t> {
+      const auto item = labelled.find(label);
+      return item == labelled.end() ? std::nullopt : item->second;
+    };
+  }
+  ColumnChoice choice = chooseColumns(*settings.columns, labels, count);
+  if (auto* error = std::get_if<std::string>(&choice)) return std::move(*error);
+  auto& columns = std::get<std::vector<std::size_t>>(choice);
+  if (columns.size() > kMaxFields) {
+    return "--columns picks " + std::to_string(columns.size()) +
+           " columns and a database holds at most 20; pick fewer";
+  }
+  return std::move(columns);
+}
+
+// The cells of a data row as written: cut to width, without empty cells at its end, and at
+// least one (an empty quoted one for a row that is not blank).
+std::vector<std::string> writtenCells(const RowCells& cells, std::size_t width) {
+  std::vector<std::string> out(std::max<std::size_t>(lastWithText(cells, width), 1));
+  for (std::size_t i = 0; i < std::min(out.size(), cells.size()); ++i) out[i] = cells[i];
+  return out;
+}
+
+std::string held(const char* set) {
+  return std::string("which ") + set +
+         " cannot hold; give the device's character set with "
+         "--device-encoding, or store such characters as \"?\" with --substitute";
+}
+
+// Adds a refusal; the first one given a place sets the plan's.
+void refuseAt(FormPlan& plan, std::string text, std::size_t row, std::size_t column = 0) {
+  if (plan.refusals.empty()) {
+    plan.refusalRow = row;
+    plan.refusalColumn = column;
+  }
+  plan.refusals.push_back(std::move(text));
+}
+
+}  // namespace
+
+FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
+  FormPlan plan;
+  FormText text(source);
+  if (text.empty()) {
+    plan.refusals.push_back("it is empty; give a file with at least one row of data");
+    return plan;
+  }
+  const bool chosen = settings.columns.has_value();
+  if (chosen) {
+    auto columns = columnsOf(text.get(), source, settings);
+    if (auto* error = std::get_if<std::string>(&columns)) {
+      plan.refusals.push_back(std::move(*error));
+      return plan;
+    }
+    plan.columns = std::move(std::get<std::vector<std::size_t>>(columns));
+  }
+  const bool firstLine = settings.labels == LabelSource::firstLine;
+  const bool given = settings.labels == LabelSource::given;
+  auto sourceColumn = [&](std::size_t i) { return (chosen ? plan.columns[i] : i) + 1; };
+
+  DeviceText device(source, settings.substitute);
+  Findings extraRows, longRows, cutRows, nulRows, unheldRows;
+  std::size_t cutLength = 0;  // of the first row in cutRows
+  std::string firstUnheld, firstNul;
+  std::size_t nulColumn = 0, unheldColumn = 0;
+  std::size_t extraCells = 0, droppedCells = 0;
+  std::vector<std::string> longLabels;
+  std::size_t labelCount = 0, widest = 0, widestRow = 0;
+  std::size_t dataRows = 0, lastNonBlank = 0, blankRows = 0, blankBeforeLast = 0;
+  bool asLibraryReads = true;
+
+  // Converts one cell, noting a NUL or a character the device cannot hold.
+  std::string bytes;
+  auto check = [&](std::string_view cell, std::size_t row, std::size_t i) {
+    std::uint32_t codePoint = 0;
+    // The place is named only for the first finding: most cells have none.
+    auto where = [&] {
+      return "row " + std::to_string(row) + ", column " + std::to_string(sourceColumn(i));
+    };
+    if (cell.find('\0') != std::string_view::npos) {
+      if (!nulRows.any()) {
+        firstNul = where();
+        nulColumn = sourceColumn(i);
+      }
+      nulRows.add(row);
+    }
+    if (!device.convert(cell, bytes, codePoint)) {
+      if (!unheldRows.any()) {
+        firstUnheld =
+            where() + " holds " + (codePoint != 0 ? codePointName(codePoint) : "a character");
+        unheldColumn = sourceColumn(i);
+      }
+      unheldRows.add(row);
+      return false;
+    }
+    return true;
+  };
+
+  DialectReader reader(text.get(), source.separator);
+  SourceRow row;
+  while (reader.next(row)) {
+    // Such a row's own line ends with a delimiter, a quote or a plain cell's last character,
+    // never with a line break, so the scanner reads it whole up to kMaxCsvLine characters.
+    asLibraryReads =
+        asLibraryReads && row.asLibraryReads && row.length - row.lineEnd <= kMaxCsvLine;
+    if (row.lineEnd == 2) {
+      plan.crlfEnds = true;
+    } else if (row.lineEnd == 1) {
+      (row.endsWithLineFeed ? plan.lfEnds : plan.crEnds) = true;
+    }
+    const RowCells cells(row, plan.columns, chosen);
+    if (firstLine && row.number == 1) {
+      labelCount = cells.size();
+      for (std::size_t i = 0; i < kMaxFields; ++i) {
+        if (!settings.labelOverrides[i].empty() && i >= labelCount) {
+          plan.refusals.push_back("--label " + std::to_string(i + 1) + ": the label row has " +
+                                  plural(labelCount, "column") + "; label those only");
+        }
+      }
+      for (std::size_t i = 0; i < std::min(labelCount, kMaxFields); ++i) {
+        if (!settings.labelOverrides[i].empty() || !check(cells[i], row.number, i)) continue;
+        if (bytes.size() > kLongestLabel) {
+          longLabels.push_back(std::to_string(i + 1) + " (" + plural(bytes.size(), "character") +
+                               ")");
+        }
+      }
+      continue;
+    }
+    ++dataRows;
+    if (row.blank) {
+      ++blankRows;
+      continue;
+    }
+    lastNonBlank = dataRows;
+    blankBeforeLast = blankRows;
+    const std::size_t fields = firstLine ? labelCount
+                               : given   ? settings.givenFieldCount
+                                         : kMaxFields;
+    const std::size_t used = chosen ? lastWithText(cells, cells.size()) : row.used;
+    if (!firstLine && !given && used > widest) {
+      widest = used;
+      widestRow = row.number;
+    }
+    // Without labels the field count is the widest row's, so text beyond 20 is a column too
+    // many, which the column check below reports, not a cell beyond the labels.
+    bool extra = false;
+    for (std::size_t i = fields; (firstLine || given) && i < cells.size(); ++i) {
+      if (!cells[i].empty()) ++extraCells, extra = true;
+    }
+    for (std::size_t i = kMaxFields; i < std::min(fields, cells.size()); ++i) {
+      if (!cells[i].empty()) ++droppedCells;
+    }
+    if (!firstLine && !given) {
+      for (std::size_t i = kMaxFields; i < cells.size(); ++i) {
+        if (!cells[i].empty()) ++droppedCells;
+      }
+    }
+    if (extra) extraRows.add(row.number);
+
+    std::vector<std::string> written = writtenCells(cells, std::min(fields, kMaxFields));
+    bool converted = true;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      if (check(written[i], row.number, i)) {
+        written[i] = bytes;
+      } else {
+        converted = false;
+      }
+    }
+    if (converted) {
+      const std::string line = csvLine(written);
+      if (line.size() > kMaxCsvLine) {
+        longRows.add(row.number);
+      } else if (!readWhole(line)) {
+        if (!cutRows.any()) cutLength = line.size();
+        cutRows.add(row.number);
+      }
+    }
+  }
+  if (const auto& error = reader.error()) {
+    refuseAt(plan, readError(*error), error->row, error->column);
+    return plan;
+  }
+
+  if (lastNonBlank == 0) {
+    plan.refusals.push_back(firstLine ? "it holds no data rows, only the label row; give a file "
+                                        "with at least one row of data"
+                                      : "it holds only blank rows; give a file with at least one "
+                                        "row of data");
+  }
+  const std::size_t columns = firstLine ? labelCount : widest;
+  if (!given && columns > kMaxFields) {
+    const std::string what = firstLine ? "the label row has " + std::to_string(columns) + " columns"
+                                       : "row " + std::to_string(widestRow) + " has " +
+                                             std::to_string(columns) + " columns";
+    if (settings.dropExtraColumns) {
+      plan.warnings.push_back(what + "; kept the first 20 and dropped " +
+                              plural(droppedCells, "cell") + " with text beyond them");
+    } else {
+      refuseAt(plan,
+               what +
+                   " and a database holds at most 20; pick up to 20 with --columns "
+                   "(as in --columns 1,3,5-7 or --columns Name,Phone), or keep the "
+                   "first 20 with --drop-extra-columns",
+               firstLine ? 1 : widestRow);
+    }
+  }
+  if (extraRows.any()) {
+    const std::string beyond = firstLine ? "the label row's " + plural(labelCount, "column")
+                                         : "the " + plural(settings.givenFieldCount, "field") +
+                                               " the --label options give";
+    if (settings.dropExtraCells) {
+      plan.warnings.push_back(extraRows.rows() + ": dropped " + plural(extraCells, "cell") +
+                              " with text beyond " + beyond);
+    } else {
+      refuseAt(plan,
+               extraRows.rows() + (extraRows.count() == 1 ? " has" : " have") +
+                   " cells with text beyond " + beyond +
+                   "; label those columns, pick columns with --columns, or drop the "
+                   "extra cells with --drop-extra-cells",
+               extraRows.first());
+    }
+  }
+  if (!longLabels.empty()) {
+    std::string list;
+    for (const std::string& label : longLabels) list += (list.empty() ? "" : ", ") + label;
+    plan.refusals.push_back("label" + std::string(longLabels.size() == 1 ? " " : "s ") + list +
+                            " longer than the 25 characters a label holds; give a shorter one "
+                            "with --label N=TEXT");
+  }
+  if (nulRows.any()) {
+    refuseAt(plan,
+             firstNul + " holds a NUL character, which would end the cell there" +
+                 (nulRows.count() > 1 ? " (" + nulRows.rows() + " hold one)" : "") +
+                 "; remove them",
+             nulRows.first(), nulColumn);
+  }
+  if (unheldRows.any()) {
+    refuseAt(
+        plan,
+        firstUnheld +
+            (unheldRows.count() > 1 ? " (" + unheldRows.rows() + " hold such characters)" : "") +
+            ", " + held(source.device->name),
+        unheldRows.first(), unheldColumn);
+  }
+  if (longRows.any()) {
+    refuseAt(plan,
+             longRows.rows() + " would make lines longer than the " + withCommas(kMaxCsvLine) +
+                 " characters the library reads; shorten their cells, or pick fewer "
+                 "columns with --columns",
+             longRows.first());
+  }
+  if (cutRows.any()) {
+    refuseAt(
+        plan,
+        cutRows.rows() + (cutRows.count() == 1 ? " would make a line" : " would make lines") +
+            " of " + withCommas(cutLength) +
+            " characters ending in a line break, which the library would take for the line's end "
+            "and drop; shorten their cells, or pick fewer columns with --columns",
+        cutRows.first());
+  }
+  plan.rows = lastNonBlank;
+  plan.records = lastNonBlank - (settings.skipBlank ? blankBeforeLast : 0);
+  if (plan.records > kMostRecords) {
+    plan.refusals.push_back("it gives " + withCommas(plan.records) +
+                            " records and a database holds at most " + withCommas(kMostRecords) +
+                            "; split it into smaller files");
+  }
+  if (device.substituted() > 0 && plan.refusals.empty()) {
+    plan.warnings.push_back("stored " + plural(device.substituted(), "character") + " that " +
+                            source.device->name + " cannot hold as \"?\"");
+  }
+  plan.width = firstLine ? std::min(labelCount, kMaxFields)
+               : given   ? settings.givenFieldCount
+                         : std::min(widest, kMaxFields);
+  plan.direct = plan.refusals.empty() && asLibraryReads && source.unconverted &&
+                !source.hadByteOrderMark && source.separator == ',' && !chosen &&
+                !(firstLine && anyOverride(settings)) && columns <= kMaxFields;
+  return plan;
+}
+
+FormLines::FormLines(const SourceForm& source, const FormSettings& settings, const FormPlan& plan,
+                     std::function<bool()> trouble, Progress progress)
+    : source_(source),
+      settings_(settings),
+      plan_(plan),
+      trouble_(std::move(trouble)),
+      progress_(std::move(progress)),
+      text_(std::make_unique<FormText>(source)) {
+  reader_.emplace(text_->get(), source.separator);
+}
+
+FormLines::~FormLines() = default;
+
+bool FormLines::restart() {
+  reader_.emplace(text_->get(), source_.separator);
+  rows_ = 0;
+  secondPass_ = true;
+  return true;
+}
+
+std::optional<std::string_view> FormLines::nextText(std::span<char>) {
+  if (cancelled_) return std::nullopt;
+  const bool chosen = settings_.columns.has_value();
+  const bool firstLine = settings_.labels == LabelSource::firstLine;
+  if (rows_ >= plan_.rows || !reader_->next(row_)) {
+    // The rest is read too, so that this pass is compared whole with the first.
+    while (!text_->get().next().empty()) {
+    }
+    return std::nullopt;
+  }
+  DeviceText device(source_, settings_.substitute);
+  std::uint32_t codePoint = 0;
+  const RowCells picked(row_, plan_.columns, chosen);
+  if (firstLine && row_.number == 1) {
+    cells_.assign(plan_.width, std::string());
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      if (!settings_.labelOverrides[i].empty()) {
+        cells_[i] = settings_.labelOverrides[i];
+      } else if (i < picked.size()) {
+        cells_[i] = device.convert(picked[i], cell_, codePoint) ? cell_ : std::string(picked[i]);
+      }
+    }
+  } else {
+    ++rows_;
+    if (secondPass_ && progress_ && (rows_ % kProgressStep == 0 || rows_ == plan_.rows) &&
+        !progress_(rows_, plan_.rows)) {
+      cancelled_ = true;
+      return std::nullopt;
+    }
+    if (row_.blank) {
+      cells_.clear();
+    } else {
+      cells_ = writtenCells(picked, plan_.width);
+      for (std::string& cell : cells_) {
+        if (device.convert(cell, cell_, codePoint)) cell = cell_;
+      }
+    }
+  }
+  line_ = cells_.empty() ? std::string() : csvLine(cells_);
+  return std::string_view(line_);
+}
+
+}  // namespace quillet::text

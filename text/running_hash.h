@@ -1,0 +1,63 @@
+#ifndef QUILLET_TEXT_RUNNING_HASH_H
+#define QUILLET_TEXT_RUNNING_HASH_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace quillet::text {
+
+// A 64-bit hash of bytes given in pieces, the same however they are cut: eight bytes at a time
+// are mixed in, each step a bijection of the state, so that bytes that differ in one word always
+// give another hash. It tells a text from a changed one cheaply; it is no defence against a text
+// made to collide.
+class RunningHash {
+ public:
+  void add(std::string_view bytes) {
+    length_ += bytes.size();
+    if (held_ > 0) {
+      const std::size_t take = std::min(bytes.size(), sizeof word_ - held_);
+      std::memcpy(word_ + held_, bytes.data(), take);
+      held_ += take;
+      bytes.remove_prefix(take);
+      if (held_ < sizeof word_) return;
+      mix(word_);
+    }
+    for (; bytes.size() >= sizeof word_; bytes.remove_prefix(sizeof word_)) mix(bytes.data());
+    held_ = std::min(bytes.size(), sizeof word_ - 1);
+    std::memcpy(word_, bytes.data(), held_);
+  }
+
+  std::uint64_t length() const { return length_; }
+
+  // The hash of every byte given so far, their count included.
+  std::uint64_t value() const {
+    RunningHash end = *this;
+    std::memset(end.word_ + end.held_, 0, sizeof word_ - end.held_);
+    end.mix(end.word_);
+    end.state_ = end.step(end.state_ ^ length_);
+    return end.state_;
+  }
+
+ private:
+  static std::uint64_t step(std::uint64_t state) {
+    state *= 0x9E3779B97F4A7C15u;
+    return state ^ (state >> 29);
+  }
+  void mix(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    state_ = step(state_ ^ word);
+  }
+
+  std::uint64_t state_ = 0xCBF29CE484222325u;
+  std::uint64_t length_ = 0;
+  char word_[8] = {};
+  std::size_t held_ = 0;
+};
+
+}  // namespace quillet::text
+
+#endif

@@ -1,0 +1,413 @@
+#include "text/text_conversion.h"
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <utility>
+#include <variant>
+
+#include "api/job.h"
+#include "convert/file_lines.h"
+#include "convert/options/output_name.h"
+#include "convert/run_conversion.h"
+#include "format/byte_order.h"
+#include "platform/buffered_file.h"
+#include "text/byte_source.h"
+#include "text/conversion_failure.h"
+#include "text/decoded_text.h"
+#include "text/dialect_reader.h"
+#include "text/escaped_text.h"
+#include "text/file_names.h"
+#include "text/library_form.h"
+#include "text/password_file.h"
+#include "text/source_text.h"
+#include "text/steady_bytes.h"
+
+namespace quillet::text {
+namespace {
+
+// A source larger than this cannot give a database the library writes; it is not read.
+constexpr std::uintmax_t kLargestSource = std::uintmax_t{1} << 31;
+
+// The creator and type of every database written here, as the library's own jobs give them.
+constexpr const char* kCreator = "Qlt1";
+
+// One conversion under way: the request, the report it fills, and the texts it settled.
+struct Conversion {
+  Conversion(const TextRequest& r, TextReport& out, const platform::CharacterSet& set)
+      : request(r), report(out), texts(set) {}
+  const TextRequest& request;
+  TextReport& report;
+  const platform::CharacterSet& texts;
+  const platform::CharacterSet* device = nullptr;
+  const platform::CharacterSet* encoding = nullptr;
+  std::optional<char> separator;
+  ConversionSettings settings;
+  std::string sourceFile;      // the library's name for the source
+  std::string libraryWritten;  // the library's name for the database
+
+  std::string shown(std::string_view text) const { return escaped(text, texts); }
+  Outcome refuse(std::string message) {
+    report.refusals.push_back(std::move(message));
+    report.outcome = Outcome::refused;
+    return Outcome::refused;
+  }
+  Outcome fail(std::string message, Outcome outcome = Outcome::failed) {
+    report.refusals.push_back(std::move(message));
+    report.outcome = outcome;
+    return outcome;
+  }
+  Outcome sourceChanged() {
+    return fail(shown(request.arguments.source) +
+                    ": it changed while it was read; convert it again when nothing writes to it",
+                Outcome::changed);
+  }
+};
+
+std::optional<char> separatorOf(const std::string& text) {
+  if (text == "tab" || text == "\\t" || text == "\t") return '\t';
+  if (text.size() != 1) return std::nullopt;
+  const char c = text[0];
+  if (c == '"' || c == '\r' || c == '\n' || static_cast<unsigned char>(c) < 0x20 ||
+      static_cast<unsigned char>(c) >= 0x7F) {
+    return std::nullopt;
+  }
+  return c;
+}
+
+const platform::CharacterSet* characterSet(Conversion& c, const std::string& name,
+                                           const char* option) {
+  const platform::CharacterSet* set = platform::findCharacterSet(name);
+  if (set == nullptr) {
+    c.refuse(std::string(option) + " " + c.shown(name) +
+             ": no character set of that name; give one of " + platform::characterSetNames());
+  }
+  return set;
+}
+
+// Options that change how the source is read, which raw leaves to the library.
+bool readsSource(const TextRequest& r) {
+  return r.separator || r.encoding || r.columns || r.dropExtraColumns || r.dropExtraCells;
+}
+
+// The sets and the separator, checked before anything is opened.
+bool settleSets(Conversion& c) {
+  const TextRequest& r = c.request;
+  c.device = characterSet(c, r.deviceEncoding, "--device-encoding");
+  if (c.device == nullptr) return false;
+  if (!c.device->asciiTransparent) {
+    c.refuse("--device-encoding " + c.shown(r.deviceEncoding) +
+             ": a database cannot be written in " + c.device->name +
+             "; give a set whose ASCII characters are single bytes");
+    return false;
+  }
+  if (r.encoding) {
+    c.encoding = characterSet(c, *r.encoding, "--encoding");
+    if (c.encoding == nullptr) return false;
+  }
+  if (r.separator) {
+    c.separator = separatorOf(*r.separator);
+    if (!c.separator) {
+      c.refuse("--separator " + c.shown(*r.separator) +
+               ": give one printable ASCII character other than a double quote (such as , ; or "
+               "|), or tab");
+      return false;
+    }
+  }
+  if (r.raw && readsSource(r)) {
+    c.refuse(
+        "--raw passes the source to the library as it is; leave out --separator, --encoding, "
+        "--columns, --drop-extra-columns and --drop-extra-cells");
+    return false;
+  }
+  if (r.raw && r.arguments.firstLineLabels && !r.arguments.labels.empty()) {
+    c.refuse(
+        "--raw with --first-line-labels takes the labels from the first line only; leave out "
+        "--label or --raw");
+    return false;
+  }
+  return true;
+}
+
+bool isFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return a == b || std::filesystem::equivalent(a, b, error);
+}
+
+// The file of path's name (without its folders) inside folder.
+std::string insideFolder(const std::string& folder, const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+  const bool ends = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
+  return folder + (ends ? "" : "/") + name;
+}
+
+// The source's and the output's names, the password and every text for the library, settled.
+bool settleFiles(Conversion& c) {
+  ConvertArguments a = c.request.arguments;
+  const LibraryName source = libraryName(a.source, platform::FileUse::kRead, c.texts);
+  if (source.refused()) return c.refuse(source.refusal), false;
+  c.sourceFile = source.path;
+  if (c.request.passwordFile) {
+    const LibraryName file =
+        libraryName(*c.request.passwordFile, platform::FileUse::kRead, c.texts);
+    if (file.refused()) return c.refuse("--password-file " + file.refusal), false;
+    PasswordLine password = readPasswordFile(file.path);
+    if (!password.error.empty()) return c.refuse(password.error), false;
+    a.password = std::move(password.text);
+  }
+  // An output naming an existing folder puts the database inside it, under the source's name.
+  if (a.output) {
+    const LibraryName given = libraryName(*a.output, platform::FileUse::kRead, c.texts);
+    if (!given.refused() && isFolder(given.path)) a.output = insideFolder(*a.output, a.source);
+  }
+  const TextSets sets{&c.texts, c.device, c.request.substitute};
+  auto made = conversionSettings(a, sets);
+  if (auto* problem = std::get_if<std::string>(&made)) return c.refuse(*problem), false;
+  c.settings = std::move(std::get<ConversionSettings>(made));
+  ConversionOptions& options = c.settings.options;
+  if (options.databaseName[0] == '\0') {
+    c.refuse(c.shown(a.source) + ": its file name gives no database name; give one with --name");
+    return false;
+  }
+  c.report.written = convert::outputName(c.settings.outputPath);
+  const LibraryName output =
+      libraryName(c.settings.outputPath, platform::FileUse::kWrite, c.texts, c.report.written);
+  if (output.refused()) return c.refuse(output.refusal + (a.output ? "" : ", with -o")), false;
+  if (output.path.size() >= sizeof options.outputPath) {
+    c.refuse("the output path is too long for the library; name a shorter one with -o");
+    return false;
+  }
+  std::memset(options.outputPath, 0, sizeof options.outputPath);
+  std::memcpy(options.outputPath, output.path.data(), output.path.size());
+  // The tool queues the database itself once it is written.
+  options.installAfter = 0;
+  c.libraryWritten = convert::outputName(output.path);
+  if (isFolder(c.libraryWritten)) {
+    c.refuse(c.shown(c.report.written) + ": it is a folder; name the database file with -o");
+    return false;
+  }
+  if (sameFile(c.libraryWritten, c.sourceFile)) {
+    c.refuse("the database would replace the source file " + c.shown(a.source) +
+             "; name another output file with -o");
+    return false;
+  }
+  return true;
+}
+
+// What keeps the source from being read, or nothing when it can be.
+std::string sourceProblem(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    return "there is no such file; check the name";
+  }
+  if (status.type() == std::filesystem::file_type::directory) {
+    return "it is a folder; give the text file to convert";
+  }
+  if (status.type() != std::filesystem::file_type::regular) {
+    return "it is no regular file (a device, pipe or socket); save the text as a file first";
+  }
+  if (std::filesystem::file_size(path, error) > kLargestSource) {
+    return "it is larger than 2 GiB, more than any database holds; split it into smaller files";
+  }
+  return {};
+}
+
+// The job the conversion runs with: the library's creator, the type data the settings give.
+std::unique_ptr<api::ConversionJob> jobFor(const ConversionSettings& settings) {
+  auto job = std::make_unique<api::ConversionJob>();
+  std::memcpy(job->creator, kCreator, 4);
+  for (int i = 0; i < QLT_MAX_FIELDS; ++i) {
+    if (!settings.typeData[i]) continue;
+    const std::string& data = *settings.typeData[i];
+    std::memcpy(job->typeData[i], data.data(),
+                std::min(data.size(), std::size_t{QLT_TYPE_DATA_MAX}));
+  }
+  return job;
+}
+
+// The library's own conversion of lines, with what it gives said in the report.
+std::int32_t runLines(Conversion& c, convert::LineSource& lines) {
+  ConversionOptions& options = c.settings.options;
+  if (!format::probeByteOrder()) return QLT_CONV_BYTE_ORDER;
+  const std::unique_ptr<api::ConversionJob> job = jobFor(c.settings);
+  convert::SourceShape shape;
+  const std::int32_t status = convert::convertLines(c.libraryWritten, *job, options, lines, shape);
+  if (status == 0) {
+    c.report.fields = shape.fieldCount;
+    c.report.records = static_cast<std::size_t>(shape.rowCount);
+  }
+  return status;
+}
+
+Outcome libraryFailure(Conversion& c, std::int32_t status) {
+  c.report.libraryCode = status;
+  const std::string message = "cannot convert " + c.shown(c.request.arguments.source) + " into " +
+                              c.shown(c.report.written) + ": " + conversionFailure(status);
+  // The library refusing the input is the input's fault; anything else is the system's.
+  if (status == QLT_CONV_TOO_MANY_RECORDS || status == QLT_CONV_TOO_MANY_FIELDS) {
+    return c.refuse(message);
+  }
+  return c.fail(message);
+}
+
+// A source in the library's form, read by the library's own rules from the file itself.
+Outcome convertFile(Conversion& c, platform::File file,
+                    const std::optional<platform::FileStatus>& seen) {
+  platform::BufferedReader reader(std::move(file));
+  if (!reader.isOpen()) return libraryFailure(c, QLT_CONV_SOURCE);
+  convert::FileLines lines(reader);
+  const std::int32_t status = runLines(c, lines);
+  // Changed since it was checked, the library may have read what the checks never saw. A
+  // database it wrote is whole and has replaced any earlier one, so it is kept (removing it
+  // would not bring that one back), but the outcome says not to trust it.
+  if (seen && !stillAsSeen(c.sourceFile.c_str(), *seen)) {
+    if (status != 0) return c.sourceChanged();
+    return c.fail(c.shown(c.request.arguments.source) + ": it changed while it was read; " +
+                      c.shown(c.report.written) +
+                      " was written but may not hold it as it was checked; convert it again "
+                      "when nothing writes to it",
+                  Outcome::changed);
+  }
+  return status == 0 ? Outcome::done : libraryFailure(c, status);
+}
+
+Outcome convertRaw(Conversion& c) {
+  if (isFolder(c.sourceFile)) {
+    return c.refuse(c.shown(c.request.arguments.source) + ": it is a folder; give the text file");
+  }
+  platform::File file = platform::File::openRead(c.sourceFile.c_str());
+  if (!file.isOpen()) return libraryFailure(c, QLT_CONV_SOURCE);
+  return convertFile(c, std::move(file), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+// A command-line text in the set of the source's text, so that labels compare as bytes; as it
+// is when it cannot be converted (it then names no label).
+std::string inSet(const std::string& text, const platform::CharacterSet& from,
+                  const platform::CharacterSet& set) {
+  if (&from == &set) return text;
+  const platform::Converted utf8 = platform::decodeToUtf8(from, text);
+  if (!utf8.complete()) return text;
+  if (&set == &platform::utf8Set()) return utf8.bytes;
+  const platform::Converted converted = platform::encodeFromUtf8(set, utf8.bytes, false);
+  return converted.complete() ? converted.bytes : text;
+}
+
+// What the request asks of the source's form, but for the columns.
+FormSettings formSettings(const Conversion& c) {
+  const ConversionSettings& settings = c.settings;
+  FormSettings form;
+  form.labels = settings.labels;
+  form.givenFieldCount = settings.givenFieldCount;
+  if (settings.labels == LabelSource::firstLine) {
+    for (int i = 0; i < QLT_MAX_FIELDS; ++i)
+      form.labelOverrides[i] = settings.options.fieldLabels[i];
+  }
+  form.dropExtraColumns = c.request.dropExtraColumns;
+  form.dropExtraCells = c.request.dropExtraCells;
+  form.skipBlank = c.request.arguments.skipBlank;
+  form.substitute = c.request.substitute;
+  return form;
+}
+
+void reportShape(TextReport& report, const FormPlan& plan) {
+  const int kinds = plan.crlfEnds + plan.lfEnds + plan.crEnds;
+  report.lineEnds = kinds > 1       ? LineEnds::mixed
+                    : plan.crlfEnds ? LineEnds::crlf
+                    : plan.lfEnds   ? LineEnds::lf
+                    : plan.crEnds   ? LineEnds::cr
+                                    : LineEnds::none;
+  report.rows = plan.rows;
+}
+
+// The source read in pieces, checked, and converted as the plan says. Every pass must find the
+// bytes the first one found (the same size, times and hash), or nothing is converted.
+Outcome convertSource(Conversion& c) {
+  const std::string& path = c.request.arguments.source;
+  if (std::string problem = sourceProblem(c.sourceFile); !problem.empty()) {
+    return c.refuse(c.shown(path) + ": " + problem);
+  }
+  FileBytes file(platform::File::openRead(c.sourceFile.c_str()));
+  if (!file.isOpen())
+    return c.refuse(c.shown(path) + ": it cannot be read; check that it may be read");
+  SteadyBytes bytes(file);
+  auto examined = examineSource(bytes, c.encoding, *c.device);
+  if (bytes.changed()) return c.sourceChanged();
+  if (auto* problem = std::get_if<std::string>(&examined))
+    return c.refuse(c.shown(path) + ": " + *problem);
+  const SourceCoding& coding = std::get<SourceCoding>(examined);
+  c.report.sourceSet = coding.source;
+  c.report.sourceSetOrigin = c.encoding              ? Origin::given
+                             : coding.markLength > 0 ? Origin::marked
+                                                     : Origin::found;
+  DecodedText text(bytes, coding);
+  auto readProblem = [&]() -> std::optional<Outcome> {
+    if (bytes.changed()) return c.sourceChanged();
+    if (text.problem()) return c.refuse(c.shown(path) + ": " + *text.problem());
+    return std::nullopt;
+  };
+
+  SourceForm source;
+  source.stream = &text;
+  source.separator = c.separator ? *c.separator : detectSeparator(text);
+  c.report.separator = source.separator;
+  c.report.separatorOrigin = c.separator ? Origin::given : Origin::found;
+  if (const auto outcome = readProblem()) return *outcome;
+  source.textSet = coding.textSet;
+  source.device = c.device;
+  source.unconverted = coding.unconverted;
+  source.hadByteOrderMark = coding.markLength > 0;
+
+  FormSettings form = formSettings(c);
+  if (c.request.columns) form.columns = inSet(*c.request.columns, c.texts, *source.textSet);
+  const FormPlan plan = planForm(source, form);
+  if (const auto outcome = readProblem()) return *outcome;
+  reportShape(c.report, plan);
+  for (const std::string& refusal : plan.refusals) c.refuse(c.shown(path) + ": " + refusal);
+  if (!plan.refusals.empty()) {
+    c.report.row = plan.refusalRow;
+    c.report.column = plan.refusalColumn;
+    return Outcome::refused;
+  }
+  for (const std::string& warning : plan.warnings) {
+    c.report.warnings.push_back(c.shown(path) + ": warning: " + warning);
+  }
+  // Already as the library reads it: the library reads the file itself, at its own speed, and
+  // the file must still be the one checked when it is done.
+  if (plan.direct && bytes.firstStatus()) {
+    platform::File same = file.release();
+    if (!same.seek(0)) return libraryFailure(c, QLT_CONV_SOURCE);
+    return convertFile(c, std::move(same), bytes.firstStatus());
+  }
+  FormLines lines(
+      source, form, plan, [&] { return bytes.changed() || text.problem().has_value(); },
+      c.request.progress);
+  const std::int32_t status = runLines(c, lines);
+  if (lines.cancelled())
+    return c.fail("the conversion was cancelled; nothing was written", Outcome::cancelled);
+  if (const auto outcome = readProblem()) return *outcome;
+  return status == 0 ? Outcome::done : libraryFailure(c, status);
+}
+
+}  // namespace
+
+TextReport convertText(const TextRequest& request) {
+  TextReport report;
+  Conversion c(request, report,
+               request.textSet != nullptr ? *request.textSet : platform::utf8Set());
+  if (!settleSets(c) || !settleFiles(c)) return report;
+  report.outcome = request.raw ? convertRaw(c) : convertSource(c);
+  return report;
+}
+
+}  // namespace quillet::text
