@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -14,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "api/qlt.h"
 #include "api/quillet.h"
+#include "bench/child_process.h"
 #include "bench/io_floor.h"
 #include "bench/peak_memory.h"
 #include "bench/workloads.h"
@@ -87,6 +90,17 @@ bool convertTimes(const std::string& source, const std::string& output, int time
   }
   QltDllReset(0);
   return done;
+}
+
+// A conversion through the text interface, as a program not bound to the legacy records makes
+// it.
+bool convertText(const std::string& source, const std::string& output) {
+  qlt_convert_options options;
+  qlt_convert_init(&options);
+  options.source = source.c_str();
+  options.output = output.c_str();
+  options.name = "bench";
+  return qlt_convert(&options, nullptr) == QLT_OK;
 }
 
 // Reads every data record in 20 slots of 1025 bytes, so that no text is cut, and checks that
@@ -216,7 +230,76 @@ void printMemory(const std::vector<MemoryCase>& cases) {
   }
 }
 
-int run(const std::string& tool) {
+// The command-line tool on the plain workload in three forms, each against a process that does
+// the conversion's file traffic alone; its dump --csv against cat of a text of the same size;
+// and the text interface in process against QltDllConv on the same file.
+bool addToolCases(const WorkFolder& folder, const std::string& tool, const std::string& self,
+                  std::vector<TimedCase>& timed, std::vector<MemoryCase>& memory) {
+  const std::string plain = makeSource(SourceKind::kPlain, fullLineCount(SourceKind::kPlain));
+  struct Form {
+    const char* stem;
+    std::string bytes;
+    const char* workload;
+    double target;
+  };
+  const Form forms[] = {
+      {"tool-plain", plain, "quillet convert plain, in the library's form, whole process", 1.5},
+      {"tool-lf", withLineFeeds(plain), "quillet convert plain, UTF-8 with LF, whole process", 1.7},
+      {"tool-utf16", inUtf16Le(plain),
+       "quillet convert plain, UTF-16LE with its mark, whole "
+       "process",
+       2.0},
+  };
+  std::string database;
+  for (const Form& form : forms) {
+    const std::string source = folder.path(std::string(form.stem) + ".csv");
+    const std::string output = folder.path(std::string(form.stem) + ".pdb");
+    const std::string floorOutput = folder.path(std::string(form.stem) + "-floor.pdb");
+    const std::vector<std::string> command = {tool, "convert", source, "-o", output};
+    if (!writeWholeFile(source, form.bytes) || !runProgram(command)) {
+      std::cerr << "quillet convert " << source << " fails\n";
+      return false;
+    }
+    const std::string bytes = std::to_string(sizeOf(output));
+    TimedCase c;
+    c.workload = form.workload;
+    c.megabytes = static_cast<double>(form.bytes.size()) / 1e6;
+    c.library = [command] { return runProgram(command); };
+    c.floorName = "a process: source read twice, output written and renamed";
+    c.floor = [self, source, floorOutput, bytes] {
+      return runProgram({self, "--floor", source, floorOutput, bytes});
+    };
+    c.target = form.target;
+    timed.push_back(std::move(c));
+    memory.push_back({std::string(form.workload), {}, 8, command});
+    database = output;
+  }
+  const std::vector<std::string> dump = {tool, "dump", "--csv", database};
+  const std::string text = folder.path("tool-plain.csv");
+  TimedCase d;
+  d.workload = "quillet dump --csv of the plain database, whole process";
+  d.megabytes = static_cast<double>(sizeOf(database)) / 1e6;
+  d.library = [dump] { return runProgram(dump); };
+  d.floorName = "cat of the plain source";
+  d.floor = [text] { return runProgram({"/bin/cat", text}); };
+  d.target = 3;
+  timed.push_back(std::move(d));
+  memory.push_back({"quillet dump --csv of the plain database, whole process", {}, 8, dump});
+
+  const std::string source = folder.path("tool-plain.csv");
+  const std::string output = folder.path("text-interface.pdb");
+  TimedCase t;
+  t.workload = "qlt_convert plain in process";
+  t.megabytes = static_cast<double>(plain.size()) / 1e6;
+  t.library = [source, output] { return convertText(source, output); };
+  t.floorName = "QltDllConv of the same file";
+  t.floor = [source, output] { return convertTimes(source, output, 1); };
+  t.target = 1.3;
+  timed.push_back(std::move(t));
+  return true;
+}
+
+int run(const std::string& tool, const std::string& self) {
   const WorkFolder folder;
   std::cerr << "generating the workloads in " << folder.root() << "...\n";
   std::vector<TimedCase> timed;
@@ -258,18 +341,18 @@ int run(const std::string& tool) {
                   static_cast<double>(sizeOf(source)) / 1e6);
     memory.push_back({"convert " + stem + " (" + std::string(megabytes) + ")",
                       [source, output] { return convertTimes(source, output, 1); },
-                      16,
+                      8,
                       {}});
     if (!tool.empty()) {
       memory.push_back({"quillet convert " + stem + ", the whole process",
                         {},
-                        16,
+                        8,
                         {tool, "convert", source, "-o", output}});
     }
     if (conversion.kind == SourceKind::kPlain) {
       memory.push_back({"ten conversions of plain on one job",
                         [source, output] { return convertTimes(source, output, 10); },
-                        16,
+                        8,
                         {}});
       // The database read back is a copy, so that the conversions timed cannot touch it.
       plainDatabase = folder.path("read.pdb");
@@ -279,32 +362,7 @@ int run(const std::string& tool) {
     }
   }
 
-  // Sources that the tool cannot hand over as they are: it writes a copy in the library's form,
-  // from a text with other line ends, and from one it decodes.
-  if (!tool.empty()) {
-    struct Copied {
-      const char* stem;
-      std::string bytes;
-      const char* workload;
-    };
-    const Copied copies[] = {
-        {"plain-lf",
-         withLineFeeds(makeSource(SourceKind::kPlain, fullLineCount(SourceKind::kPlain))),
-         "quillet convert plain with LF line ends (a copy written), the whole process"},
-        {"quoted-utf16",
-         inUtf16Le(makeSource(SourceKind::kQuoted, fullLineCount(SourceKind::kQuoted))),
-         "quillet convert quoted in UTF-16 (decoded, a copy written), the whole process"},
-    };
-    for (const Copied& copy : copies) {
-      const std::string source = folder.path(std::string(copy.stem) + ".csv");
-      if (!writeWholeFile(source, copy.bytes)) return 1;
-      memory.push_back(
-          {copy.workload,
-           {},
-           16,
-           {tool, "convert", source, "-o", folder.path(std::string(copy.stem) + ".pdb")}});
-    }
-  }
+  if (!tool.empty() && !addToolCases(folder, tool, self, timed, memory)) return 1;
 
   const std::size_t plainRecords = fullLineCount(SourceKind::kPlain);
   const auto readPlain = [plainDatabase, plainRecords] {
@@ -356,10 +414,16 @@ int run(const std::string& tool) {
 }  // namespace quillet::bench
 
 // The command-line tool is measured when it stands beside this program, as in a build tree.
-int main() {
+// With --floor SOURCE OUTPUT BYTES this program is the floor of a whole conversion process: it
+// does a conversion's file traffic and nothing else.
+int main(int argc, char** argv) {
   std::error_code error;
   namespace fs = std::filesystem;
   const fs::path self = fs::canonical("/proc/self/exe", error);
   const fs::path tool = error ? fs::path() : self.parent_path() / "quillet";
-  return quillet::bench::run(fs::exists(tool, error) ? tool.string() : std::string());
+  if (argc == 5 && std::string(argv[1]) == "--floor") {
+    return quillet::bench::conversionFloor(argv[2], argv[3], std::atoll(argv[4])) ? 0 : 1;
+  }
+  return quillet::bench::run(fs::exists(tool, error) ? tool.string() : std::string(),
+                             self.string());
 }

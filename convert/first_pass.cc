@@ -52,47 +52,59 @@ const char* terminated(std::string_view text, std::span<char> line) {
 
 }  // namespace
 
+ShapeScan::ShapeScan(const ConversionOptions& options, LabelMode mode, std::span<char> line,
+                     std::span<char> labelLine)
+    : options_(options),
+      mode_(mode),
+      line_(line),
+      labelLine_(labelLine),
+      firstRecordLine_(mode == LabelMode::firstLine ? 1 : 0) {}
+
+std::int32_t ShapeScan::add(const TalliedLine& next) {
+  const std::uint64_t lineCount = lineCount_++;
+  const std::string_view stripped = next.text;
+  if (lineCount == 0 && mode_ == LabelMode::firstLine) {
+    if (const std::int32_t status = takeLineLabels(stripped, labelLine_, shape_)) return status;
+  } else if (lineCount == 0 && mode_ == LabelMode::given) {
+    takeGivenLabels(options_, shape_);
+  }
+  if (lineCount < firstRecordLine_) return 0;
+  // One scan tells blank lines and counts the used fields of most lines; a line with quotes
+  // that it cannot count is counted by walking its fields, which reads it without changing it.
+  const LineTally& tally = next.tally;
+  const std::size_t used = mode_ != LabelMode::none ? 0
+                           : next.usedFields        ? *next.usedFields
+                           : tally.quoted           ? countUsedFields(terminated(stripped, line_))
+                                                    : tally.usedFields;
+  if (tally.blank) {
+    ++blankLines_;
+    if (lineCount == 0) countedBlankLines_ = blankLines_;
+  } else {
+    countedLines_ = lineCount + 1;
+    countedBlankLines_ = blankLines_;
+    widest_ = std::min(std::max(widest_, used), kMaxFields);
+  }
+  return 0;
+}
+
+SourceShape ShapeScan::finish() const {
+  SourceShape shape = shape_;
+  if (mode_ == LabelMode::none) shape.fieldCount = widest_;
+  const std::uint64_t lines = std::min(lineCount_, countedLines_);
+  shape.recordCount = lines > firstRecordLine_ ? lines - firstRecordLine_ : 0;
+  shape.rowCount = shape.recordCount;
+  if (options_.skipBlankLines != 0) shape.rowCount -= countedBlankLines_;
+  return shape;
+}
+
 std::int32_t scanSource(const ConversionOptions& options, LabelMode mode, LineSource& source,
                         std::span<char> line, std::span<char> labelLine, SourceShape& shape) {
-  shape = SourceShape{};
-  const std::uint64_t firstRecordLine = mode == LabelMode::firstLine ? 1 : 0;
-  std::uint64_t lineCount = 0;
-  std::uint64_t countedLines = 1;  // up to and including the last non-blank line; line 0 counts
-  std::uint64_t blankLines = 0;    // blank record lines read so far
-  std::uint64_t countedBlankLines = 0;  // blank record lines among the counted lines
-  std::size_t widest = 0;
-
-  for (std::optional<TalliedLine> next; (next = source.nextTallied(line)); ++lineCount) {
-    const std::string_view stripped = next->text;
-    if (lineCount == 0 && mode == LabelMode::firstLine) {
-      if (const std::int32_t status = takeLineLabels(stripped, labelLine, shape)) return status;
-    } else if (lineCount == 0 && mode == LabelMode::given) {
-      takeGivenLabels(options, shape);
-    }
-    if (lineCount < firstRecordLine) continue;
-    // One scan tells blank lines and counts the used fields of most lines; a line with quotes
-    // that it cannot count is counted by walking its fields, which reads it without changing it.
-    const LineTally& tally = next->tally;
-    const std::size_t used = mode != LabelMode::none ? 0
-                             : next->usedFields      ? *next->usedFields
-                             : tally.quoted          ? countUsedFields(terminated(stripped, line))
-                                                     : tally.usedFields;
-    if (tally.blank) {
-      ++blankLines;
-      if (lineCount == 0) countedBlankLines = blankLines;
-    } else {
-      countedLines = lineCount + 1;
-      countedBlankLines = blankLines;
-      widest = std::min(std::max(widest, used), kMaxFields);
-    }
+  ShapeScan scan(options, mode, line, labelLine);
+  for (std::optional<TalliedLine> next; (next = source.nextTallied(line));) {
+    if (const std::int32_t status = scan.add(*next)) return status;
   }
   if (source.failed()) return QLT_CONV_SOURCE;
-
-  if (mode == LabelMode::none) shape.fieldCount = widest;
-  const std::uint64_t lines = std::min(lineCount, countedLines);
-  shape.recordCount = lines > firstRecordLine ? lines - firstRecordLine : 0;
-  shape.rowCount = shape.recordCount;
-  if (options.skipBlankLines != 0) shape.rowCount -= countedBlankLines;
+  shape = scan.finish();
   return 0;
 }
 

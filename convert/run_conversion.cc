@@ -96,21 +96,36 @@ struct LineBuffers {
   std::span<char> labelLine() { return {bytes.get() + kLineBufferSize, kLineBufferSize}; }
 };
 
+// The second pass and the database around it, for a shape settled already.
+std::int32_t convertWithShape(const std::string& path, const api::ConversionJob& job,
+                              ConversionOptions& options, LineSource& source, std::span<char> line,
+                              SourceShape& shape) {
+  if (shape.rowCount > format::kMaxDataRecords) return QLT_CONV_TOO_MANY_RECORDS;
+  RecordRoom room;
+  if (!room.make(shape)) return QLT_CONV_NO_MEMORY;
+  return convertRecords(path, job, options, labelModeOf(options), source, line, room.bytes.get(),
+                        shape);
+}
+
 }  // namespace
 
 std::int32_t convertLines(const std::string& path, const api::ConversionJob& job,
                           ConversionOptions& options, LineSource& source, SourceShape& shape) {
   LineBuffers buffers;
   if (buffers.bytes == nullptr) return QLT_CONV_NO_MEMORY;
-  const LabelMode mode = labelModeOf(options);
-  if (const std::int32_t status =
-          scanSource(options, mode, source, buffers.line(), buffers.labelLine(), shape)) {
+  if (const std::int32_t status = scanSource(options, labelModeOf(options), source, buffers.line(),
+                                             buffers.labelLine(), shape)) {
     return status;
   }
-  if (shape.rowCount > format::kMaxDataRecords) return QLT_CONV_TOO_MANY_RECORDS;
-  RecordRoom room;
-  if (!room.make(shape)) return QLT_CONV_NO_MEMORY;
-  return convertRecords(path, job, options, mode, source, buffers.line(), room.bytes.get(), shape);
+  return convertWithShape(path, job, options, source, buffers.line(), shape);
+}
+
+std::int32_t convertShapedLines(const std::string& path, const api::ConversionJob& job,
+                                ConversionOptions& options, LineSource& source,
+                                SourceShape& shape) {
+  std::unique_ptr<char[]> line(new (std::nothrow) char[kLineBufferSize]);
+  if (line == nullptr) return QLT_CONV_NO_MEMORY;
+  return convertWithShape(path, job, options, source, {line.get(), kLineBufferSize}, shape);
 }
 
 std::int32_t runConversion(api::ConversionJob& job, ConversionOptions& options) {

@@ -29,6 +29,11 @@ std::int32_t runConversion(api::ConversionJob& job, ConversionOptions& options);
 std::int32_t convertLines(const std::string& path, const api::ConversionJob& job,
                           ConversionOptions& options, LineSource& source, SourceShape& shape);
 
+// convertLines for a source whose shape is already settled, as the first pass would settle it
+// (ShapeScan): only the second pass reads the lines.
+std::int32_t convertShapedLines(const std::string& path, const api::ConversionJob& job,
+                                ConversionOptions& options, LineSource& source, SourceShape& shape);
+
 }  // namespace quillet::convert
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <random>
 #include <utility>
 
@@ -20,7 +21,11 @@ bool endsFolder(char c) {
 // 48 bits from the system's source of randomness for each name: another user who wants to take
 // every name a conversion might try before it does would need 2^48 files.
 std::uint64_t randomBits() {
+  // Conversions on several threads at once draw from the one source in turn. (A source of each
+  // thread's own would keep a library holding it from ever being unloaded.)
+  static std::mutex drawing;
   static std::random_device source;
+  const std::lock_guard<std::mutex> held(drawing);
   std::uint64_t bits = 0;
   for (int i = 0; i < 2; ++i) bits = bits << 32 | source();
   return bits & 0xFFFFFFFFFFFFull;

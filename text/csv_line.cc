@@ -1,6 +1,7 @@
 #include "text/csv_line.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace quillet::text {
 namespace {
@@ -14,22 +15,21 @@ bool needsQuotes(std::string_view cell) {
 
 void appendQuoted(std::string& line, std::string_view cell) {
   line += kQuote;
-  for (const char c : cell) {
-    if (c == kQuote) line += kQuote;
-    line += c;
+  for (std::size_t quote; (quote = cell.find(kQuote)) != std::string_view::npos;) {
+    line.append(cell.substr(0, quote + 1)) += kQuote;
+    cell.remove_prefix(quote + 1);
   }
-  line += kQuote;
+  line.append(cell) += kQuote;
 }
 
 }  // namespace
 
-std::string csvLine(std::span<const std::string> cells) {
+void appendCsvLine(std::span<const std::string_view> cells, std::string& line) {
   const bool allEmpty =
-      std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); });
-  std::string line;
+      std::all_of(cells.begin(), cells.end(), [](std::string_view c) { return c.empty(); });
   bool previousQuoted = false;
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    const std::string& cell = cells[i];
+    const std::string_view cell = cells[i];
     const bool last = i + 1 == cells.size();
     const bool quoted =
         needsQuotes(cell) || (allEmpty && i == 0) || (last && cell.empty() && previousQuoted);
@@ -41,6 +41,12 @@ std::string csvLine(std::span<const std::string> cells) {
     }
     previousQuoted = quoted;
   }
+}
+
+std::string csvLine(std::span<const std::string> cells) {
+  std::vector<std::string_view> views(cells.begin(), cells.end());
+  std::string line;
+  appendCsvLine(views, line);
   return line;
 }
 

@@ -21,6 +21,9 @@ inline constexpr std::size_t kMaxCsvLine = 20549;
 // as the last field.
 std::string csvLine(std::span<const std::string> cells);
 
+// The same line appended to line, for callers that keep one buffer from line to line.
+void appendCsvLine(std::span<const std::string_view> cells, std::string& line);
+
 // True when the scanner reads line, followed by its carriage return and line feed, back as that
 // one line with all its characters. Longer lines than kMaxCsvLine are split. At the bound the
 // scanner strips its line end from what it stored: a line of kMaxCsvLine - 1 characters keeps

@@ -30,7 +30,7 @@ class FormText {
   TextSource& text_;
 };
 
-namespace {
+namespace form_detail {
 
 constexpr std::size_t kMaxFields = QLT_MAX_FIELDS;
 constexpr std::size_t kLongestLabel = QLT_LABEL_WIDTH - 1;
@@ -76,23 +76,22 @@ class DeviceText {
   DeviceText(const SourceForm& source, bool substitute)
       : source_(source), substitute_(substitute) {}
 
-  // False when the cell holds a character the device's set cannot hold; codePoint is then
-  // that character.
-  bool convert(std::string_view cell, std::string& out, std::uint32_t& codePoint) {
+  // The cell as the device's set holds it: the cell itself where it needs no conversion, else
+  // its conversion, kept in scratch. Nothing when it holds a character the device's set cannot
+  // hold; codePoint is then that character (0 when the system cannot convert at all).
+  std::optional<std::string_view> convert(std::string_view cell, std::string& scratch,
+                                          std::uint32_t& codePoint) {
     // ASCII is the same bytes in every set a database is written in: only other text needs
     // the system's converter.
-    if (source_.textSet == source_.device || isAscii(cell)) {
-      out.assign(cell);
-      return true;
-    }
+    if (source_.textSet == source_.device || isAscii(cell)) return cell;
     platform::Converted converted = platform::encodeFromUtf8(*source_.device, cell, substitute_);
     if (!converted.complete()) {
       codePoint = converted.unavailable ? 0 : codePointAt(cell, converted.failedAt);
-      return false;
+      return std::nullopt;
     }
     substituted_ += converted.substituted;
-    out = std::move(converted.bytes);
-    return true;
+    scratch = std::move(converted.bytes);
+    return std::string_view(scratch);
   }
   std::size_t substituted() const { return substituted_; }
 
@@ -179,13 +178,66 @@ std::variant<std::vector<std::size_t>, std::string> columnsOf(TextSource& text,
   return std::move(columns);
 }
 
-// The cells of a data row as written: cut to width, without empty cells at its end, and at
-// least one (an empty quoted one for a row that is not blank).
-std::vector<std::string> writtenCells(const RowCells& cells, std::size_t width) {
-  std::vector<std::string> out(std::max<std::size_t>(lastWithText(cells, width), 1));
-  for (std::size_t i = 0; i < std::min(out.size(), cells.size()); ++i) out[i] = cells[i];
-  return out;
-}
+// The lines the library reads for a source's rows, made one at a time in buffers kept from row
+// to row: the cells as written, in the device's set, in comma-separated form.
+class LineMaker {
+ public:
+  LineMaker(const SourceForm& source, bool substitute) : device_(source, substitute) {}
+
+  // A data row's line: its cells cut to width (at most 20) without empty cells at its end,
+  // and at least one (an empty quoted one for a row that is not blank). onCell(cell, column,
+  // converted, codePoint) hears of every cell written, converted or not: one that cannot be
+  // converted goes as it is.
+  template <typename OnCell>
+  std::string_view dataLine(const RowCells& cells, std::size_t width, OnCell&& onCell) {
+    const std::size_t count = std::max<std::size_t>(lastWithText(cells, width), 1);
+    for (std::size_t i = 0; i < count; ++i) {
+      views_[i] = written(i < cells.size() ? cells[i] : std::string_view(), i, onCell);
+    }
+    return line({views_.data(), count});
+  }
+
+  // The label row's line: width cells, each the label given for its field or the row's cell
+  // in the device's set (as it is when it cannot be converted; onCell hears of those cells).
+  template <typename OnCell>
+  std::string_view labelLine(const RowCells& cells, std::size_t width,
+                             const std::array<std::string, QLT_MAX_FIELDS>& overrides,
+                             OnCell&& onCell) {
+    for (std::size_t i = 0; i < width; ++i) {
+      views_[i] = !overrides[i].empty() ? std::string_view(overrides[i])
+                  : i < cells.size()    ? written(cells[i], i, onCell)
+                                        : std::string_view();
+    }
+    return width == 0 ? line({}) : line({views_.data(), width});
+  }
+
+  // A blank row's line: empty.
+  std::string_view blankLine() { return line({}); }
+
+  std::size_t substituted() const { return device_.substituted(); }
+
+ private:
+  template <typename OnCell>
+  std::string_view written(std::string_view cell, std::size_t i, OnCell& onCell) {
+    std::uint32_t codePoint = 0;
+    const std::optional<std::string_view> converted = device_.convert(cell, scratch_[i], codePoint);
+    onCell(cell, i, converted, codePoint);
+    return converted.value_or(cell);
+  }
+  std::string_view line(std::span<const std::string_view> cells) {
+    line_.clear();
+    appendCsvLine(cells, line_);
+    return line_;
+  }
+
+  DeviceText device_;
+  std::array<std::string, kMaxFields> scratch_;
+  std::array<std::string_view, kMaxFields> views_;
+  std::string line_;
+};
+
+void ignoreCell(std::string_view, std::size_t, const std::optional<std::string_view>&,
+                std::uint32_t) {}
 
 std::string held(const char* set) {
   return std::string("which ") + set +
@@ -202,9 +254,12 @@ void refuseAt(FormPlan& plan, std::string text, std::size_t row, std::size_t col
   plan.refusals.push_back(std::move(text));
 }
 
-}  // namespace
+}  // namespace form_detail
 
-FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
+using namespace form_detail;
+
+FormPlan planForm(const SourceForm& source, const FormSettings& settings,
+                  const std::function<void(std::string_view)>& onLine) {
   FormPlan plan;
   FormText text(source);
   if (text.empty()) {
@@ -224,7 +279,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
   const bool given = settings.labels == LabelSource::given;
   auto sourceColumn = [&](std::size_t i) { return (chosen ? plan.columns[i] : i) + 1; };
 
-  DeviceText device(source, settings.substitute);
+  LineMaker lines(source, settings.substitute);
   Findings extraRows, longRows, cutRows, nulRows, unheldRows;
   std::size_t cutLength = 0;  // of the first row in cutRows
   std::string firstUnheld, firstNul;
@@ -235,36 +290,41 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
   std::size_t dataRows = 0, lastNonBlank = 0, blankRows = 0, blankBeforeLast = 0;
   bool asLibraryReads = true;
 
-  // Converts one cell, noting a NUL or a character the device cannot hold.
-  std::string bytes;
-  auto check = [&](std::string_view cell, std::size_t row, std::size_t i) {
-    std::uint32_t codePoint = 0;
-    // The place is named only for the first finding: most cells have none.
+  // Notes a NUL or a character the device cannot hold in a cell written; the place is named
+  // only for the first finding, since most cells have none.
+  std::size_t rowNumber = 0;
+  bool rowConverted = true;
+  auto check = [&](std::string_view cell, std::size_t i,
+                   const std::optional<std::string_view>& converted, std::uint32_t codePoint) {
     auto where = [&] {
-      return "row " + std::to_string(row) + ", column " + std::to_string(sourceColumn(i));
+      return "row " + std::to_string(rowNumber) + ", column " + std::to_string(sourceColumn(i));
     };
     if (cell.find('\0') != std::string_view::npos) {
       if (!nulRows.any()) {
         firstNul = where();
         nulColumn = sourceColumn(i);
       }
-      nulRows.add(row);
+      nulRows.add(rowNumber);
     }
-    if (!device.convert(cell, bytes, codePoint)) {
+    if (!converted) {
       if (!unheldRows.any()) {
         firstUnheld =
             where() + " holds " + (codePoint != 0 ? codePointName(codePoint) : "a character");
         unheldColumn = sourceColumn(i);
       }
-      unheldRows.add(row);
-      return false;
+      unheldRows.add(rowNumber);
+      rowConverted = false;
     }
-    return true;
+  };
+  auto line = [&](std::string_view text) {
+    if (onLine) onLine(text);
   };
 
   DialectReader reader(text.get(), source.separator);
   SourceRow row;
   while (reader.next(row)) {
+    rowNumber = row.number;
+    rowConverted = true;
     // Such a row's own line ends with a delimiter, a quote or a plain cell's last character,
     // never with a line break, so the scanner reads it whole up to kMaxCsvLine characters.
     asLibraryReads =
@@ -283,18 +343,23 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
                                   plural(labelCount, "column") + "; label those only");
         }
       }
-      for (std::size_t i = 0; i < std::min(labelCount, kMaxFields); ++i) {
-        if (!settings.labelOverrides[i].empty() || !check(cells[i], row.number, i)) continue;
-        if (bytes.size() > kLongestLabel) {
-          longLabels.push_back(std::to_string(i + 1) + " (" + plural(bytes.size(), "character") +
-                               ")");
+      auto checkLabel = [&](std::string_view cell, std::size_t i,
+                            const std::optional<std::string_view>& converted,
+                            std::uint32_t codePoint) {
+        check(cell, i, converted, codePoint);
+        if (converted && converted->size() > kLongestLabel) {
+          longLabels.push_back(std::to_string(i + 1) + " (" +
+                               plural(converted->size(), "character") + ")");
         }
-      }
+      };
+      line(lines.labelLine(cells, std::min(labelCount, kMaxFields), settings.labelOverrides,
+                           checkLabel));
       continue;
     }
     ++dataRows;
     if (row.blank) {
       ++blankRows;
+      line(lines.blankLine());
       continue;
     }
     lastNonBlank = dataRows;
@@ -323,24 +388,16 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
     }
     if (extra) extraRows.add(row.number);
 
-    std::vector<std::string> written = writtenCells(cells, std::min(fields, kMaxFields));
-    bool converted = true;
-    for (std::size_t i = 0; i < written.size(); ++i) {
-      if (check(written[i], row.number, i)) {
-        written[i] = bytes;
-      } else {
-        converted = false;
-      }
-    }
-    if (converted) {
-      const std::string line = csvLine(written);
-      if (line.size() > kMaxCsvLine) {
+    const std::string_view written = lines.dataLine(cells, std::min(fields, kMaxFields), check);
+    if (rowConverted) {
+      if (written.size() > kMaxCsvLine) {
         longRows.add(row.number);
-      } else if (!readWhole(line)) {
-        if (!cutRows.any()) cutLength = line.size();
+      } else if (!readWhole(written)) {
+        if (!cutRows.any()) cutLength = written.size();
         cutRows.add(row.number);
       }
     }
+    line(written);
   }
   if (const auto& error = reader.error()) {
     refuseAt(plan, readError(*error), error->row, error->column);
@@ -431,8 +488,8 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings) {
                             " records and a database holds at most " + withCommas(kMostRecords) +
                             "; split it into smaller files");
   }
-  if (device.substituted() > 0 && plan.refusals.empty()) {
-    plan.warnings.push_back("stored " + plural(device.substituted(), "character") + " that " +
+  if (lines.substituted() > 0 && plan.refusals.empty()) {
+    plan.warnings.push_back("stored " + plural(lines.substituted(), "character") + " that " +
                             source.device->name + " cannot hold as \"?\"");
   }
   plan.width = firstLine ? std::min(labelCount, kMaxFields)
@@ -451,7 +508,8 @@ FormLines::FormLines(const SourceForm& source, const FormSettings& settings, con
       plan_(plan),
       trouble_(std::move(trouble)),
       progress_(std::move(progress)),
-      text_(std::make_unique<FormText>(source)) {
+      text_(std::make_unique<FormText>(source)),
+      lines_(std::make_unique<LineMaker>(source, settings.substitute)) {
   reader_.emplace(text_->get(), source.separator);
 }
 
@@ -466,44 +524,24 @@ bool FormLines::restart() {
 
 std::optional<std::string_view> FormLines::nextText(std::span<char>) {
   if (cancelled_) return std::nullopt;
-  const bool chosen = settings_.columns.has_value();
-  const bool firstLine = settings_.labels == LabelSource::firstLine;
   if (rows_ >= plan_.rows || !reader_->next(row_)) {
     // The rest is read too, so that this pass is compared whole with the first.
     while (!text_->get().next().empty()) {
     }
     return std::nullopt;
   }
-  DeviceText device(source_, settings_.substitute);
-  std::uint32_t codePoint = 0;
-  const RowCells picked(row_, plan_.columns, chosen);
-  if (firstLine && row_.number == 1) {
-    cells_.assign(plan_.width, std::string());
-    for (std::size_t i = 0; i < cells_.size(); ++i) {
-      if (!settings_.labelOverrides[i].empty()) {
-        cells_[i] = settings_.labelOverrides[i];
-      } else if (i < picked.size()) {
-        cells_[i] = device.convert(picked[i], cell_, codePoint) ? cell_ : std::string(picked[i]);
-      }
-    }
-  } else {
-    ++rows_;
-    if (secondPass_ && progress_ && (rows_ % kProgressStep == 0 || rows_ == plan_.rows) &&
-        !progress_(rows_, plan_.rows)) {
-      cancelled_ = true;
-      return std::nullopt;
-    }
-    if (row_.blank) {
-      cells_.clear();
-    } else {
-      cells_ = writtenCells(picked, plan_.width);
-      for (std::string& cell : cells_) {
-        if (device.convert(cell, cell_, codePoint)) cell = cell_;
-      }
-    }
+  const RowCells picked(row_, plan_.columns, settings_.columns.has_value());
+  if (settings_.labels == LabelSource::firstLine && row_.number == 1) {
+    return lines_->labelLine(picked, plan_.width, settings_.labelOverrides, ignoreCell);
   }
-  line_ = cells_.empty() ? std::string() : csvLine(cells_);
-  return std::string_view(line_);
+  ++rows_;
+  if (secondPass_ && progress_ && (rows_ % kProgressStep == 0 || rows_ == plan_.rows) &&
+      !progress_(rows_, plan_.rows)) {
+    cancelled_ = true;
+    return std::nullopt;
+  }
+  if (row_.blank) return lines_->blankLine();
+  return lines_->dataLine(picked, plan_.width, ignoreCell);
 }
 
 }  // namespace quillet::text

@@ -70,13 +70,20 @@ struct FormPlan {
 // a label holds, NUL characters, characters the device's set cannot hold, too many records, no
 // data at all), refusals for what cannot be read (a row longer than kLongestRow among them),
 // warnings for what the settings allow.
-FormPlan planForm(const SourceForm& source, const FormSettings& settings);
+// onLine, when set, hears the line the library would read for every row, in order: the label
+// row's, and each data row's (a blank row's empty), as FormLines gives them when nothing is
+// refused.
+FormPlan planForm(const SourceForm& source, const FormSettings& settings,
+                  const std::function<void(std::string_view)>& onLine = {});
 
 // The source's rows as the lines the library reads (CR LF, commas, double quotes, the device's
 // set), as the plan says: the label row and the data rows up to the last that is not blank,
 // each made as it is read, so that no copy of the source is written. The rest of the text is
 // read too once the last line is given, so that every pass reads the source whole.
 class FormText;
+namespace form_detail {
+class LineMaker;
+}
 class FormLines : public convert::LineSource {
  public:
   // trouble tells whether the text's reading went wrong (a failed read, bytes that are no
@@ -102,9 +109,7 @@ class FormLines : public convert::LineSource {
   std::unique_ptr<FormText> text_;
   std::optional<DialectReader> reader_;
   SourceRow row_;
-  std::vector<std::string> cells_;
-  std::string cell_;
-  std::string line_;
+  std::unique_ptr<form_detail::LineMaker> lines_;
   std::size_t rows_ = 0;  // data rows given in this pass
   bool secondPass_ = false;
   bool cancelled_ = false;

@@ -3,13 +3,18 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <utility>
 #include <variant>
 
 #include "api/job.h"
 #include "convert/file_lines.h"
+#include "convert/first_pass.h"
+#include "convert/options/label_mode.h"
 #include "convert/options/output_name.h"
 #include "convert/run_conversion.h"
+#include "convert/scan/line_tally.h"
+#include "convert/scan/read_line.h"
 #include "format/byte_order.h"
 #include "platform/buffered_file.h"
 #include "text/byte_source.h"
@@ -232,13 +237,17 @@ std::unique_ptr<api::ConversionJob> jobFor(const ConversionSettings& settings) {
   return job;
 }
 
-// The library's own conversion of lines, with what it gives said in the report.
-std::int32_t runLines(Conversion& c, convert::LineSource& lines) {
+// The library's own conversion of lines, with what it gives said in the report; with a shape
+// settled already, only its second pass reads them.
+std::int32_t runLines(Conversion& c, convert::LineSource& lines,
+                      const std::optional<convert::SourceShape>& settled = std::nullopt) {
   ConversionOptions& options = c.settings.options;
   if (!format::probeByteOrder()) return QLT_CONV_BYTE_ORDER;
   const std::unique_ptr<api::ConversionJob> job = jobFor(c.settings);
-  convert::SourceShape shape;
-  const std::int32_t status = convert::convertLines(c.libraryWritten, *job, options, lines, shape);
+  convert::SourceShape shape = settled.value_or(convert::SourceShape{});
+  const std::int32_t status =
+      settled ? convert::convertShapedLines(c.libraryWritten, *job, options, lines, shape)
+              : convert::convertLines(c.libraryWritten, *job, options, lines, shape);
   if (status == 0) {
     c.report.fields = shape.fieldCount;
     c.report.records = static_cast<std::size_t>(shape.rowCount);
@@ -259,11 +268,12 @@ Outcome libraryFailure(Conversion& c, std::int32_t status) {
 
 // A source in the library's form, read by the library's own rules from the file itself.
 Outcome convertFile(Conversion& c, platform::File file,
-                    const std::optional<platform::FileStatus>& seen) {
+                    const std::optional<platform::FileStatus>& seen,
+                    const std::optional<convert::SourceShape>& settled = std::nullopt) {
   platform::BufferedReader reader(std::move(file));
   if (!reader.isOpen()) return libraryFailure(c, QLT_CONV_SOURCE);
   convert::FileLines lines(reader);
-  const std::int32_t status = runLines(c, lines);
+  const std::int32_t status = runLines(c, lines, settled);
   // Changed since it was checked, the library may have read what the checks never saw. A
   // database it wrote is whole and has replaced any earlier one, so it is kept (removing it
   // would not bring that one back), but the outcome says not to trust it.
@@ -302,6 +312,33 @@ std::string inSet(const std::string& text, const platform::CharacterSet& from,
   const platform::Converted converted = platform::encodeFromUtf8(set, utf8.bytes, false);
   return converted.complete() ? converted.bytes : text;
 }
+
+// The first pass's reckoning of the lines the plan makes, so that the conversion reads the
+// source only once more. A line the library could not take (longer than it reads, or with a
+// NUL) spoils it; the plan refuses every such line.
+class LineShape {
+ public:
+  explicit LineShape(const ConversionOptions& options)
+      : buffers_(new (std::nothrow) char[2 * convert::kLineBufferSize]),
+        scan_(options, convert::labelModeOf(options), {buffers_.get(), convert::kLineBufferSize},
+              {buffers_.get() + convert::kLineBufferSize, convert::kLineBufferSize}) {
+    spoiled_ = buffers_ == nullptr;
+  }
+  void add(std::string_view line) {
+    if (spoiled_) return;
+    if (line.size() > convert::kMaxLineLength || line.find('\0') != std::string_view::npos ||
+        scan_.add(convert::TalliedLine{line, convert::tallyLine(line), std::nullopt}) != 0) {
+      spoiled_ = true;
+    }
+  }
+  bool spoiled() const { return spoiled_; }
+  convert::SourceShape finish() const { return scan_.finish(); }
+
+ private:
+  std::unique_ptr<char[]> buffers_;
+  convert::ShapeScan scan_;
+  bool spoiled_ = false;
+};
 
 // What the request asks of the source's form, but for the columns.
 FormSettings formSettings(const Conversion& c) {
@@ -370,7 +407,8 @@ Outcome convertSource(Conversion& c) {
 
   FormSettings form = formSettings(c);
   if (c.request.columns) form.columns = inSet(*c.request.columns, c.texts, *source.textSet);
-  const FormPlan plan = planForm(source, form);
+  LineShape shape(c.settings.options);
+  const FormPlan plan = planForm(source, form, [&](std::string_view line) { shape.add(line); });
   if (const auto outcome = readProblem()) return *outcome;
   reportShape(c.report, plan);
   for (const std::string& refusal : plan.refusals) c.refuse(c.shown(path) + ": " + refusal);

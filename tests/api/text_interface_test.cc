@@ -193,9 +193,13 @@ TEST_F(TextInterface, TwoConversionsOnTwoThreadsAtOnceBothWriteTheirOwn) {
     e.labels = {"Field01", "Field02"};
     std::string text;
     for (int i = 0; i < 3000; ++i) {
-      const std::string a = std::to_string(t) + "-" + std::to_string(i);
-      text += a + ";\xC3\xA9" + std::to_string(i) + "\n";
-      e.rows.push_back({a, "\xE9" + std::to_string(i)});
+      std::string a = std::to_string(t);
+      a += '-';
+      a += std::to_string(i);
+      std::string b = "\xE9";
+      b += std::to_string(i);
+      text.append(a).append(";\xC3\xA9").append(std::to_string(i)).append("\n");
+      e.rows.push_back({a, b});
     }
     work[t].source = dir.write("source" + std::to_string(t) + ".txt", text);
     work[t].output = dir.path("out" + std::to_string(t) + ".pdb");

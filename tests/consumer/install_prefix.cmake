@@ -7,7 +7,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
 file(REMOVE_RECURSE "${PREFIX}")
 run("cmake --install" COMMAND ${CMAKE_COMMAND} --install "${TREE}" --prefix "${PREFIX}" --strip)
 
-set(common include/quillet.h share/quillet/quillet.jar share/doc/quillet/README.md
+set(common include/qlt.h include/quillet.h share/quillet/quillet.jar share/doc/quillet/README.md
     share/doc/quillet/LICENSE ${LIBDIR}/cmake/quillet/quilletConfig.cmake
     ${LIBDIR}/cmake/quillet/quilletConfigVersion.cmake
     ${LIBDIR}/cmake/quillet/quilletTargets.cmake)

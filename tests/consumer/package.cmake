@@ -18,7 +18,7 @@ if(KIND STREQUAL "zip")
   get_filename_component(top "${package}" NAME_WLE)
   set(root "${WORK}/unpacked/${top}")
   expect_files("${root}" bin/quillet.dll bin/quillet.exe bin/InstAide.dll lib/libquillet.dll.a
-               lib/quillet.def include/quillet.h share/quillet/quillet.jar
+               lib/quillet.def include/qlt.h include/quillet.h share/quillet/quillet.jar
                lib/cmake/quillet/quilletConfig.cmake share/doc/quillet/README.md
                share/doc/quillet/LICENSE README.txt LICENSE.txt)
   # The read-me for Windows, every line ended by CR LF (read as hex: file(READ) drops the CRs).
@@ -47,7 +47,7 @@ set(contents_libquillet1
     "${lib}/libquillet\\.so\\.${version}" "${lib}/libquillet\\.so\\.1"
     "usr/share/doc/libquillet1/copyright" "usr/share/doc/libquillet1/changelog\\.gz")
 set(contents_libquillet-dev
-    "usr/include/quillet\\.h" "${lib}/libquillet\\.so" "${lib}/pkgconfig/quillet\\.pc"
+    "usr/include/qlt\\.h" "usr/include/quillet\\.h" "${lib}/libquillet\\.so" "${lib}/pkgconfig/quillet\\.pc"
     "${lib}/cmake/quillet/quilletConfig\\.cmake" "${lib}/cmake/quillet/quilletConfigVersion\\.cmake"
     "${lib}/cmake/quillet/quilletTargets\\.cmake" "${lib}/cmake/quillet/quilletTargets-[a-z]+\\.cmake"
     "usr/share/quillet/quillet\\.jar"
