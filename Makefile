@@ -8,7 +8,7 @@ ASAN := build/native-asan
 ASAN_CHECKS := strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := read convert
+FUZZ_TARGETS := read convert text
 PREFIX ?= /usr/local
 
 .PHONY: all deps build native win32 test test-native test-win32 demo clean
@@ -107,6 +107,7 @@ fuzz: fuzz-build
 	  case $$t in \
 	    read) options=-max_len=2097152;; \
 	    convert) options="-max_len=131072 -dict=fuzz/convert.dict";; \
+	    text) options="-max_len=131072 -dict=fuzz/text.dict";; \
 	    *) options=;; \
 	  esac; \
 	  $(FUZZ)/$${t}_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$options \

@@ -45,6 +45,42 @@ inline const char* findByte(const char* from, const char* end, char c) {
   return p;
 }
 
+// Where the first byte equal to a, b or c stands in [from, end), or end when there is none;
+// the same blocks as findByte.
+inline const char* findAnyOf(const char* from, const char* end, char a, char b, char c) {
+  const char* p = from;
+#if defined(__SSE2__)
+  const __m128i wantA = _mm_set1_epi8(a);
+  const __m128i wantB = _mm_set1_epi8(b);
+  const __m128i wantC = _mm_set1_epi8(c);
+  while (end - p >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i equal = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, wantA), _mm_cmpeq_epi8(block, wantB)),
+        _mm_cmpeq_epi8(block, wantC));
+    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(equal));
+    if (hits != 0) return p + std::countr_zero(hits);
+    p += 16;
+  }
+#else
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t hits = bytesEqualTo(word, static_cast<unsigned char>(a)) |
+                               bytesEqualTo(word, static_cast<unsigned char>(b)) |
+                               bytesEqualTo(word, static_cast<unsigned char>(c));
+    if (hits != 0) {
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(hits)
+                                                                 : std::countl_zero(hits);
+      return p + bit / 8;
+    }
+    p += 8;
+  }
+#endif
+  while (p < end && *p != a && *p != b && *p != c) ++p;
+  return p;
+}
+
 // As findByte, and copies the bytes before that byte to out, moving out past them. While 16
 // bytes are left, whole blocks are stored, so out must have room for 16 bytes past what the
 // copy moves it to.

@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 
+#include "format/byte_search.h"
 #include "text/number_text.h"
 
 namespace quillet::text {
@@ -106,7 +107,10 @@ bool DialectReader::quotedCell(SourceRow& row) {
       return false;
     }
     const std::size_t start = at_;
-    while (at_ < piece_.size() && piece_[at_] != kQuote && piece_[at_] != kCarriageReturn) ++at_;
+    at_ = static_cast<std::size_t>(format::findAnyOf(piece_.data() + at_,
+                                                     piece_.data() + piece_.size(), kQuote,
+                                                     kCarriageReturn, kCarriageReturn) -
+                                   piece_.data());
     if (at_ > start) {
       row.text.append(piece_.substr(start, at_ - start));
       rowBytes_ += at_ - start;
@@ -141,7 +145,10 @@ bool DialectReader::quotedCell(SourceRow& row) {
 bool DialectReader::plainCell(SourceRow& row) {
   while (peek() >= 0) {
     const std::size_t start = at_;
-    while (at_ < piece_.size() && piece_[at_] != separator_ && !endsLine(piece_[at_])) ++at_;
+    at_ = static_cast<std::size_t>(format::findAnyOf(piece_.data() + at_,
+                                                     piece_.data() + piece_.size(), separator_,
+                                                     kCarriageReturn, kLineFeed) -
+                                   piece_.data());
     row.text.append(piece_.substr(start, at_ - start));
     rowBytes_ += at_ - start;
     if (!withinLimit(row)) return false;
