@@ -55,9 +55,9 @@ inline const char* findAnyOf(const char* from, const char* end, char a, char b, 
   const __m128i wantC = _mm_set1_epi8(c);
   while (end - p >= 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i equal = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(block, wantA), _mm_cmpeq_epi8(block, wantB)),
-        _mm_cmpeq_epi8(block, wantC));
+    const __m128i equal =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, wantA), _mm_cmpeq_epi8(block, wantB)),
+                     _mm_cmpeq_epi8(block, wantC));
     const auto hits = static_cast<unsigned>(_mm_movemask_epi8(equal));
     if (hits != 0) return p + std::countr_zero(hits);
     p += 16;
