@@ -11,7 +11,7 @@ namespace quillet::cli {
 void addVersionCommand(CLI::App& app, int& exitCode);
 
 // What `quillet version` and `quillet --version` print: the package's version and the library's
-// version number, as "quillet 1.0.1 (library version 101)".
+// version number, as "quillet 1.1.0 (library version 101)".
 std::string versionText();
 
 // users, install USER FILE, withdraw FIRST SECOND: the install aide's operations.

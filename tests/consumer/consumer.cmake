@@ -1,7 +1,8 @@
 # Builds a program of a library user's own against an installed prefix, outside the source
 # tree, and runs it:
-#   cmake -DHOW=cmake -DPREFIX=<prefix> -DWORK=<folder> [-DTOOLCHAIN=<file> -DEMULATOR=<runner>]
-#   cmake -DHOW=pkg-config -DPREFIX=<prefix> -DWORK=<folder> -DCC=<C compiler>
+#   cmake -DHOW=cmake -DPREFIX=<prefix> -DWORK=<folder> -DREADME=<README.md>
+#         [-DTOOLCHAIN=<file> -DEMULATOR=<runner>]
+#   cmake -DHOW=pkg-config -DPREFIX=<prefix> -DWORK=<folder> -DREADME=<README.md> -DCC=<C compiler>
 #         -DLIBDIR=<library folder of the prefix>
 #   cmake -DHOW=java -DPREFIX=<prefix> -DWORK=<folder> -DJAVAC=<javac> -DJAVA=<java>
 #         -DLIBDIR=<library folder of the prefix> -P consumer.cmake
@@ -12,6 +13,20 @@ include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/run")
 
+# The README's program of the text interface, taken from its block, built as it stands there.
+file(READ "${README}" readme)
+string(FIND "${readme}" "```c\n/* convert_text.c:" start)
+if(start LESS 0)
+  message(FATAL_ERROR "${README} holds no block of convert_text.c")
+endif()
+math(EXPR start "${start} + 5")
+string(SUBSTRING "${readme}" ${start} -1 rest)
+string(FIND "${rest}" "\n```" end)
+string(SUBSTRING "${rest}" 0 ${end} example)
+set(CONVERT_TEXT_SOURCE ${WORK}/convert_text.c)
+file(WRITE ${CONVERT_TEXT_SOURCE} "${example}\n")
+set(CONVERT_TEXT_PRINTS "people.pdb: UTF-8, separator ';', 2 fields, 2 records\n")
+
 if(HOW STREQUAL "cmake")
   if(TOOLCHAIN)
     # A cross build searches only its target's root, so the package is named directly.
@@ -20,12 +35,17 @@ if(HOW STREQUAL "cmake")
     set(find -DCMAKE_PREFIX_PATH=${PREFIX})
   endif()
   run("configuring the consumer" COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}
-                                         -B ${WORK}/build ${find})
+                                         -B ${WORK}/build ${find}
+                                         -DCONVERT_TEXT_SOURCE=${CONVERT_TEXT_SOURCE})
   run("building the consumer" COMMAND ${CMAKE_COMMAND} --build ${WORK}/build)
   file(GLOB program "${WORK}/build/convert_and_read" "${WORK}/build/convert_and_read.exe")
   run("convert_and_read" COMMAND ${EMULATOR} ${program} WORKING_DIRECTORY ${WORK}/run
       OUTPUT printed)
   expect_equal("convert_and_read built with CMake" "${printed}" "${PEOPLE_READ_BACK}")
+  file(GLOB program "${WORK}/build/convert_text" "${WORK}/build/convert_text.exe")
+  run("convert_text" COMMAND ${EMULATOR} ${program} WORKING_DIRECTORY ${WORK}/run OUTPUT printed)
+  expect_equal("the README's convert_text.c built with CMake" "${printed}"
+               "${CONVERT_TEXT_PRINTS}")
 
 elseif(HOW STREQUAL "pkg-config")
   run("pkg-config" COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${PREFIX}/${LIBDIR}/pkgconfig
@@ -39,6 +59,12 @@ elseif(HOW STREQUAL "pkg-config")
                                  ${WORK}/convert_and_read
       WORKING_DIRECTORY ${WORK}/run OUTPUT printed)
   expect_equal("convert_and_read built with pkg-config" "${printed}" "${PEOPLE_READ_BACK}")
+  run("compiling the README's convert_text.c with pkg-config's flags"
+      COMMAND ${CC} ${CONVERT_TEXT_SOURCE} ${flags} -o ${WORK}/convert_text)
+  run("convert_text" COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${PREFIX}/${LIBDIR}
+                             ${WORK}/convert_text WORKING_DIRECTORY ${WORK}/run OUTPUT printed)
+  expect_equal("the README's convert_text.c built with pkg-config" "${printed}"
+               "${CONVERT_TEXT_PRINTS}")
 
 elseif(HOW STREQUAL "java")
   set(jar ${PREFIX}/share/quillet/quillet.jar)

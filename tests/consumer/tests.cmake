@@ -24,7 +24,7 @@ set_tests_properties(install_prefix PROPERTIES FIXTURES_SETUP installed_prefix)
 if(WIN32)
   add_test(NAME consumer_cmake
            COMMAND ${CMAKE_COMMAND} -DHOW=cmake -DPREFIX=${consumer_prefix}
-                   -DWORK=${consumer_work}/cmake
+                   -DWORK=${consumer_work}/cmake -DREADME=${CMAKE_SOURCE_DIR}/README.md
                    -DTOOLCHAIN=${CMAKE_SOURCE_DIR}/cmake/mingw-i686.cmake
                    ${consumer_emulator} -P ${consumer_dir}/consumer.cmake)
   set(package_kind zip)
@@ -32,14 +32,17 @@ else()
   find_package(Java 17 REQUIRED COMPONENTS Development Runtime)
   add_test(NAME consumer_cmake
            COMMAND ${CMAKE_COMMAND} -DHOW=cmake -DPREFIX=${consumer_prefix}
-                   -DWORK=${consumer_work}/cmake -P ${consumer_dir}/consumer.cmake)
+                   -DWORK=${consumer_work}/cmake -DREADME=${CMAKE_SOURCE_DIR}/README.md
+                   -P ${consumer_dir}/consumer.cmake)
   add_test(NAME consumer_pkg_config
            COMMAND ${CMAKE_COMMAND} -DHOW=pkg-config -DPREFIX=${consumer_prefix}
-                   -DWORK=${consumer_work}/pkg-config -DCC=${CMAKE_C_COMPILER}
+                   -DWORK=${consumer_work}/pkg-config -DREADME=${CMAKE_SOURCE_DIR}/README.md
+                   -DCC=${CMAKE_C_COMPILER}
                    ${consumer_libdir} -P ${consumer_dir}/consumer.cmake)
   add_test(NAME consumer_java
            COMMAND ${CMAKE_COMMAND} -DHOW=java -DPREFIX=${consumer_prefix}
-                   -DWORK=${consumer_work}/java -DJAVAC=${Java_JAVAC_EXECUTABLE}
+                   -DWORK=${consumer_work}/java -DREADME=${CMAKE_SOURCE_DIR}/README.md
+                   -DJAVAC=${Java_JAVAC_EXECUTABLE}
                    -DJAVA=${Java_JAVA_EXECUTABLE} ${consumer_libdir}
                    -P ${consumer_dir}/consumer.cmake)
   add_test(NAME installed_cli_moved
