@@ -51,7 +51,10 @@ struct DumpOptions {
 // The device's bytes in UTF-8; bytes that are no character of the device's set come out as
 // "\xNN" escapes, counted in bad.
 std::string deviceToUtf8(std::string_view bytes, const CharacterSet& device, std::size_t& bad) {
-  if (&device == &platform::utf8Set() && isValidUtf8(bytes)) return std::string(bytes);
+  // ASCII is the same bytes in every set a database is written in.
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii || (&device == &platform::utf8Set() && isValidUtf8(bytes))) return std::string(bytes);
   std::string out;
   while (!bytes.empty()) {
     const platform::Converted decoded = platform::decodeToUtf8(device, bytes);
@@ -215,6 +218,9 @@ class CsvWriter {
     if (options_.raw) return bytes;
     std::size_t bad = 0;
     std::string utf8 = deviceToUtf8(bytes, *options_.device, bad);
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && bad == 0) return utf8;  // every set the text may go out in holds ASCII
     const std::string place = where + " field " + std::to_string(field);
     if (bad > 0) {
       note(place + " holds bytes that are no " + options_.device->name +
