@@ -30,6 +30,7 @@ extern "C" {
 #define QLT_FAILED 2    /* the system failed (a read, a write, memory): nothing was written */
 #define QLT_CHANGED 3   /* the source changed while it was read (see the message) */
 #define QLT_CANCELLED 4 /* the progress callback asked to stop: nothing was written */
+#define QLT_END 5       /* qlt_next_record: no record is left */
 
 /* How a detected setting came to be (qlt_report). */
 #define QLT_GIVEN 0   /* the options named it */
@@ -102,6 +103,53 @@ QLT_API void QLT_CALL qlt_report_init(qlt_report* report);
  * replaces only when the whole is written. Fills report (when not NULL) and gives QLT_OK or
  * another result above. Nothing is queued for a handheld (see QltDllInstallOneFile). */
 QLT_API int32_t QLT_CALL qlt_convert(const qlt_convert_options* options, qlt_report* report);
+
+/* Reading a database back. Any number may be open at once, on any threads. */
+typedef struct qlt_database qlt_database;
+
+typedef struct qlt_read_options {
+  uint32_t size;               /* sizeof(qlt_read_options), set by qlt_read_init */
+  const char* path;            /* the database file */
+  const char* device_encoding; /* the set its texts are in; NULL: Windows-1252 */
+  int32_t raw;                 /* give the texts as the file holds them, unconverted */
+} qlt_read_options;
+
+/* What the database holds besides its records. Texts are UTF-8 (bytes that are no character of
+ * the device's set come as \xNN) unless raw, whole, and valid until qlt_close. */
+typedef struct qlt_database_info {
+  uint32_t size; /* sizeof(qlt_database_info), set by the caller */
+  const char* name;
+  char type[5], creator[5]; /* four characters each */
+  uint32_t attributes;      /* of the header; 0x0008 is the backup attribute */
+  uint32_t fields;          /* labels */
+  uint32_t records;         /* data records */
+  const char* labels[QLT_MAX_FIELDS];
+  const char* types[QLT_MAX_FIELDS]; /* the type letter, then the type data */
+  const char* lengths[QLT_MAX_FIELDS];
+  const char* info;
+  const char* password_digest; /* "" without a password */
+} qlt_database_info;
+
+/* One data record: its fields while they come in order, whole, valid until the next call. */
+typedef struct qlt_record {
+  uint32_t size;            /* sizeof(qlt_record), set by the caller */
+  uint32_t number;          /* from 1 */
+  uint32_t count;           /* fields; the database's others are empty */
+  const char* const* texts; /* count texts, each ended by a NUL */
+  const uint32_t* lengths;  /* their lengths in bytes */
+  uint32_t undecodable;     /* bytes given as \xNN, in all of them */
+} qlt_record;
+
+QLT_API void QLT_CALL qlt_read_init(qlt_read_options* options);
+
+/* Opens the database and reads its front. Gives QLT_OK and the database in *database, or
+ * QLT_REFUSED (not a database of this library) or QLT_FAILED, with report's message. */
+QLT_API int32_t QLT_CALL qlt_open(const qlt_read_options* options, qlt_database** database,
+                                  qlt_report* report);
+QLT_API int32_t QLT_CALL qlt_info(qlt_database* database, qlt_database_info* info);
+/* The next data record: QLT_OK, QLT_END after the last, or QLT_FAILED for a damaged one. */
+QLT_API int32_t QLT_CALL qlt_next_record(qlt_database* database, qlt_record* record);
+QLT_API void QLT_CALL qlt_close(qlt_database* database);
 
 #ifdef __cplusplus
 }

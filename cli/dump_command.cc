@@ -18,7 +18,9 @@
 #include "platform/standard_output.h"
 #include "quillet.h"
 #include "text/csv_line.h"
+#include "text/device_text.h"
 #include "text/escaped_text.h"
+#include "text/failure_words.h"
 #include "text/utf8.h"
 
 namespace quillet::cli {
@@ -26,6 +28,7 @@ namespace {
 using text::codePointAt;
 using text::codePointName;
 using text::csvLine;
+using text::deviceToUtf8;
 using text::escaped;
 using text::isValidUtf8;
 using text::kMaxCsvLine;
@@ -47,28 +50,6 @@ struct DumpOptions {
   const CharacterSet* device = nullptr;
   const CharacterSet* output = nullptr;
 };
-
-// The device's bytes in UTF-8; bytes that are no character of the device's set come out as
-// "\xNN" escapes, counted in bad.
-std::string deviceToUtf8(std::string_view bytes, const CharacterSet& device, std::size_t& bad) {
-  // ASCII is the same bytes in every set a database is written in.
-  const bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii || (&device == &platform::utf8Set() && isValidUtf8(bytes))) return std::string(bytes);
-  std::string out;
-  while (!bytes.empty()) {
-    const platform::Converted decoded = platform::decodeToUtf8(device, bytes);
-    out += decoded.bytes;
-    if (decoded.complete()) break;
-    char escape[8];
-    std::snprintf(escape, sizeof escape, "\\x%02X",
-                  static_cast<unsigned char>(bytes[decoded.failedAt]));
-    out += escape;
-    ++bad;
-    bytes.remove_prefix(decoded.failedAt + 1);
-  }
-  return out;
-}
 
 // A database text as the terminal shows it: in the terminal's set, or its raw bytes; its
 // control characters escaped either way (escaped_text.h). --csv never comes here: its text goes
@@ -367,7 +348,7 @@ int runDump(DumpOptions& options) {
   OpenDatabase database(file.path, header);
   if (database.status() != 0) {
     std::fprintf(stderr, "quillet: %s: cannot read it: %s\n", escaped(options.path).c_str(),
-                 openFailure(database.status()).c_str());
+                 text::openFailure(database.status()).c_str());
     return kFailed;
   }
   return options.csv ? writeCsv(options, header) : printTable(options, header, backup);

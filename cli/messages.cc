@@ -21,16 +21,6 @@ constexpr CodeWords kOwnAideWords[] = {
      "folder is a folder (no link, no file) that may be written"},
 };
 
-// The results of QltDllImportOpen.
-constexpr CodeWords kOpenWords[] = {
-    {QLT_OPEN_BYTE_ORDER, "this machine's byte order is not one the library knows"},
-    {QLT_OPEN_FILE, "the file cannot be opened"},
-    {QLT_OPEN_NO_MEMORY, "there is no memory for its record list"},
-    {QLT_OPEN_SHORT, "it is no database: shorter than a database header, or without records"},
-    {QLT_OPEN_LIST, "its record list is cut short"},
-    {QLT_OPEN_CREATOR, "it is not a quillet database (its creator is not \"Qlt1\")"},
-};
-
 // The results of QltDllPrep.
 constexpr CodeWords kPrepWords[] = {
     {QLT_PREP_NO_SOURCE, "no source file was named"},
@@ -63,11 +53,6 @@ std::string installFailure(std::int32_t lastError, const InstallFacts& facts) {
                                        : text.substr(0, advice) + code + text.substr(advice);
   }
   return "the install aide refused it" + code;
-}
-
-std::string openFailure(std::int32_t code) {
-  if (const char* words = wordsFor(kOpenWords, code)) return words;
-  return "the library refused it with code " + std::to_string(code);
 }
 
 std::string prepFailure(std::int32_t lastError) {

@@ -24,9 +24,6 @@ const char* wordsFor(std::span<const CodeWords> table, std::int32_t code);
 // its number.
 std::string installFailure(std::int32_t lastError, const InstallFacts& facts);
 
-// Why QltDllImportOpen refused a file, from the code it returned.
-std::string openFailure(std::int32_t code);
-
 // Why QltDllPrep made no job, from the code it left in the last-error cell.
 std::string prepFailure(std::int32_t lastError);
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "quillet.h"
-#include "text/conversion_failure.h"
+#include "text/failure_words.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ struct Row {
 };
 
 TEST(MessagesTest, EveryLibraryCodeHasItsOwnWords) {
-  const auto open = [](std::int32_t code) { return cli::openFailure(code); };
+  const auto open = [](std::int32_t code) { return quillet::text::openFailure(code); };
   const auto prep = [](std::int32_t code) { return cli::prepFailure(code); };
   const auto conversion = [](std::int32_t code) { return quillet::text::conversionFailure(code); };
   const auto install = [](std::int32_t code) { return cli::installFailure(code, aideWithUsers()); };

@@ -43,6 +43,11 @@ inline constexpr Export kExports[] = {
     {"qlt_convert_init", 30},
     {"qlt_report_init", 31},
     {"qlt_convert", 32},
+    {"qlt_read_init", 33},
+    {"qlt_open", 34},
+    {"qlt_info", 35},
+    {"qlt_next_record", 36},
+    {"qlt_close", 37},
 };
 
 }  // namespace quillet::test

@@ -1,4 +1,6 @@
-#include "text/conversion_failure.h"
+#include "text/failure_words.h"
+
+#include <span>
 
 #include "api/quillet.h"
 
@@ -32,12 +34,32 @@ constexpr CodeWords kConversionWords[] = {
      "convert without --first-line-labels"},
 };
 
+// The results of QltDllImportOpen.
+constexpr CodeWords kOpenWords[] = {
+    {QLT_OPEN_BYTE_ORDER, "this machine's byte order is not one the library knows"},
+    {QLT_OPEN_FILE, "the file cannot be opened"},
+    {QLT_OPEN_NO_MEMORY, "there is no memory for its record list"},
+    {QLT_OPEN_SHORT, "it is no database: shorter than a database header, or without records"},
+    {QLT_OPEN_LIST, "its record list is cut short"},
+    {QLT_OPEN_CREATOR, "it is not a quillet database (its creator is not \"Qlt1\")"},
+};
+
+const char* wordsFor(std::span<const CodeWords> table, std::int32_t code) {
+  for (const CodeWords& entry : table) {
+    if (entry.code == code) return entry.words;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
+std::string openFailure(std::int32_t code) {
+  if (const char* words = wordsFor(kOpenWords, code)) return words;
+  return "the library refused it with code " + std::to_string(code);
+}
+
 std::string conversionFailure(std::int32_t status) {
-  for (const CodeWords& entry : kConversionWords) {
-    if (entry.code == status) return entry.words;
-  }
+  if (const char* words = wordsFor(kConversionWords, status)) return words;
   return "the library refused it with code " + std::to_string(status);
 }
 

@@ -1,0 +1,180 @@
+// Reading a database back through the text interface (qlt.h): the caller's structs filled at
+// this edge from a database file of the caller's own.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "api/qlt.h"
+#include "import/database_file.h"
+#include "platform/character_set.h"
+#include "text/device_text.h"
+#include "text/escaped_text.h"
+#include "text/failure_words.h"
+
+// One open database and the texts last given out of it.
+struct qlt_database {
+  quillet::import::DatabaseFile file;
+  const quillet::platform::CharacterSet* device = nullptr;
+  bool raw = false;
+  // The front's texts as given: name, labels, types, lengths, info, digest.
+  std::string name, info, digest;
+  std::vector<std::string> labels, types, lengths;
+  // The last record's.
+  std::vector<std::string_view> fields;
+  std::vector<std::string> texts;
+  std::vector<const char*> pointers;
+  std::vector<uint32_t> sizes;
+  uint32_t number = 0;
+};
+
+namespace {
+
+using quillet::platform::CharacterSet;
+
+// A text of the file as the caller gets it, counting the bytes given as escapes.
+std::string given(const qlt_database& db, std::string_view bytes, std::size_t& bad) {
+  return db.raw ? std::string(bytes) : quillet::text::deviceToUtf8(bytes, *db.device, bad);
+}
+
+template <typename Struct>
+Struct known(const Struct* from) {
+  Struct copy{};
+  if (from != nullptr) std::memcpy(&copy, from, std::min<std::size_t>(from->size, sizeof copy));
+  return copy;
+}
+
+template <typename Struct>
+void giveBack(const Struct& full, Struct* to) {
+  std::memcpy(to, &full, std::min<std::size_t>(to->size, sizeof full));
+}
+
+void say(qlt_report* report, int32_t result, const std::string& message) {
+  if (report == nullptr || report->size == 0) return;
+  qlt_report full = known(report);
+  full.result = result;
+  const std::size_t n = std::min(message.size(), sizeof full.message - 1);
+  std::memcpy(full.message, message.data(), n);
+  full.message[n] = '\0';
+  giveBack(full, report);
+}
+
+void fourCharacters(char (&out)[5], uint32_t code) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(code >> (24 - 8 * i));
+  out[4] = '\0';
+}
+
+}  // namespace
+
+extern "C" {
+
+QLT_API void QLT_CALL qlt_read_init(qlt_read_options* options) {
+  if (options == nullptr) return;
+  *options = qlt_read_options{};
+  options->size = sizeof *options;
+}
+
+QLT_API int32_t QLT_CALL qlt_open(const qlt_read_options* given_options, qlt_database** database,
+                                  qlt_report* report) {
+  const qlt_read_options options = known(given_options);
+  if (database == nullptr) return QLT_REFUSED;
+  *database = nullptr;
+  if (options.size == 0 || options.path == nullptr || options.path[0] == '\0') {
+    say(report, QLT_REFUSED,
+        options.size == 0 ? "the options were not set up; call qlt_read_init first"
+                          : "no database file was named; give the .pdb file to read");
+    return QLT_REFUSED;
+  }
+  const CharacterSet* device = options.device_encoding != nullptr
+                                   ? quillet::platform::findCharacterSet(options.device_encoding)
+                                   : &quillet::platform::windows1252Set();
+  const std::string shown = quillet::text::escaped(options.path, quillet::platform::utf8Set());
+  if (device == nullptr) {
+    say(report, QLT_REFUSED,
+        "--device-encoding " +
+            quillet::text::escaped(options.device_encoding, quillet::platform::utf8Set()) +
+            ": no character set of that name; give one of " +
+            quillet::platform::characterSetNames());
+    return QLT_REFUSED;
+  }
+  std::unique_ptr<qlt_database> db(new (std::nothrow) qlt_database);
+  if (db == nullptr) {
+    say(report, QLT_FAILED, shown + ": there is no memory to read it");
+    return QLT_FAILED;
+  }
+  db->device = device;
+  db->raw = options.raw != 0;
+  if (const int32_t code = db->file.open(options.path)) {
+    const bool refused = code == QLT_OPEN_SHORT || code == QLT_OPEN_CREATOR;
+    say(report, refused ? QLT_REFUSED : QLT_FAILED,
+        shown + ": cannot read it: " + quillet::text::openFailure(code));
+    return refused ? QLT_REFUSED : QLT_FAILED;
+  }
+  const quillet::import::DatabaseFront& front = db->file.front();
+  std::size_t bad = 0;
+  db->name = given(*db, front.name, bad);
+  db->info = given(*db, front.info, bad);
+  db->digest = front.passwordDigest;
+  for (std::size_t i = 0; i < front.labels.size(); ++i) {
+    db->labels.push_back(given(*db, front.labels[i], bad));
+    db->types.push_back(given(*db, front.types[i], bad));
+    db->lengths.push_back(given(*db, front.lengths[i], bad));
+  }
+  say(report, QLT_OK, "");
+  *database = db.release();
+  return QLT_OK;
+}
+
+QLT_API int32_t QLT_CALL qlt_info(qlt_database* db, qlt_database_info* info) {
+  if (db == nullptr || info == nullptr || info->size == 0) return QLT_REFUSED;
+  qlt_database_info full{};
+  full.size = info->size;
+  const quillet::import::DatabaseFront& front = db->file.front();
+  full.name = db->name.c_str();
+  fourCharacters(full.type, front.type);
+  fourCharacters(full.creator, front.creator);
+  full.attributes = front.attributes;
+  full.fields = static_cast<uint32_t>(db->labels.size());
+  full.records = static_cast<uint32_t>(front.records);
+  for (std::size_t i = 0; i < QLT_MAX_FIELDS; ++i) {
+    const bool has = i < db->labels.size();
+    full.labels[i] = has ? db->labels[i].c_str() : "";
+    full.types[i] = has ? db->types[i].c_str() : "";
+    full.lengths[i] = has ? db->lengths[i].c_str() : "";
+  }
+  full.info = db->info.c_str();
+  full.password_digest = db->digest.c_str();
+  giveBack(full, info);
+  return QLT_OK;
+}
+
+QLT_API int32_t QLT_CALL qlt_next_record(qlt_database* db, qlt_record* record) {
+  if (db == nullptr || record == nullptr || record->size == 0) return QLT_REFUSED;
+  using Next = quillet::import::DatabaseFile::Next;
+  const Next next = db->file.next(db->fields);
+  if (next != Next::record) return next == Next::end ? QLT_END : QLT_FAILED;
+  std::size_t bad = 0;
+  db->texts.resize(db->fields.size());
+  db->pointers.resize(db->fields.size());
+  db->sizes.resize(db->fields.size());
+  for (std::size_t i = 0; i < db->fields.size(); ++i) {
+    db->texts[i] = given(*db, db->fields[i], bad);
+    db->pointers[i] = db->texts[i].c_str();
+    db->sizes[i] = static_cast<uint32_t>(db->texts[i].size());
+  }
+  qlt_record full{};
+  full.size = record->size;
+  full.number = ++db->number;
+  full.count = static_cast<uint32_t>(db->fields.size());
+  full.texts = db->pointers.data();
+  full.lengths = db->sizes.data();
+  full.undecodable = static_cast<uint32_t>(bad);
+  giveBack(full, record);
+  return QLT_OK;
+}
+
+QLT_API void QLT_CALL qlt_close(qlt_database* db) { delete db; }
+
+}  // extern "C"

@@ -1,0 +1,66 @@
+#ifndef QUILLET_IMPORT_DATABASE_FILE_H
+#define QUILLET_IMPORT_DATABASE_FILE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/buffered_file.h"
+
+namespace quillet::import {
+
+// What a database's header and special records hold, each text whole as the file holds it.
+struct DatabaseFront {
+  std::string name;  // up to the header's first NUL, at most 32 bytes
+  std::uint32_t type = 0, creator = 0;
+  std::uint16_t attributes = 0;
+  std::vector<std::string> labels;   // the labels record's fields while they come in order
+  std::vector<std::string> types;    // per label: the type record's field, its code then data
+  std::vector<std::string> lengths;  // per label: the lengths record's field
+  std::string info, passwordDigest;
+  std::size_t records = 0;  // data records in the record list
+};
+
+// One database open for reading, of its own: any number may be open at once, on any threads.
+// Only the record list is held; each record is read from the file when it comes. A text is
+// read whole up to its NUL (or the file's end), at most kLongestText bytes: the library writes
+// none longer, so a longer one is damage.
+class DatabaseFile {
+ public:
+  static constexpr std::size_t kLongestText = 64 * 1024;
+
+  // Opens path and reads its front; gives 0 or a QLT_OPEN_ code.
+  std::int32_t open(const char* path);
+  const DatabaseFront& front() const { return front_; }
+
+  enum class Next { record, end, damaged };
+  // The next data record in list order: its fields while they come in order, each whole,
+  // valid until the next call. damaged for a record whose marker is not sound or that cannot
+  // be read, or a text longer than kLongestText.
+  Next next(std::vector<std::string_view>& fields);
+  std::size_t recordsRead() const { return read_; }
+
+ private:
+  struct Entry {
+    std::uint32_t offset;
+    std::uint8_t attributes;
+  };
+  bool openRecord(std::size_t index);
+  bool readFields(std::size_t index, std::size_t most, std::vector<std::string>& out);
+  // Reads the fields of the open record into text_ and ends_; false on damage.
+  bool readFieldList(std::size_t most);
+
+  platform::BufferedReader file_;
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> data_;  // list positions of the data records
+  DatabaseFront front_;
+  std::size_t read_ = 0;
+  std::string text_;
+  std::vector<std::size_t> ends_;
+};
+
+}  // namespace quillet::import
+
+#endif
