@@ -13,6 +13,7 @@
 #include "text/device_text.h"
 #include "text/escaped_text.h"
 #include "text/failure_words.h"
+#include "text/file_names.h"
 
 // One open database and the texts last given out of it.
 struct qlt_database {
@@ -106,7 +107,13 @@ QLT_API int32_t QLT_CALL qlt_open(const qlt_read_options* given_options, qlt_dat
   }
   db->device = device;
   db->raw = options.raw != 0;
-  if (const int32_t code = db->file.open(options.path)) {
+  const quillet::text::LibraryName file = quillet::text::libraryName(
+      options.path, quillet::platform::FileUse::kRead, quillet::platform::utf8Set());
+  if (file.refused()) {
+    say(report, QLT_FAILED, file.refusal);
+    return QLT_FAILED;
+  }
+  if (const int32_t code = db->file.open(file.path.c_str())) {
     const bool refused = code == QLT_OPEN_SHORT || code == QLT_OPEN_CREATOR;
     say(report, refused ? QLT_REFUSED : QLT_FAILED,
         shown + ": cannot read it: " + quillet::text::openFailure(code));

@@ -2,61 +2,65 @@
 #define QUILLET_CLI_DATABASE_READING_H
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "quillet.h"
+#include "qlt.h"
 
 namespace quillet::cli {
 
 using Row = std::vector<std::string>;
 
-// The database open for reading while the holder lives; the library holds one at a time.
+// A database open through the library's text interface while the holder lives.
 class OpenDatabase {
  public:
-  OpenDatabase(const std::string& path, ImportHeader& header)
-      : status_(QltDllImportOpen(path.c_str(), &header)) {}
-  ~OpenDatabase() { QltDllImportClose(); }
+  OpenDatabase(const std::string& path, const std::string& deviceEncoding, bool raw) {
+    qlt_read_options options;
+    qlt_read_init(&options);
+    options.path = path.c_str();
+    options.device_encoding = deviceEncoding.c_str();
+    options.raw = raw;
+    qlt_report_init(&report_);
+    status_ = qlt_open(&options, &database_, &report_);
+    info_.size = sizeof info_;
+    if (status_ == QLT_OK) qlt_info(database_, &info_);
+  }
+  ~OpenDatabase() { qlt_close(database_); }
   OpenDatabase(const OpenDatabase&) = delete;
   OpenDatabase& operator=(const OpenDatabase&) = delete;
+
   int32_t status() const { return status_; }
+  const char* message() const { return report_.message; }
+  const qlt_database_info& info() const { return info_; }
+
+  // Hands every data record, numbered from 1, to visit as all 20 of its fields (empty where the
+  // record has none) and the bytes in them given as \xNN. Gives QLT_OK after the last record,
+  // or QLT_FAILED at a damaged one.
+  template <typename Visit>
+  int32_t forEachRecord(Visit&& visit) {
+    Row cells(QLT_MAX_FIELDS);
+    qlt_record record{};
+    record.size = sizeof record;
+    int32_t status;
+    while ((status = qlt_next_record(database_, &record)) == QLT_OK) {
+      for (uint32_t i = 0; i < QLT_MAX_FIELDS; ++i) {
+        if (i < record.count) {
+          cells[i].assign(record.texts[i], record.lengths[i]);
+        } else {
+          cells[i].clear();
+        }
+      }
+      visit(static_cast<long>(record.number), cells, record.undecodable);
+    }
+    return status == QLT_END ? QLT_OK : status;
+  }
 
  private:
-  int32_t status_;
+  qlt_database* database_ = nullptr;
+  qlt_report report_{};
+  qlt_database_info info_{};
+  int32_t status_ = QLT_FAILED;
 };
-
-// Hands every data record of the open database, numbered from 1, to visit as all 20 of its
-// fields (empty where the record has none). Gives 0 after the last record, or the code that
-// stopped the reading.
-template <typename Visit>
-int32_t forEachRecord(Visit&& visit) {
-  std::vector<char> block(sizeof(RecordSlots) + QLT_MAX_FIELDS * QLT_TEXT_WIDTH);
-  auto* slots = reinterpret_cast<RecordSlots*>(block.data());
-  slots->slotSize = QLT_TEXT_WIDTH;
-  slots->slotCount = QLT_MAX_FIELDS;
-  Row cells(QLT_MAX_FIELDS);
-  long number = 0;
-  int32_t status = QltDllGetFirstRecord(slots);
-  for (; status == 0; status = QltDllGetNextRecord(slots)) {
-    for (int i = 0; i < QLT_MAX_FIELDS; ++i) cells[i] = QLT_SLOT(slots, i);
-    visit(++number, cells);
-  }
-  return status == QLT_RECORD_END || status == QLT_RECORD_NONE ? 0 : status;
-}
-
-// How many fields and data records a database holds.
-struct DatabaseCounts {
-  int32_t fields = 0;
-  long records = 0;
-};
-
-// The counts of the database at path, read through the library; none when it cannot be read.
-std::optional<DatabaseCounts> readCounts(const std::string& path);
-
-// Whether the header of the database file at path has its backup attribute set, read from the
-// file itself (ImportHeader does not carry it); none when the header cannot be read.
-std::optional<bool> readBackupAttribute(const std::string& path);
 
 }  // namespace quillet::cli
 

@@ -18,9 +18,7 @@
 #include "platform/standard_output.h"
 #include "quillet.h"
 #include "text/csv_line.h"
-#include "text/device_text.h"
 #include "text/escaped_text.h"
-#include "text/failure_words.h"
 #include "text/utf8.h"
 
 namespace quillet::cli {
@@ -28,7 +26,6 @@ namespace {
 using text::codePointAt;
 using text::codePointName;
 using text::csvLine;
-using text::deviceToUtf8;
 using text::escaped;
 using text::isValidUtf8;
 using text::kMaxCsvLine;
@@ -36,7 +33,7 @@ using text::readWhole;
 
 using platform::CharacterSet;
 
-constexpr std::size_t kLongestText = QLT_TEXT_WIDTH - 1;
+constexpr unsigned kBackupAttribute = 0x0008;
 constexpr std::size_t kLongestLabel = QLT_LABEL_WIDTH - 1;
 
 struct DumpOptions {
@@ -51,17 +48,16 @@ struct DumpOptions {
   const CharacterSet* output = nullptr;
 };
 
-// A database text as the terminal shows it: in the terminal's set, or its raw bytes; its
-// control characters escaped either way (escaped_text.h). --csv never comes here: its text goes
-// out exact.
-ShownText shown(std::string_view bytes, const DumpOptions& options) {
+// A database text as the terminal shows it: the library's UTF-8 in the terminal's set, or its
+// raw bytes; its control characters escaped either way (escaped_text.h). --csv never comes
+// here: its text goes out exact.
+ShownText shown(std::string_view text, const DumpOptions& options) {
   if (options.raw) {
-    std::string text = escaped(bytes);
-    const std::size_t width = text.size();
-    return {std::move(text), width};
+    std::string bytes = escaped(text);
+    const std::size_t width = bytes.size();
+    return {std::move(bytes), width};
   }
-  std::size_t bad = 0;
-  const std::string utf8 = escaped(deviceToUtf8(bytes, *options.device, bad), platform::utf8Set());
+  const std::string utf8 = escaped(text, platform::utf8Set());
   const std::size_t width = displayWidth(utf8);
   const CharacterSet& terminal = platform::terminalCharacterSet();
   if (&terminal == &platform::utf8Set()) return {utf8, width};
@@ -79,13 +75,13 @@ bool holdsFieldsBeyond(const Row& cells, int count) {
                      [](const std::string& cell) { return !cell.empty(); });
 }
 
-int reportDamage(const DumpOptions& options, int32_t status, long records) {
-  std::fprintf(stderr, "quillet: %s: record %ld is damaged (code %d); reading stopped there\n",
-               escaped(options.path).c_str(), records + 1, static_cast<int>(status));
+int reportDamage(const DumpOptions& options, long records) {
+  std::fprintf(stderr, "quillet: %s: record %ld is damaged; reading stopped there\n",
+               escaped(options.path).c_str(), records + 1);
   return kFailed;
 }
 
-void printFields(const ImportHeader& header, const DumpOptions& options, CheckedOutput& out) {
+void printFields(const qlt_database_info& info, const DumpOptions& options, CheckedOutput& out) {
   TextTable fields;
   std::vector<ShownRow> rows;
   auto plain = [](std::string text) {
@@ -93,40 +89,49 @@ void printFields(const ImportHeader& header, const DumpOptions& options, Checked
     return ShownText{std::move(text), width};
   };
   rows.push_back({plain("Field"), plain("Label"), plain("Type"), plain("Length")});
-  for (int i = 0; i < header.labelCount; ++i) {
-    std::vector<char> type(QLT_TEXT_WIDTH);
-    if (QltDllGetOneFieldType(type.data(), QLT_TEXT_WIDTH, i + 1) != 0) type[0] = '\0';
-    rows.push_back({plain(std::to_string(i + 1)), shown(header.fieldLabels[i], options),
-                    shown(type.data(), options), shown(header.fieldLengths[i], options)});
+  for (uint32_t i = 0; i < info.fields; ++i) {
+    rows.push_back({plain(std::to_string(i + 1)), shown(info.labels[i], options),
+                    shown(info.types[i], options), shown(info.lengths[i], options)});
   }
   for (const ShownRow& row : rows) fields.measure(row);
   for (const ShownRow& row : rows) out.write(fields.line(row) + "\n");
 }
 
-int printTable(const DumpOptions& options, const ImportHeader& header, std::optional<bool> backup) {
+// Opens the database for a pass over its records, saying why it cannot be read.
+std::unique_ptr<OpenDatabase> openFor(const DumpOptions& options) {
+  auto database = std::make_unique<OpenDatabase>(options.path, options.deviceEncoding, options.raw);
+  if (database->status() != QLT_OK) {
+    std::fprintf(stderr, "quillet: %s\n", database->message());
+    return nullptr;
+  }
+  return database;
+}
+
+int printTable(const DumpOptions& options) {
+  std::unique_ptr<OpenDatabase> database = openFor(options);
+  if (database == nullptr) return kFailed;
+  const qlt_database_info& info = database->info();
   CheckedOutput out;
-  out.write("Database  " + shown(header.databaseName, options).bytes + "\n");
+  out.write("Database  " + shown(info.name, options).bytes + "\n");
   out.write("Info      " +
-            (header.infoText[0] ? shown(header.infoText, options).bytes : std::string("(none)")) +
-            "\n");
-  out.write(std::string("Password  ") + (header.passwordDigest[0] ? "yes" : "no") + "\n");
-  std::string backupShown = "(cannot be read)";
-  if (backup) backupShown = *backup ? "yes" : "no";
-  out.write("Backup    " + backupShown + "\n\n");
-  const int count = header.labelCount;
+            (info.info[0] ? shown(info.info, options).bytes : std::string("(none)")) + "\n");
+  out.write(std::string("Password  ") + (info.password_digest[0] ? "yes" : "no") + "\n");
+  out.write(std::string("Backup    ") + ((info.attributes & kBackupAttribute) != 0 ? "yes" : "no") +
+            "\n\n");
+  const int count = static_cast<int>(info.fields);
   if (count > 0) {
-    printFields(header, options, out);
+    printFields(info, options, out);
     out.write("\n");
   }
 
   // The first pass measures the columns, the second prints them.
   TextTable records;
   ShownRow labels;
-  for (int i = 0; i < count; ++i) labels.push_back(shown(header.fieldLabels[i], options));
+  for (int i = 0; i < count; ++i) labels.push_back(shown(info.labels[i], options));
   records.measure(labels);
   long total = 0;
   long beyond = 0;
-  const int32_t measured = forEachRecord([&](long, const Row& cells) {
+  const int32_t measured = database->forEachRecord([&](long, const Row& cells, uint32_t) {
     records.measure(shownCells(cells, count, options));
     ++total;
     if (holdsFieldsBeyond(cells, count)) ++beyond;
@@ -136,7 +141,9 @@ int printTable(const DumpOptions& options, const ImportHeader& header, std::opti
   if (count > 0 && total > 0) {
     out.write(records.line(labels) + "\n");
     out.write(records.rule(labels.size()) + "\n");
-    forEachRecord([&](long, const Row& cells) {
+    database = openFor(options);
+    if (database == nullptr) return kFailed;
+    database->forEachRecord([&](long, const Row& cells, uint32_t) {
       out.write(records.line(shownCells(cells, count, options)) + "\n");
     });
   }
@@ -148,7 +155,7 @@ int printTable(const DumpOptions& options, const ImportHeader& header, std::opti
                  beyond == 1 ? "s" : "");
   }
   if (!out.finish()) return kFailed;
-  return measured == 0 ? kDone : reportDamage(options, measured, total);
+  return measured == QLT_OK ? kDone : reportDamage(options, total);
 }
 
 // Writes records as RFC 4180 text in the chosen set, and notes what would not convert back.
@@ -195,26 +202,16 @@ class CsvWriter {
 
  private:
   // A database text in UTF-8 (or as it is, with --raw), with what keeps it from coming back.
-  std::string text(const std::string& bytes, const std::string& where, std::size_t field) {
-    if (options_.raw) return bytes;
-    std::size_t bad = 0;
-    std::string utf8 = deviceToUtf8(bytes, *options_.device, bad);
+  std::string text(const std::string& utf8, const std::string& where, std::size_t field) {
+    if (options_.raw) return utf8;
     const bool ascii = std::all_of(utf8.begin(), utf8.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii && bad == 0) return utf8;  // every set the text may go out in holds ASCII
-    const std::string place = where + " field " + std::to_string(field);
-    if (bad > 0) {
-      note(place + " holds bytes that are no " + options_.device->name +
-           " text; they are written as \\x escapes (give --device-encoding, or --raw)");
-    }
-    if (options_.output != &platform::utf8Set()) {
-      const platform::Converted check = platform::encodeFromUtf8(*options_.output, utf8, false);
-      if (!check.complete()) {
-        note(place + " holds " + codePointName(codePointAt(utf8, check.failedAt)) + ", which " +
-             options_.output->name +
-             " cannot hold; it is written as \"?\" (give another "
-             "--encoding)");
-      }
+    if (ascii || options_.output == &platform::utf8Set()) return utf8;
+    const platform::Converted check = platform::encodeFromUtf8(*options_.output, utf8, false);
+    if (!check.complete()) {
+      note(where + " field " + std::to_string(field) + " holds " +
+           codePointName(codePointAt(utf8, check.failedAt)) + ", which " + options_.output->name +
+           " cannot hold; it is written as \"?\" (give another --encoding)");
     }
     return utf8;
   }
@@ -227,10 +224,6 @@ class CsvWriter {
 // Why a record would not convert back into the same cells; empty when it would.
 std::string csvTrouble(const Row& cells, int count) {
   for (int i = 0; i < count; ++i) {
-    if (cells[i].size() >= kLongestText) {
-      return "field " + std::to_string(i + 1) + " has " + std::to_string(kLongestText) +
-             " characters, the most the reader gives, and may be cut";
-    }
     if (cells[i].find('\r') != std::string::npos) {
       return "field " + std::to_string(i + 1) +
              " holds a carriage return, which a conversion stores as a line feed";
@@ -255,9 +248,9 @@ std::string labelTrouble(const std::string& label, int number) {
     std::snprintf(name, sizeof name, "Field%.2d", number);
     return std::string("is empty; a conversion names it ") + name;
   }
-  if (label.size() >= kLongestLabel) {
-    return "has " + std::to_string(kLongestLabel) +
-           " characters, the most the reader gives, and may be cut";
+  if (label.size() > kLongestLabel) {
+    return "has " + std::to_string(label.size()) + " characters, more than the " +
+           std::to_string(kLongestLabel) + " a conversion takes for a label";
   }
   if (label.find('\r') != std::string::npos) {
     return "holds a carriage return, which a conversion stores as a line feed";
@@ -265,17 +258,20 @@ std::string labelTrouble(const std::string& label, int number) {
   return {};
 }
 
-int writeCsv(const DumpOptions& options, const ImportHeader& header) {
+int writeCsv(const DumpOptions& options) {
   if (!platform::useBinaryStandardOutput()) {
     std::fprintf(stderr, "quillet: standard output: it cannot pass bytes unchanged\n");
     return kFailed;
   }
+  std::unique_ptr<OpenDatabase> database = openFor(options);
+  if (database == nullptr) return kFailed;
+  const qlt_database_info& info = database->info();
   CheckedOutput out;
-  const int count = header.labelCount;
+  const int count = static_cast<int>(info.fields);
   if (count == 0) {
     long total = 0;
-    const int32_t status = forEachRecord([&](long, const Row&) { ++total; });
-    if (status != 0) return reportDamage(options, status, total);
+    const int32_t status = database->forEachRecord([&](long, const Row&, uint32_t) { ++total; });
+    if (status != QLT_OK) return reportDamage(options, total);
     if (total == 0) return out.finish() ? kDone : kFailed;  // no fields, no records: no text
     std::fprintf(stderr,
                  "quillet: %s: it has no fields: its %ld records cannot be written as "
@@ -288,22 +284,27 @@ int writeCsv(const DumpOptions& options, const ImportHeader& header) {
   csv.start();
   Row labels;
   for (int i = 0; i < count; ++i) {
-    labels.emplace_back(header.fieldLabels[i]);
+    labels.emplace_back(info.labels[i]);
     const std::string trouble = labelTrouble(labels.back(), i + 1);
     if (!trouble.empty()) csv.note("label " + std::to_string(i + 1) + " " + trouble);
   }
   csv.write(labels, "the label row");
 
   long total = 0;
-  const int32_t status = forEachRecord([&](long number, const Row& cells) {
-    ++total;
-    const std::string where = "record " + std::to_string(number);
-    const std::string trouble = csvTrouble(cells, count);
-    if (!trouble.empty()) csv.note(where + " cannot be written faithfully: " + trouble);
-    csv.write(Row(cells.begin(), cells.begin() + count), where);
-  });
+  const int32_t status =
+      database->forEachRecord([&](long number, const Row& cells, uint32_t undecodable) {
+        ++total;
+        const std::string where = "record " + std::to_string(number);
+        if (undecodable > 0) {
+          csv.note(where + " holds bytes that are no " + options.device->name +
+                   " text; they are written as \\x escapes (give --device-encoding, or --raw)");
+        }
+        const std::string trouble = csvTrouble(cells, count);
+        if (!trouble.empty()) csv.note(where + " cannot be written faithfully: " + trouble);
+        csv.write(Row(cells.begin(), cells.begin() + count), where);
+      });
   if (!out.finish()) return kFailed;
-  if (status != 0) return reportDamage(options, status, total);
+  if (status != QLT_OK) return reportDamage(options, total);
   return csv.faithful() ? kDone : kRefused;
 }
 
@@ -342,16 +343,7 @@ int runDump(DumpOptions& options) {
                  escaped(options.path).c_str());
     return kRefused;
   }
-  // Read before the library holds the file open; shown only once the library has read it.
-  const std::optional<bool> backup = options.csv ? std::nullopt : readBackupAttribute(file.path);
-  ImportHeader header;
-  OpenDatabase database(file.path, header);
-  if (database.status() != 0) {
-    std::fprintf(stderr, "quillet: %s: cannot read it: %s\n", escaped(options.path).c_str(),
-                 text::openFailure(database.status()).c_str());
-    return kFailed;
-  }
-  return options.csv ? writeCsv(options, header) : printTable(options, header, backup);
+  return options.csv ? writeCsv(options) : printTable(options);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ dump(0 "^Database  Empty\nInfo      \\(none\\)\nPassword  no\nBackup    no\n\n2 
      "${nofields}")
 dump_csv(2 "" "has no fields: its 2 records cannot be written" nofields.pdb)
 
-dump(1 "" "damaged.pdb: record 2 is damaged \\(code -5\\); reading stopped there" "${damaged}")
+dump(1 "" "damaged.pdb: record 2 is damaged; reading stopped there" "${damaged}")
 dump_csv(1 "" "record 2 is damaged" damaged.pdb)
 dump(1 "^$" "^quillet: .*foreign.pdb: cannot read it: it is not a quillet database" "${foreign}")
 dump(1 "^$" "^quillet: [^\n]*cut.pdb: cannot read it: its record list is cut short\n$" "${cut}")
@@ -80,13 +80,12 @@ dump(1 "^$" "^quillet: .*missing.pdb: cannot read it: the file cannot be opened"
 dump(2 "^$" "^quillet: .*: it is a folder; give a database file\n$" "${folder}")
 
 string(CONCAT unfaithful_errors
-       "label 1 has 25 characters, the most the reader gives, and may be cut\n"
+       "label 1 has 30 characters, more than the 25 a conversion takes for a label\n"
        ".*label 2 is empty; a conversion names it Field02\n"
        ".*record 1 cannot be written faithfully: field 2 holds a carriage return, which a conversion stores as a line feed\n"
-       ".*record 2 cannot be written faithfully: field 1 has 1024 characters, the most the reader gives, and may be cut\n"
        ".*record 3 cannot be written faithfully: it holds more fields than the database has labels\n$")
 dump_csv(2 "" "${unfaithful_errors}" unfaithful.pdb)
-dump(0 "1      KKKKKKKKKKKKKKKKKKKKKKKKK\n2\n\n4 records\n" "1 record holds more fields than the database has labels" "${unfaithful}")
+dump(0 "1      KKKKKKKKKKKKKKKKKKKKKKKKKKKKKK\n2\n\n4 records\n" "1 record holds more fields than the database has labels" "${unfaithful}")
 dump_csv(2 "" "^quillet: .*longline.pdb: record 1 cannot be written faithfully: its line has 40979 characters, more than the 20549 of a line the conversion reads\n$" longline.pdb)
 
 # The round trip: `dump --csv`, then `convert --first-line-labels` of that text, gives back the
@@ -127,7 +126,22 @@ string(CONCAT example_table
        "4 records\nName          Company         Phone .*\n"
        "Berger, Anna  Nordlicht Café  \\+49 40 555 0101 .* Prefers \"Anni\", calls after 5\n")
 dump(0 "${example_table}" "^$" "${example}")
-foreach(database sample roundtrip example)
+# A cell of 5,000 characters, longer than any slot of the legacy reader, comes back whole.
+string(REPEAT "w" 5000 long_cell)
+file(WRITE "${WORK}/longcell.csv" "Word,Note\r\n${long_cell},short\r\n")
+tool_path(long_source "${WORK}/longcell.csv")
+tool_path(long "${WORK}/longcell.pdb")
+execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${long_source}" -o "${long}"
+                        --first-line-labels
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  list(APPEND failures "convert longcell.csv: exit ${status}: ${err}")
+endif()
+file(WRITE "${WORK}/longcell-wanted.csv" "Word,Note\r\n${long_cell},short\r\n")
+dump_csv(0 "${WORK}/longcell-wanted.csv" "^$" longcell.pdb)
+dump(0 "\n${long_cell}  short\n$" "^$" "${long}")
+
+foreach(database sample roundtrip example longcell)
   round_trip(${database})
 endforeach()
 
