@@ -24,15 +24,15 @@ void appendQuoted(std::string& line, std::string_view cell) {
 
 }  // namespace
 
-void appendCsvLine(std::span<const std::string_view> cells, std::string& line) {
+void appendCsvLine(std::span<const std::string_view> cells, std::string& line, bool mayNeedQuotes) {
   const bool allEmpty =
       std::all_of(cells.begin(), cells.end(), [](std::string_view c) { return c.empty(); });
   bool previousQuoted = false;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const std::string_view cell = cells[i];
     const bool last = i + 1 == cells.size();
-    const bool quoted =
-        needsQuotes(cell) || (allEmpty && i == 0) || (last && cell.empty() && previousQuoted);
+    const bool quoted = (mayNeedQuotes && needsQuotes(cell)) || (allEmpty && i == 0) ||
+                        (last && cell.empty() && previousQuoted);
     if (i > 0) line += kDelimiter;
     if (quoted) {
       appendQuoted(line, cell);

@@ -21,8 +21,10 @@ inline constexpr std::size_t kMaxCsvLine = 20549;
 // as the last field.
 std::string csvLine(std::span<const std::string> cells);
 
-// The same line appended to line, for callers that keep one buffer from line to line.
-void appendCsvLine(std::span<const std::string_view> cells, std::string& line);
+// The same line appended to line, for callers that keep one buffer from line to line. Without
+// mayNeedQuotes the caller knows that no cell holds a comma or a double quote.
+void appendCsvLine(std::span<const std::string_view> cells, std::string& line,
+                   bool mayNeedQuotes = true);
 
 // True when the scanner reads line, followed by its carriage return and line feed, back as that
 // one line with all its characters. Longer lines than kMaxCsvLine are split. At the bound the

@@ -157,11 +157,64 @@ bool DialectReader::plainCell(SourceRow& row) {
   return true;
 }
 
+SourceRow::Holds SourceRow::holds() const {
+  Holds found;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  std::uint8_t high = 0;
+  for (; p < end; ++p) {
+    const char c = *p;
+    found.comma |= c == ',';
+    found.quote |= c == kQuote;
+    found.nul |= c == '\0';
+    high |= static_cast<std::uint8_t>(c);
+  }
+  found.nonAscii = (high & 0x80) != 0;
+  return found;
+}
+
+// Most rows hold no quote and stand whole in the piece with their line end: their cells come
+// from one search for the line's end and one for each separator, the row's text copied once.
+// Any other row is read cell by cell.
+bool DialectReader::wholeUnquotedRow(SourceRow& row) {
+  const char* begin = piece_.data() + at_;
+  const char* end = piece_.data() + piece_.size();
+  const char* stop = format::findAnyOf(begin, end, kCarriageReturn, kLineFeed, kQuote);
+  // A carriage return at the piece's end may have its line feed in the next piece.
+  if (stop == end || *stop == kQuote || (*stop == kCarriageReturn && stop + 1 == end)) return false;
+  const auto length = static_cast<std::size_t>(stop - begin);
+  if (length > longestRow_) return false;
+  row.text.assign(begin, length);
+  const char* text = row.text.data();
+  const char* textEnd = text + length;
+  row.used = 0;
+  for (const char* cell = text;;) {
+    const char* separator = format::findByte(cell, textEnd, separator_);
+    row.starts.push_back(static_cast<std::uint32_t>(cell - text));
+    row.ends.push_back(static_cast<std::uint32_t>(separator - text));
+    if (separator != cell) row.used = row.ends.size();
+    if (separator == textEnd) break;
+    cell = separator + 1;
+  }
+  row.blank = row.used == 0;
+  row.asLibraryReads = true;
+  const bool crlf = *stop == kCarriageReturn && stop[1] == kLineFeed;
+  row.lineEnd = crlf ? 2 : 1;
+  row.endsWithLineFeed = *stop == kLineFeed || crlf;
+  if (!crlf) row.asLibraryReads = false;
+  rowBytes_ = length + row.lineEnd;
+  at_ += rowBytes_;
+  row.length = rowBytes_;
+  return true;
+}
+
 bool DialectReader::next(SourceRow& row) {
   if (error_ || peek() < 0) return false;
   row.text.clear();
+  row.starts.clear();
   row.ends.clear();
   row.number = ++rows_;
+  if (wholeUnquotedRow(row)) return true;
   row.blank = true;
   row.used = 0;
   row.asLibraryReads = true;
@@ -184,6 +237,7 @@ bool DialectReader::next(SourceRow& row) {
     }
     const int c = peek();
     if (lastAfterQuoted && empty && (c < 0 || endsLine(c))) row.asLibraryReads = false;
+    row.starts.push_back(static_cast<std::uint32_t>(cellStart));
     row.ends.push_back(static_cast<std::uint32_t>(row.text.size()));
     if (c < 0) break;
     advance();

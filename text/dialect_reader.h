@@ -28,11 +28,12 @@ inline constexpr std::size_t kLongestRow = std::size_t{1} << 20;
 // One row of comma-separated text as a user's program wrote it. Its cells are held one after
 // another in one string, so that a row of many short cells costs little more than its text.
 struct SourceRow {
-  std::string text;                 // the cells' text, one after another
-  std::vector<std::uint32_t> ends;  // where each cell ends in text
-  std::size_t number = 0;           // counted from 1, a row with quoted line breaks counting once
-  bool blank = false;               // nothing but separators: no text and no quoted cell
-  std::size_t used = 0;             // the number of the last cell with text or quotes, 0 when none
+  std::string text;                   // the cells' text, in order
+  std::vector<std::uint32_t> starts;  // where each cell starts in text
+  std::vector<std::uint32_t> ends;    // and where it ends
+  std::size_t number = 0;             // counted from 1, a row with quoted line breaks counting once
+  bool blank = false;                 // nothing but separators: no text and no quoted cell
+  std::size_t used = 0;  // the number of the last cell with text or quotes, 0 when none
   // The row's text reads the same to the library as here: it ends with a carriage return and
   // line feed (or the text's end), and no quoted cell holds a carriage return.
   bool asLibraryReads = true;
@@ -40,10 +41,16 @@ struct SourceRow {
   std::size_t lineEnd = 0;        // the bytes of its line end: 0 at the text's end, else 1 or 2
   bool endsWithLineFeed = false;  // its line end is or ends with a line feed
 
+  // What the cells' text holds anywhere, found by one scan of it, so that a row without such
+  // bytes skips the search in each cell.
+  struct Holds {
+    bool comma = false, quote = false, nul = false, nonAscii = false;
+  };
+  Holds holds() const;
+
   std::size_t size() const { return ends.size(); }
   std::string_view cell(std::size_t i) const {
-    const std::size_t start = i == 0 ? 0 : ends[i - 1];
-    return std::string_view(text).substr(start, ends[i] - start);
+    return std::string_view(text).substr(starts[i], ends[i] - starts[i]);
   }
 };
 
@@ -84,6 +91,7 @@ class DialectReader {
     ++rowBytes_;
   }
   bool refill();
+  bool wholeUnquotedRow(SourceRow& row);
   bool quotedCell(SourceRow& row);
   bool plainCell(SourceRow& row);
   bool withinLimit(const SourceRow& row);

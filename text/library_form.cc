@@ -80,10 +80,10 @@ class DeviceText {
   // its conversion, kept in scratch. Nothing when it holds a character the device's set cannot
   // hold; codePoint is then that character (0 when the system cannot convert at all).
   std::optional<std::string_view> convert(std::string_view cell, std::string& scratch,
-                                          std::uint32_t& codePoint) {
+                                          std::uint32_t& codePoint, bool rowAscii = false) {
     // ASCII is the same bytes in every set a database is written in: only other text needs
     // the system's converter.
-    if (source_.textSet == source_.device || isAscii(cell)) return cell;
+    if (rowAscii || source_.textSet == source_.device || isAscii(cell)) return cell;
     platform::Converted converted = platform::encodeFromUtf8(*source_.device, cell, substitute_);
     if (!converted.complete()) {
       codePoint = converted.unavailable ? 0 : codePointAt(cell, converted.failedAt);
@@ -107,6 +107,7 @@ class RowCells {
   RowCells(const SourceRow& row, const std::vector<std::size_t>& columns, bool chosen)
       : row_(row), columns_(columns), chosen_(chosen) {}
   std::size_t size() const { return chosen_ ? columns_.size() : row_.size(); }
+  const SourceRow& row() const { return row_; }
   std::string_view operator[](std::size_t i) const {
     if (!chosen_) return row_.cell(i);
     return columns_[i] < row_.size() ? row_.cell(columns_[i]) : std::string_view();
@@ -190,6 +191,7 @@ class LineMaker {
   // converted goes as it is.
   template <typename OnCell>
   std::string_view dataLine(const RowCells& cells, std::size_t width, OnCell&& onCell) {
+    holds_ = cells.row().holds();
     const std::size_t count = std::max<std::size_t>(lastWithText(cells, width), 1);
     for (std::size_t i = 0; i < count; ++i) {
       views_[i] = written(i < cells.size() ? cells[i] : std::string_view(), i, onCell);
@@ -203,6 +205,9 @@ class LineMaker {
   std::string_view labelLine(const RowCells& cells, std::size_t width,
                              const std::array<std::string, QLT_MAX_FIELDS>& overrides,
                              OnCell&& onCell) {
+    holds_ = cells.row().holds();
+    // The labels given may hold what the row does not.
+    holds_.comma = holds_.quote = true;
     for (std::size_t i = 0; i < width; ++i) {
       views_[i] = !overrides[i].empty() ? std::string_view(overrides[i])
                   : i < cells.size()    ? written(cells[i], i, onCell)
@@ -213,6 +218,9 @@ class LineMaker {
 
   // A blank row's line: empty.
   std::string_view blankLine() { return line({}); }
+
+  // What the row last made into a line holds anywhere.
+  const SourceRow::Holds& holds() const { return holds_; }
 
   std::size_t substituted() const { return device_.substituted(); }
 
@@ -226,7 +234,7 @@ class LineMaker {
   }
   std::string_view line(std::span<const std::string_view> cells) {
     line_.clear();
-    appendCsvLine(cells, line_);
+    appendCsvLine(cells, line_, holds_.comma || holds_.quote);
     return line_;
   }
 
@@ -234,6 +242,7 @@ class LineMaker {
   std::array<std::string, kMaxFields> scratch_;
   std::array<std::string_view, kMaxFields> views_;
   std::string line_;
+  SourceRow::Holds holds_;
 };
 
 void ignoreCell(std::string_view, std::size_t, const std::optional<std::string_view>&,
@@ -299,7 +308,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings,
     auto where = [&] {
       return "row " + std::to_string(rowNumber) + ", column " + std::to_string(sourceColumn(i));
     };
-    if (cell.find('\0') != std::string_view::npos) {
+    if (lines.holds().nul && cell.find('\0') != std::string_view::npos) {
       if (!nulRows.any()) {
         firstNul = where();
         nulColumn = sourceColumn(i);
