@@ -19,6 +19,7 @@
 struct qlt_database {
   quillet::import::DatabaseFile file;
   const quillet::platform::CharacterSet* device = nullptr;
+  std::unique_ptr<quillet::platform::Utf8Decoder> decoder;  // of the device's set, held open
   bool raw = false;
   // The front's texts as given: name, labels, types, lengths, info, digest.
   std::string name, info, digest;
@@ -36,8 +37,9 @@ namespace {
 using quillet::platform::CharacterSet;
 
 // A text of the file as the caller gets it, counting the bytes given as escapes.
-std::string given(const qlt_database& db, std::string_view bytes, std::size_t& bad) {
-  return db.raw ? std::string(bytes) : quillet::text::deviceToUtf8(bytes, *db.device, bad);
+std::string given(qlt_database& db, std::string_view bytes, std::size_t& bad) {
+  return db.raw ? std::string(bytes)
+                : quillet::text::deviceToUtf8(bytes, *db.decoder, *db.device, bad);
 }
 
 template <typename Struct>
@@ -106,6 +108,7 @@ QLT_API int32_t QLT_CALL qlt_open(const qlt_read_options* given_options, qlt_dat
     return QLT_FAILED;
   }
   db->device = device;
+  db->decoder = std::make_unique<quillet::platform::Utf8Decoder>(*device);
   db->raw = options.raw != 0;
   const quillet::text::LibraryName file = quillet::text::libraryName(
       options.path, quillet::platform::FileUse::kRead, quillet::platform::utf8Set());

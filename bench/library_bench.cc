@@ -165,6 +165,8 @@ double median(std::vector<double> values) {
 
 struct TimedCase {
   std::string workload;
+  int rounds = kRounds;  // fewer for work that takes seconds
+  bool atLeast = false;  // the target is a least ratio: the floor's work must be that much faster
   double megabytes = 0;  // what the library works through: the source, or the database read
   std::function<bool()> library;
   std::string floorName;
@@ -184,6 +186,7 @@ struct MemoryCase {
 bool runTimedCases(std::vector<TimedCase>& cases) {
   for (int round = 0; round < kRounds; ++round) {
     for (TimedCase& c : cases) {
+      if (round >= c.rounds) continue;
       const double library = timeOf(c.library);
       const double floor = timeOf(c.floor);
       if (library < 0 || floor <= 0) {
@@ -206,9 +209,11 @@ void printTimes(const std::vector<TimedCase>& cases) {
       kRounds, fs::is_directory("/dev/shm") ? "/dev/shm" : "the temporary folder");
   for (const TimedCase& c : cases) {
     const double ratio = median(c.ratios);
-    std::printf("| %s | %.1f | %.2f | %s | %.2f | %.2f | <= %.1f | %s |\n", c.workload.c_str(),
+    const bool met = c.atLeast ? ratio >= c.target : ratio <= c.target;
+    std::printf("| %s | %.1f | %.2f | %s | %.2f | %.2f | %s %.1f | %s |\n", c.workload.c_str(),
                 c.megabytes, 1000 * median(c.libraryTimes), c.floorName.c_str(),
-                1000 * median(c.floorTimes), ratio, c.target, ratio <= c.target ? "met" : "missed");
+                1000 * median(c.floorTimes), ratio, c.atLeast ? ">=" : "<=", c.target,
+                met ? "met" : "missed");
   }
 }
 
@@ -285,6 +290,32 @@ bool addToolCases(const WorkFolder& folder, const std::string& tool, const std::
   d.target = 3;
   timed.push_back(std::move(d));
   memory.push_back({"quillet dump --csv of the plain database, whole process", {}, 8, dump});
+
+  // The peer: a converter of the same job in Perl with Debian's Text::CSV_XS and Palm::PDB.
+  const std::string peer = fs::path(self).parent_path().string() + "/peer-convert.pl";
+  if (fs::exists(peer) &&
+      runProgram({"/usr/bin/perl", "-MPalm::PDB", "-MText::CSV_XS", "-e", "1"})) {
+    const std::string lf = folder.path("tool-lf.csv");
+    const std::string peerOutput = folder.path("peer.pdb");
+    const std::string toolOutput = folder.path("peer-tool.pdb");
+    TimedCase p;
+    p.workload = "the Perl peer (Text::CSV_XS, Palm::PDB) on plain with LF, whole process";
+    p.megabytes = static_cast<double>(sizeOf(lf)) / 1e6;
+    p.library = [peer, lf, peerOutput] {
+      return runProgram({"/usr/bin/perl", peer, lf, peerOutput, "bench"});
+    };
+    p.floorName = "quillet convert of the same file";
+    p.floor = [tool, lf, toolOutput] {
+      return runProgram({tool, "convert", lf, "-o", toolOutput});
+    };
+    p.target = 20;
+    p.atLeast = true;
+    p.rounds = 3;
+    timed.push_back(std::move(p));
+  } else {
+    std::cerr << "the Perl peer is not measured: " << peer
+              << " or Debian's libpalm-perl and libtext-csv-xs-perl are missing\n";
+  }
 
   const std::string source = folder.path("tool-plain.csv");
   const std::string output = folder.path("text-interface.pdb");

@@ -63,6 +63,35 @@ Converted decodeToUtf8(const CharacterSet& from, std::string_view text);
 // Nothing is approximated: no "best fit" characters, no transliteration.
 Converted encodeFromUtf8(const CharacterSet& to, std::string_view utf8, bool substitute);
 
+// A conversion from one set into UTF-8, opened once and used for text after text: each decode
+// gives what decodeToUtf8 gives, without opening the system's converter again.
+class Utf8Decoder {
+ public:
+  explicit Utf8Decoder(const CharacterSet& from);
+  ~Utf8Decoder();
+  Utf8Decoder(const Utf8Decoder&) = delete;
+  Utf8Decoder& operator=(const Utf8Decoder&) = delete;
+  Converted decode(std::string_view text);
+
+ private:
+  const CharacterSet& from_;
+  void* converter_;  // the system's, where it keeps one open
+};
+
+// The same, from UTF-8 into one set: each encode gives what encodeFromUtf8 gives.
+class Utf8Encoder {
+ public:
+  explicit Utf8Encoder(const CharacterSet& to);
+  ~Utf8Encoder();
+  Utf8Encoder(const Utf8Encoder&) = delete;
+  Utf8Encoder& operator=(const Utf8Encoder&) = delete;
+  Converted encode(std::string_view utf8, bool substitute);
+
+ private:
+  const CharacterSet& to_;
+  void* converter_;
+};
+
 // The character set of the text a terminal shows, from the locale (POSIX) or the console's
 // output code page (Windows); UTF-8 when the system does not say, or names a set we do not know.
 const CharacterSet& terminalCharacterSet();

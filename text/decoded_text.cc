@@ -1,6 +1,7 @@
 #include "text/decoded_text.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace quillet::text {
 namespace {
@@ -9,12 +10,57 @@ namespace {
 // character cut short rather than bytes that are none.
 constexpr std::size_t kLongestCharacter = 4;
 
+// The text of bytes in set as UTF-8, as the decoder gives it, but with runs of ASCII passed
+// through without it: in a set whose bytes below 0x80 are ASCII, and in UTF-16. A run the
+// converter stops in gives the offset of its failure in the whole text.
+platform::Converted decodeRuns(platform::Utf8Decoder& decoder, const platform::CharacterSet& set,
+                               std::string_view in) {
+  const bool le = &set == &platform::utf16LeSet();
+  const bool be = &set == &platform::utf16BeSet();
+  if (!le && !be && !set.asciiTransparent) return decoder.decode(in);
+  const std::size_t unit = le || be ? 2 : 1;
+  // The ASCII character of the unit at i, or -1.
+  auto ascii = [&](std::size_t i) -> int {
+    const auto first = static_cast<unsigned char>(in[i]);
+    if (unit == 1) return first < 0x80 ? first : -1;
+    const auto second = static_cast<unsigned char>(in[i + 1]);
+    const unsigned low = le ? first : second, high = le ? second : first;
+    return high == 0 && low < 0x80 ? static_cast<int>(low) : -1;
+  };
+  platform::Converted out;
+  out.bytes.reserve(in.size() / unit + 16);
+  std::size_t i = 0;
+  while (i + unit <= in.size()) {
+    for (int c; i + unit <= in.size() && (c = ascii(i)) >= 0; i += unit) {
+      out.bytes += static_cast<char>(c);
+    }
+    std::size_t end = i;
+    while (end + unit <= in.size() && ascii(end) < 0) end += unit;
+    if (end == i) break;
+    // A run cut by the end of the text may be a character cut short: the converter says so.
+    if (end + unit > in.size()) end = in.size();
+    platform::Converted part = decoder.decode(in.substr(i, end - i));
+    if (part.unavailable) return part;
+    out.bytes += part.bytes;
+    if (!part.complete()) {
+      out.failedAt = i + part.failedAt;
+      return out;
+    }
+    i = end;
+  }
+  if (i < in.size()) out.failedAt = i;  // an odd byte of UTF-16 at the end
+  return out;
+}
+
 }  // namespace
 
 DecodedText::DecodedText(ByteSource& bytes, const SourceCoding& coding, std::size_t pieceSize)
     : bytes_(bytes), coding_(coding), pieceSize_(std::max<std::size_t>(pieceSize, 1)) {
+  if (coding_.decodes()) decoder_ = std::make_unique<platform::Utf8Decoder>(*coding_.source);
   rewind();
 }
+
+DecodedText::~DecodedText() = default;
 
 void DecodedText::rewind() {
   pending_.clear();
@@ -53,7 +99,7 @@ std::string_view DecodedText::next() {
     // convert is found.
     started_ = true;
     const platform::CharacterSet& set = *coding_.source;
-    platform::Converted converted = platform::decodeToUtf8(set, pending_);
+    platform::Converted converted = decodeRuns(*decoder_, set, pending_);
     if (converted.unavailable) {
       return stop(std::string("this system cannot convert ") + set.name +
                   "; give another --encoding");

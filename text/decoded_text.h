@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@ class DecodedText : public TextSource {
   static constexpr std::size_t kPieceSize = 64 * 1024;
 
   DecodedText(ByteSource& bytes, const SourceCoding& coding, std::size_t pieceSize = kPieceSize);
+  ~DecodedText() override;
 
   void rewind() override;
   std::string_view next() override;
@@ -46,6 +48,7 @@ class DecodedText : public TextSource {
 
   ByteSource& bytes_;
   SourceCoding coding_;
+  std::unique_ptr<platform::Utf8Decoder> decoder_;  // opened once, when the text decodes
   std::size_t pieceSize_;
   std::string pending_;         // bytes read and not converted yet: a character cut short
   std::int64_t pendingAt_ = 0;  // the source offset of pending_'s first byte

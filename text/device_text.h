@@ -14,6 +14,10 @@ namespace quillet::text {
 std::string deviceToUtf8(std::string_view bytes, const platform::CharacterSet& device,
                          std::size_t& bad);
 
+// The same with the device's decoder held open by the caller, for text after text.
+std::string deviceToUtf8(std::string_view bytes, platform::Utf8Decoder& decoder,
+                         const platform::CharacterSet& device, std::size_t& bad);
+
 }  // namespace quillet::text
 
 #endif

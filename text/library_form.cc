@@ -84,7 +84,8 @@ class DeviceText {
     // ASCII is the same bytes in every set a database is written in: only other text needs
     // the system's converter.
     if (rowAscii || source_.textSet == source_.device || isAscii(cell)) return cell;
-    platform::Converted converted = platform::encodeFromUtf8(*source_.device, cell, substitute_);
+    if (encoder_ == nullptr) encoder_ = std::make_unique<platform::Utf8Encoder>(*source_.device);
+    platform::Converted converted = encoder_->encode(cell, substitute_);
     if (!converted.complete()) {
       codePoint = converted.unavailable ? 0 : codePointAt(cell, converted.failedAt);
       return std::nullopt;
@@ -99,6 +100,7 @@ class DeviceText {
   const SourceForm& source_;
   bool substitute_;
   std::size_t substituted_ = 0;
+  std::unique_ptr<platform::Utf8Encoder> encoder_;  // opened at the first text that needs it
 };
 
 // The cells of a row that a conversion takes: the columns picked, in their order, or all of them.

@@ -62,26 +62,60 @@ Converted run(iconv_t cd, std::string_view text, OnStop&& onStop) {
   return out;
 }
 
+Converted decodeWith(iconv_t cd, std::string_view text) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+  return run(cd, text, [](Converted&, std::size_t) -> std::size_t { return 0; });
+}
+
+Converted encodeWith(iconv_t cd, std::string_view utf8, bool substitute) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  return run(cd, utf8, [&](Converted& out, std::size_t at) -> std::size_t {
+    if (!substitute) return 0;
+    // Writes "?" in the target set; every set we know writes ASCII as itself, UTF-16 aside.
+    Converted mark = run(cd, "?", [](Converted&, std::size_t) -> std::size_t { return 0; });
+    out.bytes += mark.bytes;
+    ++out.substituted;
+    return sequenceLength(static_cast<unsigned char>(utf8[at]));
+  });
+}
+
+void* opened(const char* to, const char* from) {
+  const iconv_t cd = iconv_open(to, from);
+  return cd == reinterpret_cast<iconv_t>(-1) ? nullptr : cd;
+}
+
 }  // namespace
 
 Converted decodeToUtf8(const CharacterSet& from, std::string_view text) {
   Converter converter("UTF-8", from.iconvName);
   if (!converter.ok()) return Converted::noConverter();
-  return run(converter.get(), text, [](Converted&, std::size_t) -> std::size_t { return 0; });
+  return decodeWith(converter.get(), text);
 }
 
 Converted encodeFromUtf8(const CharacterSet& to, std::string_view utf8, bool substitute) {
   Converter converter(to.iconvName, "UTF-8");
   if (!converter.ok()) return Converted::noConverter();
-  return run(converter.get(), utf8, [&](Converted& out, std::size_t at) -> std::size_t {
-    if (!substitute) return 0;
-    // Writes "?" in the target set; every set we know writes ASCII as itself, UTF-16 aside.
-    Converted mark =
-        run(converter.get(), "?", [](Converted&, std::size_t) -> std::size_t { return 0; });
-    out.bytes += mark.bytes;
-    ++out.substituted;
-    return sequenceLength(static_cast<unsigned char>(utf8[at]));
-  });
+  return encodeWith(converter.get(), utf8, substitute);
+}
+
+Utf8Decoder::Utf8Decoder(const CharacterSet& from)
+    : from_(from), converter_(opened("UTF-8", from.iconvName)) {}
+Utf8Decoder::~Utf8Decoder() {
+  if (converter_ != nullptr) iconv_close(static_cast<iconv_t>(converter_));
+}
+Converted Utf8Decoder::decode(std::string_view text) {
+  if (converter_ == nullptr) return Converted::noConverter();
+  return decodeWith(static_cast<iconv_t>(converter_), text);
+}
+
+Utf8Encoder::Utf8Encoder(const CharacterSet& to)
+    : to_(to), converter_(opened(to.iconvName, "UTF-8")) {}
+Utf8Encoder::~Utf8Encoder() {
+  if (converter_ != nullptr) iconv_close(static_cast<iconv_t>(converter_));
+}
+Converted Utf8Encoder::encode(std::string_view utf8, bool substitute) {
+  if (converter_ == nullptr) return Converted::noConverter();
+  return encodeWith(static_cast<iconv_t>(converter_), utf8, substitute);
 }
 
 }  // namespace quillet::platform

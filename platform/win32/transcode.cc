@@ -221,4 +221,15 @@ Converted encodeFromUtf8(const CharacterSet& to, std::string_view utf8, bool sub
   return out;
 }
 
+// Windows' conversions keep no state between calls: nothing is held open.
+Utf8Decoder::Utf8Decoder(const CharacterSet& from) : from_(from), converter_(nullptr) {}
+Utf8Decoder::~Utf8Decoder() = default;
+Converted Utf8Decoder::decode(std::string_view text) { return decodeToUtf8(from_, text); }
+
+Utf8Encoder::Utf8Encoder(const CharacterSet& to) : to_(to), converter_(nullptr) {}
+Utf8Encoder::~Utf8Encoder() = default;
+Converted Utf8Encoder::encode(std::string_view utf8, bool substitute) {
+  return encodeFromUtf8(to_, utf8, substitute);
+}
+
 }  // namespace quillet::platform
