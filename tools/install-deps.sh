@@ -8,7 +8,7 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok ins
 
 packages=(cmake g++ make g++-mingw-w64-i686 libcli11-dev googletest libgtest-dev
           libbenchmark-dev default-jdk-headless junit4 clang-14 libclang-rt-14-dev valgrind
-          help2man dpkg-dev pkgconf clang-format-14 lintian)
+          dpkg-dev pkgconf clang-format-14 lintian man-db)
 for p in "${packages[@]}"; do have "$p" || need+=("$p"); done
 if ! dpkg --print-foreign-architectures | grep -qx i386 || ! have wine32:i386 || ! have wine; then
   need_wine=1

@@ -174,7 +174,11 @@ foreach(name IN LISTS names)
   if(NOT changelog MATCHES "^quillet \\(${version}\\) unstable; urgency=medium\n\n  ")
     message(FATAL_ERROR "${doc}/changelog.gz does not start with ${VERSION}:\n${changelog}")
   endif()
-  string(REGEX MATCH "[^\n]{81,}" long "${changelog}")
+  # The entries' lines; a trailer line (" -- maintainer  date") cannot be wrapped. CMake's
+  # regular expressions have no counted repetition: 81 characters are spelt out.
+  string(REGEX REPLACE "(^|\n) -- [^\n]*" "" entries "${changelog}")
+  string(REPEAT "[^\n]" 81 wider)
+  string(REGEX MATCH "${wider}" long "${entries}")
   if(long)
     message(FATAL_ERROR "${doc}/changelog.gz has a line over 80 columns: ${long}")
   endif()

@@ -46,7 +46,11 @@ else()
            COMMAND ${CMAKE_COMMAND} -DPREFIX=${consumer_prefix} -DTREE=${CMAKE_BINARY_DIR}
                    -DSOURCE_DIR=${CMAKE_SOURCE_DIR} ${consumer_libdir}
                    -P ${consumer_dir}/installed_cli.cmake)
-  set_tests_properties(consumer_pkg_config consumer_java installed_cli_moved
+  # The installed man page as man shows it at 80 columns, against the installed tool's help.
+  add_test(NAME man_page
+           COMMAND ${CMAKE_COMMAND} -DPAGE=${consumer_prefix}/share/man/man1/quillet.1.gz
+                   -DTOOL=${consumer_prefix}/bin/quillet -P ${consumer_dir}/man_page.cmake)
+  set_tests_properties(consumer_pkg_config consumer_java installed_cli_moved man_page
                        PROPERTIES FIXTURES_REQUIRED installed_prefix)
   set(package_kind deb)
 endif()
