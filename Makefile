@@ -73,7 +73,8 @@ uninstall-win32:
 	cmake -DMANIFEST=$(WIN32)/installed_files.txt -P cmake/uninstall.cmake
 
 # build/native/libquillet1_<version>_amd64.deb, libquillet-dev_<version>_amd64.deb and
-# quillet_<version>_amd64.deb, and build/win32/quillet-<version>-win32.zip.
+# quillet_<version>_amd64.deb; build/win32/quillet-<version>-win32.zip and the installer
+# build/win32/quillet-<version>-win32.exe (NSIS).
 package: native win32
 	cmake --build $(NATIVE) --target package
 	cmake --build $(WIN32) --target package
