@@ -37,7 +37,7 @@ function(section out heading)
 endfunction()
 
 # Fails unless <name> stands in <text> as a word of its own (not inside a longer option name).
-# Names of options and arguments hold no character that regular expressions treat specially.
+# Names of options and arguments hold no character with a meaning in regular expressions.
 function(expect_named where text name)
   if(NOT text MATCHES "(^|[^-A-Za-z0-9_])${name}([^-A-Za-z0-9_]|$)")
     message(FATAL_ERROR "the page does not name ${name} in ${where}:\n${text}")
