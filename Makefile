@@ -1,6 +1,7 @@
-# Front door of the project. `make demo` converts the bundled example; `make test` installs
-# what is missing, checks the sources' layout, builds both trees and their packages and runs
-# every suite, the native one again under the sanitizers; `make fuzz` runs the fuzz targets.
+# Front door of the project. `make demo` installs and builds only what converting the bundled
+# example natively needs, converts it and says how long that took; `make test` installs what is
+# missing, checks the sources' layout, builds both trees and their packages and runs every
+# suite, the native one again under the sanitizers; `make fuzz` runs the fuzz targets.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 NATIVE := build/native
 WIN32 := build/win32
@@ -11,7 +12,8 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := read convert text
 PREFIX ?= /usr/local
 
-.PHONY: all deps build native win32 test test-native test-win32 demo clean
+.PHONY: all deps build native win32 test test-native test-win32 demo demo-deps demo-native
+.PHONY: demo-run clean
 .PHONY: native-asan test-asan fuzz-build fuzz
 .PHONY: bench install install-win32 uninstall uninstall-win32 package format format-check
 
@@ -23,12 +25,13 @@ deps:
 build: native win32
 
 # Under make -j the trees are configured only once deps has installed what they need.
-ifneq ($(filter deps test demo,$(MAKECMDGOALS)),)
+ifneq ($(filter deps test,$(MAKECMDGOALS)),)
 native win32 native-asan format-check: | deps
 endif
 
+# With the tests, whatever tree `make demo` began.
 native:
-	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_TESTS=ON
 	cmake --build $(NATIVE) -j $(JOBS)
 
 win32:
@@ -70,7 +73,8 @@ uninstall-win32:
 	cmake -DMANIFEST=$(WIN32)/installed_files.txt -P cmake/uninstall.cmake
 
 # build/native/libquillet1_<version>_amd64.deb, libquillet-dev_<version>_amd64.deb and
-# quillet_<version>_amd64.deb, and build/win32/quillet-<version>-win32.zip.
+# quillet_<version>_amd64.deb; build/win32/quillet-<version>-win32.zip and the installer
+# build/win32/quillet-<version>-win32.exe (NSIS).
 package: native win32
 	cmake --build $(NATIVE) --target package
 	cmake --build $(WIN32) --target package
@@ -121,9 +125,26 @@ bench: native
 
 # Converts the bundled example (a contact list with a label line, quoted fields holding commas
 # and doubled quotes, an empty field and Latin-1 characters) into build/demo/, then shows the
-# database written: its header's bytes and what the reader makes of it.
+# database written: its header's bytes and what the reader makes of it; last, how many seconds
+# the whole took. It installs only what the native library and tool need (no cross compiler,
+# Wine, test frameworks or clang) and builds only the library, the tool and our install aide. A
+# native tree it begins is configured without the tests (QUILLET_TESTS=OFF), which `make native`
+# and `make test` turn on; one that exists is built as it is.
 DEMO := build/demo
-demo: deps native
+demo:
+	@start=$$(date +%s); \
+	$(MAKE) --no-print-directory demo-run || exit $$?; \
+	echo; echo "make demo took $$(($$(date +%s) - start)) s"
+
+demo-deps:
+	bash tools/install-deps.sh --demo
+
+demo-native: demo-deps
+	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  $(if $(wildcard $(NATIVE)/CMakeCache.txt),,-DQUILLET_TESTS=OFF)
+	cmake --build $(NATIVE) -j $(JOBS) --target quillet_cli instaide
+
+demo-run: demo-native
 	@mkdir -p $(DEMO)
 	$(NATIVE)/quillet convert examples/contacts.csv -o $(DEMO)/contacts.pdb --first-line-labels \
 	  --name Contacts --length 1=40 --info "Customer contacts"

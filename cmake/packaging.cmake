@@ -1,5 +1,6 @@
-# `make package` in a tree: Debian packages of the Linux tree, a .zip of the Windows tree. Both
-# hold what `cmake --install` puts into a prefix, stripped (the build tree keeps its symbols).
+# `make package` in a tree: Debian packages of the Linux tree; a .zip and an installer of the
+# Windows tree. All hold what `cmake --install` puts into a prefix, stripped (the build tree keeps
+# its symbols).
 set(CPACK_PACKAGE_NAME quillet)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "quillet maintainers <maintainers@users.noreply.c-seed-cb0bdecc.example>")
@@ -7,10 +8,31 @@ set(CPACK_RESOURCE_FILE_README ${CMAKE_SOURCE_DIR}/README.md)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
-  set(CPACK_GENERATOR ZIP)
+  # quillet-<version>-win32.zip to unpack anywhere, and quillet-<version>-win32.exe, an installer
+  # made by NSIS's makensis that installs the same folder (by default C:\Program Files\quillet)
+  # with an uninstaller, an entry in the system's list of installed programs and a start menu
+  # folder holding the uninstaller's shortcut. `/S /D=<folder>` installs silently into <folder>.
+  # Both hold the whole folder, as a plain install lays it out: the installer offers no choice of
+  # components, and neither carries the aide's import library (EXCLUDE_FROM_ALL).
+  set(CPACK_GENERATOR ZIP NSIS)
+  set(CPACK_MONOLITHIC_INSTALL ON)
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
       "tables between desktop programs and a handheld record database")
   set(CPACK_PACKAGE_FILE_NAME quillet-${PROJECT_VERSION}-win32)
+  set(CPACK_PACKAGE_VENDOR "quillet maintainers")
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY quillet)
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "quillet ${PROJECT_VERSION}")
+  set(CPACK_NSIS_PACKAGE_NAME "quillet ${PROJECT_VERSION}")
+  set(CPACK_NSIS_DISPLAY_NAME "quillet ${PROJECT_VERSION}")
+  set(CPACK_NSIS_CONTACT ${CPACK_PACKAGE_CONTACT})
+  # CPack's uninstaller removes HKLM\Software\<vendor>\<registry key> but leaves the vendor's key
+  # itself; once it is empty, the uninstaller's last step removes it too. The variables reach
+  # cpack as written here, backslashes included.
+  set(CPACK_VERBATIM_VARIABLES ON)
+  string(CONCAT CPACK_NSIS_DEFINES
+    "Function un.onUninstSuccess\n"
+    "  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"\n"
+    "FunctionEnd")
   include(CPack)
   return()
 endif()

@@ -1,19 +1,44 @@
 #!/usr/bin/env bash
 # Installs the packages the build and the test suites need, when they are missing.
+#   tools/install-deps.sh           what `make test` needs: both trees, the sanitizers, the
+#                                   fuzzers, the packages and their checks, Wine
+#   tools/install-deps.sh --demo    what `make demo` needs: the native library and tool alone
+#   add --print                     to list the packages of that choice, one a line, and stop
 # Runs apt only as root; otherwise it names what is missing and fails.
 set -euo pipefail
+
+demo=0
+print=0
+for argument in "$@"; do
+  case "$argument" in
+    --demo) demo=1 ;;
+    --print) print=1 ;;
+    *) echo "usage: $0 [--demo] [--print]" >&2; exit 2 ;;
+  esac
+done
 
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
-packages=(cmake g++ make g++-mingw-w64-i686 libcli11-dev googletest libgtest-dev
-          libbenchmark-dev default-jdk-headless junit4 clang-14 libclang-rt-14-dev valgrind
-          help2man dpkg-dev pkgconf clang-format-14 lintian)
+# The native tree without its tests (QUILLET_TESTS=OFF): the compiler, CMake, CLI11, and the JDK
+# for jni.h and the JAR.
+packages=(cmake g++ make libcli11-dev default-jdk-headless)
+if [ $demo -eq 0 ]; then
+  packages+=(g++-mingw-w64-i686 googletest libgtest-dev libbenchmark-dev junit4 clang-14
+             libclang-rt-14-dev valgrind dpkg-dev pkgconf clang-format-14 lintian man-db nsis)
+fi
+if [ $print -eq 1 ]; then
+  printf '%s\n' "${packages[@]}"
+  [ $demo -eq 0 ] && printf '%s\n' wine wine32:i386
+  exit 0
+fi
+
 for p in "${packages[@]}"; do have "$p" || need+=("$p"); done
-if ! dpkg --print-foreign-architectures | grep -qx i386 || ! have wine32:i386 || ! have wine; then
-  need_wine=1
-else
-  need_wine=0
+need_wine=0
+if [ $demo -eq 0 ]; then
+  if ! dpkg --print-foreign-architectures | grep -qx i386 || ! have wine32:i386 || ! have wine; then
+    need_wine=1
+  fi
 fi
 
 if [ ${#need[@]} -eq 0 ] && [ $need_wine -eq 0 ]; then
@@ -22,7 +47,7 @@ fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "missing packages: ${need[*]} $([ $need_wine -eq 1 ] && echo 'wine wine32:i386')" >&2
-  echo "run 'make test' as root once, or install them with apt-get" >&2
+  echo "run 'make $([ $demo -eq 1 ] && echo demo || echo test)' as root once, or install them with apt-get" >&2
   exit 1
 fi
 
@@ -31,7 +56,9 @@ if [ $need_wine -eq 1 ]; then
   dpkg --add-architecture i386
 fi
 apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+if [ ${#need[@]} -gt 0 ]; then
+  apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
 if [ $need_wine -eq 1 ]; then
   apt-get install -y -qq --no-install-recommends wine wine32:i386 >/dev/null
 fi

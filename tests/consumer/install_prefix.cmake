@@ -51,8 +51,12 @@ run("pkg-config" COMMAND ${CMAKE_COMMAND} -E env "PKG_CONFIG_PATH=${PREFIX}/${LI
                          pkg-config --modversion quillet OUTPUT version)
 expect_equal("pkg-config --modversion quillet" "${version}" "${VERSION}\n")
 
-# The man page, compressed, holds the help of every subcommand, convert's options among them.
-run("gzip" COMMAND gzip -dc "${PREFIX}/share/man/man1/quillet.1.gz" OUTPUT page)
-if(NOT page MATCHES "\\.SS \"quillet convert\"" OR NOT page MATCHES "\\\\-\\\\-first\\\\-line\\\\-labels")
-  message(FATAL_ERROR "share/man/man1/quillet.1.gz lacks the convert command's help")
-endif()
+# The man page is the tree's, compressed with neither a file name nor a time stamp in the gzip
+# header (flags byte 0, modification time 0), so that the same page gives the same bytes; what
+# it says is man_page.cmake's to check.
+set(installed_page "${PREFIX}/share/man/man1/quillet.1.gz")
+run("gzip" COMMAND gzip -dc "${installed_page}" OUTPUT page)
+file(READ "${TREE}/quillet.1" tree_page)
+expect_equal("share/man/man1/quillet.1.gz, decompressed" "${page}" "${tree_page}")
+file(READ "${installed_page}" gzip_header LIMIT 8 HEX)
+expect_equal("the gzip header of share/man/man1/quillet.1.gz" "${gzip_header}" "1f8b080000000000")

@@ -3,25 +3,25 @@
 #   cmake -DTREE=<build tree> -DWORK=<folder> -DKIND=deb -DVERSION=<x.y.z> -DLIBDIR=<folder>
 #         -P package.cmake
 #   cmake -DTREE=<build tree> -DWORK=<folder> -DKIND=zip -DEMULATOR=<runner> -P package.cmake
+#   cmake -DTREE=<build tree> -DWORK=<folder> -DKIND=nsis -DVERSION=<x.y.z> -DEMULATOR=<runner>
+#         -DWINE_PREFIX=<the runner's prefix> -P package.cmake
 # The three Debian packages go into a throwaway root with dpkg, which knows only the packages they
 # depend on (their records copied from this machine's), so a missing or wrong dependency fails.
+# The Windows installer installs silently into a folder of the test's and its uninstaller must
+# take away again everything the install put there, in the registry and in the start menu.
 include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
-run("cpack" COMMAND cpack --config "${TREE}/CPackConfig.cmake" -B "${WORK}/out")
+string(TOUPPER "${KIND}" generator)
+run("cpack" COMMAND cpack -G ${generator} --config "${TREE}/CPackConfig.cmake" -B "${WORK}/out")
 
-if(KIND STREQUAL "zip")
-  file(GLOB package "${WORK}/out/quillet-*-win32.zip")
-  file(MAKE_DIRECTORY "${WORK}/unpacked")
-  run("unpacking" COMMAND ${CMAKE_COMMAND} -E tar xf "${package}"
-      WORKING_DIRECTORY "${WORK}/unpacked")
-  get_filename_component(top "${package}" NAME_WLE)
-  set(root "${WORK}/unpacked/${top}")
+# The Windows folder, unpacked or installed: the whole layout, and the read-me for Windows with
+# every line ended by CR LF (read as hex: file(READ) drops the CRs).
+function(expect_windows_folder root)
   expect_files("${root}" bin/quillet.dll bin/quillet.exe bin/InstAide.dll lib/libquillet.dll.a
                lib/quillet.def include/qlt.h include/quillet.h share/quillet/quillet.jar
                lib/cmake/quillet/quilletConfig.cmake share/doc/quillet/README.md
                share/doc/quillet/LICENSE README.txt LICENSE.txt)
-  # The read-me for Windows, every line ended by CR LF (read as hex: file(READ) drops the CRs).
   file(READ "${root}/README.txt" readme)
   file(READ "${root}/README.txt" bytes HEX)
   string(REGEX REPLACE "(..)" "\\1 " bytes "${bytes}")
@@ -34,7 +34,84 @@ if(KIND STREQUAL "zip")
     message(FATAL_ERROR "README.txt is not the Windows read-me with CR LF line ends "
                         "(${line_end_count} of ${feed_count} line feeds after CR):\n${readme}")
   endif()
+endfunction()
+
+if(KIND STREQUAL "zip")
+  file(GLOB package "${WORK}/out/quillet-*-win32.zip")
+  file(MAKE_DIRECTORY "${WORK}/unpacked")
+  run("unpacking" COMMAND ${CMAKE_COMMAND} -E tar xf "${package}"
+      WORKING_DIRECTORY "${WORK}/unpacked")
+  get_filename_component(top "${package}" NAME_WLE)
+  set(root "${WORK}/unpacked/${top}")
+  expect_windows_folder("${root}")
   expect_cli_round_trip("${WORK}/run" ${EMULATOR} "${root}/bin/quillet.exe")
+  return()
+endif()
+
+if(KIND STREQUAL "nsis")
+  set(installer "${WORK}/out/quillet-${VERSION}-win32.exe")
+  if(NOT EXISTS "${installer}")
+    file(GLOB made "${WORK}/out/*")
+    message(FATAL_ERROR "cpack made no ${installer}: ${made}")
+  endif()
+  # The registry keys the installer was made to write, as the tree's CPack configuration names
+  # them: its own key under its vendor's, and its entry in the list of installed programs.
+  include("${TREE}/CPackConfig.cmake")
+  set(vendor_key "HKLM\\Software\\${CPACK_PACKAGE_VENDOR}")
+  set(own_key "${vendor_key}\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}")
+  set(programs_key "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall")
+  set(uninstall_key "${programs_key}\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}")
+  # The folder as Windows programs under Wine name it: Z: stands for the root.
+  set(folder "${WORK}/installed")
+  string(REPLACE "/" "\\" windows_folder "Z:${folder}")
+
+  # /D= comes last and unquoted, as NSIS wants it.
+  run("the installer" COMMAND ${EMULATOR} "${installer}" /S "/D=${windows_folder}")
+  expect_windows_folder("${folder}")
+  expect_files("${folder}" Uninstall.exe)
+  run("quillet.exe --version" COMMAND ${EMULATOR} "${folder}/bin/quillet.exe" --version
+      OUTPUT version)
+  if(NOT version MATCHES "^quillet ${VERSION} \\(library version [0-9]+\\)\n$")
+    message(FATAL_ERROR "the installed quillet.exe --version printed: ${version}")
+  endif()
+  expect_cli_round_trip("${WORK}/run" ${EMULATOR} "${folder}/bin/quillet.exe")
+
+  # The entry in the list of installed programs names the uninstaller in the folder; the start
+  # menu folder of all users (the installer runs as an administrator under Wine), named in the
+  # installer's own key, holds its shortcut.
+  run("reg query" COMMAND ${EMULATOR} reg query "${uninstall_key}" /v UninstallString
+      OUTPUT entry)
+  string(REPLACE "\\" "/" entry_slashes "${entry}")
+  if(NOT entry_slashes MATCHES "\"Z:${folder}/Uninstall\\.exe\"")
+    message(FATAL_ERROR "${uninstall_key} does not name the uninstaller in ${windows_folder}:\n"
+                        "${entry}")
+  endif()
+  run("reg query" COMMAND ${EMULATOR} reg query "${own_key}" /v "Start Menu Folder"
+      OUTPUT entry)
+  if(NOT entry MATCHES "Start Menu Folder +REG_SZ +([^\n]+)\n")
+    message(FATAL_ERROR "${own_key} names no start menu folder:\n${entry}")
+  endif()
+  set(start_menu
+      "${WINE_PREFIX}/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/${CMAKE_MATCH_1}")
+  expect_files("${start_menu}" Uninstall.lnk)
+
+  # An uninstaller run plainly copies itself away and returns before it has done its work;
+  # _?=<folder> has it work in place and return when done. Only the running uninstaller itself
+  # then stays, which the copied one would have removed too.
+  run("the uninstaller" COMMAND ${EMULATOR} "${folder}/Uninstall.exe" /S "_?=${windows_folder}")
+  file(GLOB_RECURSE left LIST_DIRECTORIES true RELATIVE "${folder}" "${folder}/*")
+  expect_equal("what the uninstall left in ${folder}" "${left}" "Uninstall.exe")
+  foreach(key IN ITEMS "${uninstall_key}" "${own_key}" "${vendor_key}")
+    execute_process(COMMAND ${EMULATOR} reg query "${key}"
+                    OUTPUT_VARIABLE entry ERROR_QUIET RESULT_VARIABLE status)
+    if(status EQUAL 0)
+      message(FATAL_ERROR "the uninstall left the registry key ${key}:\n${entry}")
+    endif()
+  endforeach()
+  if(EXISTS "${start_menu}")
+    message(FATAL_ERROR "the uninstall left the start menu folder ${start_menu}")
+  endif()
+  file(REMOVE_RECURSE "${folder}")
   return()
 endif()
 
@@ -174,7 +251,11 @@ foreach(name IN LISTS names)
   if(NOT changelog MATCHES "^quillet \\(${version}\\) unstable; urgency=medium\n\n  ")
     message(FATAL_ERROR "${doc}/changelog.gz does not start with ${VERSION}:\n${changelog}")
   endif()
-  string(REGEX MATCH "[^\n]{81,}" long "${changelog}")
+  # The entries' lines; a trailer line (" -- maintainer  date") cannot be wrapped. CMake's
+  # regular expressions have no counted repetition: 81 characters are spelt out.
+  string(REGEX REPLACE "(^|\n) -- [^\n]*" "" entries "${changelog}")
+  string(REPEAT "[^\n]" 81 wider)
+  string(REGEX MATCH "${wider}" long "${entries}")
   if(long)
     message(FATAL_ERROR "${doc}/changelog.gz has a line over 80 columns: ${long}")
   endif()

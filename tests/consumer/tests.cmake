@@ -49,7 +49,11 @@ else()
            COMMAND ${CMAKE_COMMAND} -DPREFIX=${consumer_prefix} -DTREE=${CMAKE_BINARY_DIR}
                    -DSOURCE_DIR=${CMAKE_SOURCE_DIR} ${consumer_libdir}
                    -P ${consumer_dir}/installed_cli.cmake)
-  set_tests_properties(consumer_pkg_config consumer_java installed_cli_moved
+  # The installed man page as man shows it at 80 columns, against the installed tool's help.
+  add_test(NAME man_page
+           COMMAND ${CMAKE_COMMAND} -DPAGE=${consumer_prefix}/share/man/man1/quillet.1.gz
+                   -DTOOL=${consumer_prefix}/bin/quillet -P ${consumer_dir}/man_page.cmake)
+  set_tests_properties(consumer_pkg_config consumer_java installed_cli_moved man_page
                        PROPERTIES FIXTURES_REQUIRED installed_prefix)
   set(package_kind deb)
 endif()
@@ -59,7 +63,17 @@ add_test(NAME package_${package_kind}
          COMMAND ${CMAKE_COMMAND} -DTREE=${CMAKE_BINARY_DIR} -DWORK=${consumer_work}/package
                  -DKIND=${package_kind} -DVERSION=${PROJECT_VERSION} ${consumer_libdir}
                  ${consumer_emulator} -P ${consumer_dir}/package.cmake)
-if(NOT WIN32)
+set(package_tests package_${package_kind})
+if(WIN32)
+  # The installer under Wine, in the prefix of the tree's other Windows tests: a silent install
+  # into a folder of the test's, the tool run from there, and a silent uninstall that must take
+  # it all away again.
+  add_test(NAME package_nsis
+           COMMAND ${CMAKE_COMMAND} -DTREE=${CMAKE_BINARY_DIR} -DWORK=${consumer_work}/installer
+                   -DKIND=nsis -DVERSION=${PROJECT_VERSION} ${consumer_emulator}
+                   -DWINE_PREFIX=${WINE_PREFIX} -P ${consumer_dir}/package.cmake)
+  list(APPEND package_tests package_nsis)
+else()
   # Debian's checks of the packages that test built: any error or warning fails.
   find_program(QUILLET_LINTIAN lintian)
   set_tests_properties(package_deb PROPERTIES FIXTURES_SETUP debian_packages)
@@ -75,5 +89,5 @@ add_test(NAME uninstall_prefix
                  -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${consumer_dir}/uninstall_prefix.cmake)
 # Every install from the tree, a package's included, writes the tree's install_manifest.txt,
 # which the uninstall test reads right after its own install.
-set_tests_properties(install_prefix package_${package_kind} uninstall_prefix
+set_tests_properties(install_prefix ${package_tests} uninstall_prefix
                      PROPERTIES RESOURCE_LOCK quillet_install_manifest)
