@@ -25,7 +25,8 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok ins
 packages=(cmake g++ make libcli11-dev default-jdk-headless)
 if [ $demo -eq 0 ]; then
   packages+=(g++-mingw-w64-i686 googletest libgtest-dev libbenchmark-dev junit4 clang-14
-             libclang-rt-14-dev valgrind dpkg-dev pkgconf clang-format-14 lintian man-db nsis)
+             libclang-rt-14-dev valgrind dpkg-dev pkgconf clang-format-14 lintian man-db nsis
+             libpalm-perl libtext-csv-xs-perl)
 fi
 if [ $print -eq 1 ]; then
   printf '%s\n' "${packages[@]}"
