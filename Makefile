@@ -119,7 +119,7 @@ fuzz: fuzz-build
 	done
 
 # The performance tables: conversions and reads against the floor of their file traffic, and
-# peak memory, from the native tree. Takes about 10 seconds once the tree is built.
+# peak memory, from the native tree. Takes about a minute once the tree is built.
 bench: native
 	$(NATIVE)/bench_library
 

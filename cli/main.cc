@@ -20,10 +20,9 @@ int main(int argc, char** argv) {
       "Exit status: 0 done; 1 the library or the system failed; 2 the arguments or the "
       "input were refused.");
   int exitCode = 0;
-  quillet::cli::addVersionCommand(app, exitCode);
-  quillet::cli::addInstallCommands(app, exitCode);
-  quillet::cli::addDumpCommand(app, exitCode);
-  quillet::cli::addConvertCommand(app, exitCode);
+  for (const quillet::cli::Command& command : quillet::cli::commands()) {
+    command.add(app, exitCode);
+  }
 
   // A write beyond the file-size limit fails and is reported. The commands that write or queue
   // files run with the stop signals held where a stop could leave a temporary file (Windows), so
@@ -31,9 +30,11 @@ int main(int argc, char** argv) {
   // program with 128 + its number. Elsewhere a stop ends the program at once.
   quillet::platform::ignoreFileSizeLimitSignal();
   bool held = false;
-  for (const char* name : {"convert", "install", "withdraw"}) {
-    app.get_subcommand(name)->preparse_callback(
-        [&held](std::size_t) { held = quillet::platform::holdStopSignals(); });
+  for (const quillet::cli::Command& command : quillet::cli::commands()) {
+    if (!command.holdsStopSignals) continue;
+    app.get_subcommand(command.name)->preparse_callback([&held](std::size_t) {
+      held = quillet::platform::holdStopSignals();
+    });
   }
   try {
     quillet::cli::parseCommandLine(app, argc, argv);

@@ -57,6 +57,11 @@ struct Conversion {
     report.outcome = Outcome::refused;
     return Outcome::refused;
   }
+  // refuse, for the steps that give whether the conversion may go on.
+  bool stop(std::string message) {
+    refuse(std::move(message));
+    return false;
+  }
   Outcome fail(std::string message, Outcome outcome = Outcome::failed) {
     report.refusals.push_back(std::move(message));
     report.outcome = outcome;
@@ -101,10 +106,9 @@ bool settleSets(Conversion& c) {
   c.device = characterSet(c, r.deviceEncoding, "--device-encoding");
   if (c.device == nullptr) return false;
   if (!c.device->asciiTransparent) {
-    c.refuse("--device-encoding " + c.shown(r.deviceEncoding) +
-             ": a database cannot be written in " + c.device->name +
-             "; give a set whose ASCII characters are single bytes");
-    return false;
+    return c.stop("--device-encoding " + c.shown(r.deviceEncoding) +
+                  ": a database cannot be written in " + c.device->name +
+                  "; give a set whose ASCII characters are single bytes");
   }
   if (r.encoding) {
     c.encoding = characterSet(c, *r.encoding, "--encoding");
@@ -113,23 +117,21 @@ bool settleSets(Conversion& c) {
   if (r.separator) {
     c.separator = separatorOf(*r.separator);
     if (!c.separator) {
-      c.refuse("--separator " + c.shown(*r.separator) +
-               ": give one printable ASCII character other than a double quote (such as , ; or "
-               "|), or tab");
-      return false;
+      return c.stop(
+          "--separator " + c.shown(*r.separator) +
+          ": give one printable ASCII character other than a double quote (such as , ; or "
+          "|), or tab");
     }
   }
   if (r.raw && readsSource(r)) {
-    c.refuse(
+    return c.stop(
         "--raw passes the source to the library as it is; leave out --separator, --encoding, "
         "--columns, --drop-extra-columns and --drop-extra-cells");
-    return false;
   }
   if (r.raw && r.arguments.firstLineLabels && !r.arguments.labels.empty()) {
-    c.refuse(
+    return c.stop(
         "--raw with --first-line-labels takes the labels from the first line only; leave out "
         "--label or --raw");
-    return false;
   }
   return true;
 }
@@ -156,14 +158,14 @@ std::string insideFolder(const std::string& folder, const std::string& path) {
 bool settleFiles(Conversion& c) {
   ConvertArguments a = c.request.arguments;
   const LibraryName source = libraryName(a.source, platform::FileUse::kRead, c.texts);
-  if (source.refused()) return c.refuse(source.refusal), false;
+  if (source.refused()) return c.stop(source.refusal);
   c.sourceFile = source.path;
   if (c.request.passwordFile) {
     const LibraryName file =
         libraryName(*c.request.passwordFile, platform::FileUse::kRead, c.texts);
-    if (file.refused()) return c.refuse("--password-file " + file.refusal), false;
+    if (file.refused()) return c.stop("--password-file " + file.refusal);
     PasswordLine password = readPasswordFile(file.path);
-    if (!password.error.empty()) return c.refuse(password.error), false;
+    if (!password.error.empty()) return c.stop(password.error);
     a.password = std::move(password.text);
   }
   // An output naming an existing folder puts the database inside it, under the source's name.
@@ -173,34 +175,31 @@ bool settleFiles(Conversion& c) {
   }
   const TextSets sets{&c.texts, c.device, c.request.substitute};
   auto made = conversionSettings(a, sets);
-  if (auto* problem = std::get_if<std::string>(&made)) return c.refuse(*problem), false;
+  if (auto* problem = std::get_if<std::string>(&made)) return c.stop(*problem);
   c.settings = std::move(std::get<ConversionSettings>(made));
   ConversionOptions& options = c.settings.options;
   if (options.databaseName[0] == '\0') {
-    c.refuse(c.shown(a.source) + ": its file name gives no database name; give one with --name");
-    return false;
+    return c.stop(c.shown(a.source) +
+                  ": its file name gives no database name; give one with --name");
   }
   c.report.written = convert::outputName(c.settings.outputPath);
   const LibraryName output =
       libraryName(c.settings.outputPath, platform::FileUse::kWrite, c.texts, c.report.written);
-  if (output.refused()) return c.refuse(output.refusal + (a.output ? "" : ", with -o")), false;
+  if (output.refused()) return c.stop(output.refusal + (a.output ? "" : ", with -o"));
   if (output.path.size() >= sizeof options.outputPath) {
-    c.refuse("the output path is too long for the library; name a shorter one with -o");
-    return false;
+    return c.stop("the output path is too long for the library; name a shorter one with -o");
   }
   std::memset(options.outputPath, 0, sizeof options.outputPath);
   std::memcpy(options.outputPath, output.path.data(), output.path.size());
-  // The tool queues the database itself once it is written.
+  // Nothing is queued here: a caller queues the database once it is written.
   options.installAfter = 0;
   c.libraryWritten = convert::outputName(output.path);
   if (isFolder(c.libraryWritten)) {
-    c.refuse(c.shown(c.report.written) + ": it is a folder; name the database file with -o");
-    return false;
+    return c.stop(c.shown(c.report.written) + ": it is a folder; name the database file with -o");
   }
   if (sameFile(c.libraryWritten, c.sourceFile)) {
-    c.refuse("the database would replace the source file " + c.shown(a.source) +
-             "; name another output file with -o");
-    return false;
+    return c.stop("the database would replace the source file " + c.shown(a.source) +
+                  "; name another output file with -o");
   }
   return true;
 }
