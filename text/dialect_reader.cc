@@ -198,6 +198,7 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
   }
   row.blank = row.used == 0;
   row.asLibraryReads = true;
+  row.raw = true;
   const bool crlf = *stop == kCarriageReturn && stop[1] == kLineFeed;
   row.lineEnd = crlf ? 2 : 1;
   row.endsWithLineFeed = *stop == kLineFeed || crlf;
@@ -215,6 +216,7 @@ bool DialectReader::next(SourceRow& row) {
   row.ends.clear();
   row.number = ++rows_;
   if (wholeUnquotedRow(row)) return true;
+  row.raw = false;
   row.blank = true;
   row.used = 0;
   row.asLibraryReads = true;

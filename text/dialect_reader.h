@@ -38,6 +38,8 @@ struct SourceRow {
   // line feed (or the text's end), and no quoted cell holds a carriage return.
   bool asLibraryReads = true;
   std::size_t length = 0;         // the row's bytes in the text, its line end included
+  // The row holds no quote, and text is its bytes as they stand, separators included.
+  bool raw = false;
   std::size_t lineEnd = 0;        // the bytes of its line end: 0 at the text's end, else 1 or 2
   bool endsWithLineFeed = false;  // its line end is or ends with a line feed
 

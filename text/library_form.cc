@@ -110,6 +110,7 @@ class RowCells {
       : row_(row), columns_(columns), chosen_(chosen) {}
   std::size_t size() const { return chosen_ ? columns_.size() : row_.size(); }
   const SourceRow& row() const { return row_; }
+  bool chosen() const { return chosen_; }
   std::string_view operator[](std::size_t i) const {
     if (!chosen_) return row_.cell(i);
     return columns_[i] < row_.size() ? row_.cell(columns_[i]) : std::string_view();
@@ -185,7 +186,8 @@ std::variant<std::vector<std::size_t>, std::string> columnsOf(TextSource& text,
 // to row: the cells as written, in the device's set, in comma-separated form.
 class LineMaker {
  public:
-  LineMaker(const SourceForm& source, bool substitute) : device_(source, substitute) {}
+  LineMaker(const SourceForm& source, bool substitute)
+      : device_(source, substitute), separator_(source.separator) {}
 
   // A data row's line: its cells cut to width (at most 20) without empty cells at its end,
   // and at least one (an empty quoted one for a row that is not blank). onCell(cell, column,
@@ -194,6 +196,7 @@ class LineMaker {
   template <typename OnCell>
   std::string_view dataLine(const RowCells& cells, std::size_t width, OnCell&& onCell) {
     holds_ = cells.row().holds();
+    if (const std::optional<std::string_view> line = rawLine(cells, width)) return *line;
     const std::size_t count = std::max<std::size_t>(lastWithText(cells, width), 1);
     for (std::size_t i = 0; i < count; ++i) {
       views_[i] = written(i < cells.size() ? cells[i] : std::string_view(), i, onCell);
@@ -227,6 +230,19 @@ class LineMaker {
   std::size_t substituted() const { return device_.substituted(); }
 
  private:
+  // A row of ASCII cells separated by commas, with no quote, no NUL and no more cells than
+  // width, already is a line the library reads the same as the one made of its written cells:
+  // the empty cells at its end, which that line leaves out, give the same empty fields. Only a
+  // line too short to reach the scanner's cut is taken so.
+  std::optional<std::string_view> rawLine(const RowCells& cells, std::size_t width) const {
+    const SourceRow& row = cells.row();
+    if (!row.raw || cells.chosen() || separator_ != ',' || row.size() > width ||
+        holds_.nonAscii || holds_.nul || holds_.quote || row.text.size() + 2 >= kMaxCsvLine) {
+      return std::nullopt;
+    }
+    return std::string_view(row.text);
+  }
+
   template <typename OnCell>
   std::string_view written(std::string_view cell, std::size_t i, OnCell& onCell) {
     std::uint32_t codePoint = 0;
@@ -241,6 +257,7 @@ class LineMaker {
   }
 
   DeviceText device_;
+  char separator_;
   std::array<std::string, kMaxFields> scratch_;
   std::array<std::string_view, kMaxFields> views_;
   std::string line_;
