@@ -419,17 +419,22 @@ Outcome convertSource(Conversion& c) {
   for (const std::string& warning : plan.warnings) {
     c.report.warnings.push_back(c.shown(path) + ": warning: " + warning);
   }
-  // Already as the library reads it: the library reads the file itself, at its own speed, and
-  // the file must still be the one checked when it is done.
+  // Already as the library reads it: the library reads the file itself, both passes at its own
+  // speed (its lines may differ from the plan's in what gives no text, such as a quoted empty
+  // cell at a line's end, which still counts as a field), and the file must still be the one
+  // checked when it is done.
   if (plan.direct && bytes.firstStatus()) {
     platform::File same = file.release();
     if (!same.seek(0)) return libraryFailure(c, QLT_CONV_SOURCE);
     return convertFile(c, std::move(same), bytes.firstStatus());
   }
+  // The plan's lines are the ones given below, so their shape is settled: the conversion reads
+  // the source once more, not twice.
+  if (shape.spoiled()) return libraryFailure(c, QLT_CONV_NO_MEMORY);
   FormLines lines(
       source, form, plan, [&] { return bytes.changed() || text.problem().has_value(); },
       c.request.progress);
-  const std::int32_t status = runLines(c, lines);
+  const std::int32_t status = runLines(c, lines, shape.finish());
   if (lines.cancelled())
     return c.fail("the conversion was cancelled; nothing was written", Outcome::cancelled);
   if (const auto outcome = readProblem()) return *outcome;
