@@ -7,6 +7,10 @@
 #include "format/byte_search.h"
 #include "text/number_text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillet::text {
 namespace {
 
@@ -161,15 +165,31 @@ SourceRow::Holds SourceRow::holds() const {
   Holds found;
   const char* p = text.data();
   const char* end = p + text.size();
-  std::uint8_t high = 0;
+#if defined(__SSE2__)
+  __m128i commas = _mm_setzero_si128(), quotes = commas, nuls = commas, high = commas;
+  const __m128i comma = _mm_set1_epi8(','), quote = _mm_set1_epi8(kQuote);
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - p >= 16; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    commas = _mm_or_si128(commas, _mm_cmpeq_epi8(block, comma));
+    quotes = _mm_or_si128(quotes, _mm_cmpeq_epi8(block, quote));
+    nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(block, zero));
+    high = _mm_or_si128(high, block);
+  }
+  found.comma = _mm_movemask_epi8(commas) != 0;
+  found.quote = _mm_movemask_epi8(quotes) != 0;
+  found.nul = _mm_movemask_epi8(nuls) != 0;
+  found.nonAscii = _mm_movemask_epi8(high) != 0;
+#endif
+  std::uint8_t highBits = 0;
   for (; p < end; ++p) {
     const char c = *p;
     found.comma |= c == ',';
     found.quote |= c == kQuote;
     found.nul |= c == '\0';
-    high |= static_cast<std::uint8_t>(c);
+    highBits |= static_cast<std::uint8_t>(c);
   }
-  found.nonAscii = (high & 0x80) != 0;
+  found.nonAscii |= (highBits & 0x80) != 0;
   return found;
 }
 
