@@ -170,7 +170,16 @@ QLT_API int32_t QLT_CALL qlt_next_record(qlt_database* db, qlt_record* record) {
   db->pointers.resize(db->fields.size());
   db->sizes.resize(db->fields.size());
   for (std::size_t i = 0; i < db->fields.size(); ++i) {
-    db->texts[i] = given(*db, db->fields[i], bad);
+    const std::string_view field = db->fields[i];
+    // Raw texts and ASCII ones are handed on from the record as read, with their NUL.
+    const bool ascii = std::all_of(field.begin(), field.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (db->raw || ascii) {
+      db->pointers[i] = field.data();
+      db->sizes[i] = static_cast<uint32_t>(field.size());
+      continue;
+    }
+    db->texts[i] = given(*db, field, bad);
     db->pointers[i] = db->texts[i].c_str();
     db->sizes[i] = static_cast<uint32_t>(db->texts[i].size());
   }

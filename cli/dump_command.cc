@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -169,28 +170,36 @@ class CsvWriter {
   }
 
   // Writes one row of database texts; where names the row in notes ("record 3", "the labels").
-  void write(const Row& cells, const std::string& where) {
+  void write(std::span<const std::string> cells, const std::string& where) {
     const bool allEmpty =
         std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); });
-    std::string line;
+    std::string& line = line_;
+    line.clear();
     for (std::size_t i = 0; i < cells.size(); ++i) {
       if (i > 0) line += ',';
-      const std::string cell = text(cells[i], where, i + 1);
+      const std::string_view cell = text(cells[i], where, i + 1);
       // A row of empty cells starts with an empty quoted one, so that it is no blank line.
-      const bool quote = cell.find_first_of(",\"\r\n") != std::string::npos || (allEmpty && i == 0);
+      const bool quote =
+          std::any_of(cell.begin(), cell.end(),
+                      [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }) ||
+          (allEmpty && i == 0);
       if (!quote) {
         line += cell;
         continue;
       }
       line += '"';
-      for (const char c : cell) line += c == '"' ? std::string("\"\"") : std::string(1, c);
+      for (const char c : cell) {
+        if (c == '"') line += '"';
+        line += c;
+      }
       line += '"';
     }
     line += options_.lineEnd == "lf" ? "\n" : "\r\n";
     if (options_.raw || options_.output == &platform::utf8Set()) {
       out_.write(line);
     } else {
-      out_.write(platform::encodeFromUtf8(*options_.output, line, true).bytes);
+      if (encoder_ == nullptr) encoder_ = std::make_unique<platform::Utf8Encoder>(*options_.output);
+      out_.write(encoder_->encode(line, true).bytes);
     }
   }
 
@@ -202,7 +211,7 @@ class CsvWriter {
 
  private:
   // A database text in UTF-8 (or as it is, with --raw), with what keeps it from coming back.
-  std::string text(const std::string& utf8, const std::string& where, std::size_t field) {
+  std::string_view text(const std::string& utf8, const std::string& where, std::size_t field) {
     if (options_.raw) return utf8;
     const bool ascii = std::all_of(utf8.begin(), utf8.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -219,6 +228,8 @@ class CsvWriter {
   const DumpOptions& options_;
   CheckedOutput& out_;
   bool faithful_ = true;
+  std::string line_;                                // kept from row to row
+  std::unique_ptr<platform::Utf8Encoder> encoder_;  // into the output's set, opened once
 };
 
 // Why a record would not convert back into the same cells; empty when it would.
@@ -230,6 +241,11 @@ std::string csvTrouble(const Row& cells, int count) {
     }
   }
   if (holdsFieldsBeyond(cells, count)) return "it holds more fields than the database has labels";
+  // A line cannot be longer than its cells, each quoted with every character doubled, and the
+  // commas: most are far too short to reach the scanner's cut, and need not be made.
+  std::size_t longest = static_cast<std::size_t>(count);
+  for (int i = 0; i < count; ++i) longest += 2 * cells[i].size() + 2;
+  if (longest + 1 < kMaxCsvLine) return {};
   const std::string line = csvLine(std::vector<std::string>(cells.begin(), cells.begin() + count));
   if (line.size() > kMaxCsvLine) {
     return "its line has " + std::to_string(line.size()) + " characters, more than the " +
@@ -291,18 +307,18 @@ int writeCsv(const DumpOptions& options) {
   csv.write(labels, "the label row");
 
   long total = 0;
-  const int32_t status =
-      database->forEachRecord([&](long number, const Row& cells, uint32_t undecodable) {
-        ++total;
-        const std::string where = "record " + std::to_string(number);
-        if (undecodable > 0) {
-          csv.note(where + " holds bytes that are no " + options.device->name +
-                   " text; they are written as \\x escapes (give --device-encoding, or --raw)");
-        }
-        const std::string trouble = csvTrouble(cells, count);
-        if (!trouble.empty()) csv.note(where + " cannot be written faithfully: " + trouble);
-        csv.write(Row(cells.begin(), cells.begin() + count), where);
-      });
+  const int32_t status = database->forEachRecord([&](long number, const Row& cells,
+                                                     uint32_t undecodable) {
+    ++total;
+    const std::string where = "record " + std::to_string(number);
+    if (undecodable > 0) {
+      csv.note(where + " holds bytes that are no " + options.device->name +
+               " text; they are written as \\x escapes (give --device-encoding, or --raw)");
+    }
+    const std::string trouble = csvTrouble(cells, count);
+    if (!trouble.empty()) csv.note(where + " cannot be written faithfully: " + trouble);
+    csv.write(std::span<const std::string>(cells.data(), static_cast<std::size_t>(count)), where);
+  });
   if (!out.finish()) return kFailed;
   if (status != QLT_OK) return reportDamage(options, total);
   return csv.faithful() ? kDone : kRefused;

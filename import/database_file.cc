@@ -101,6 +101,7 @@ bool DatabaseFile::readFieldList(std::size_t most) {
       if (ended) break;
     }
     ends_.push_back(text_.size());
+    text_ += '\0';  // each text ends with its NUL, so that callers may hand it on as it is
   }
   return !file_.failed();
 }
@@ -109,7 +110,7 @@ bool DatabaseFile::readFields(std::size_t index, std::size_t most, std::vector<s
   out.clear();
   if (!openRecord(index) || !readFieldList(most)) return false;
   for (std::size_t i = 0; i < ends_.size(); ++i) {
-    const std::size_t start = i == 0 ? 0 : ends_[i - 1];
+    const std::size_t start = i == 0 ? 0 : ends_[i - 1] + 1;
     out.emplace_back(text_, start, ends_[i] - start);
   }
   return true;
@@ -121,7 +122,7 @@ DatabaseFile::Next DatabaseFile::next(std::vector<std::string_view>& fields) {
   if (!openRecord(data_[read_]) || !readFieldList(format::kMaxFields)) return Next::damaged;
   ++read_;
   for (std::size_t i = 0; i < ends_.size(); ++i) {
-    const std::size_t start = i == 0 ? 0 : ends_[i - 1];
+    const std::size_t start = i == 0 ? 0 : ends_[i - 1] + 1;
     fields.push_back(std::string_view(text_).substr(start, ends_[i] - start));
   }
   return Next::record;

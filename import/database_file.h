@@ -38,7 +38,7 @@ class DatabaseFile {
   enum class Next { record, end, damaged };
   // The next data record in list order: its fields while they come in order, each whole,
   // valid until the next call. damaged for a record whose marker is not sound or that cannot
-  // be read, or a text longer than kLongestText.
+  // be read, or a text longer than kLongestText. Each text is followed by a NUL.
   Next next(std::vector<std::string_view>& fields);
   std::size_t recordsRead() const { return read_; }
 

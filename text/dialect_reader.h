@@ -37,7 +37,7 @@ struct SourceRow {
   // The row's text reads the same to the library as here: it ends with a carriage return and
   // line feed (or the text's end), and no quoted cell holds a carriage return.
   bool asLibraryReads = true;
-  std::size_t length = 0;         // the row's bytes in the text, its line end included
+  std::size_t length = 0;  // the row's bytes in the text, its line end included
   // The row holds no quote, and text is its bytes as they stand, separators included.
   bool raw = false;
   std::size_t lineEnd = 0;        // the bytes of its line end: 0 at the text's end, else 1 or 2

@@ -236,8 +236,8 @@ class LineMaker {
   // line too short to reach the scanner's cut is taken so.
   std::optional<std::string_view> rawLine(const RowCells& cells, std::size_t width) const {
     const SourceRow& row = cells.row();
-    if (!row.raw || cells.chosen() || separator_ != ',' || row.size() > width ||
-        holds_.nonAscii || holds_.nul || holds_.quote || row.text.size() + 2 >= kMaxCsvLine) {
+    if (!row.raw || cells.chosen() || separator_ != ',' || row.size() > width || holds_.nonAscii ||
+        holds_.nul || holds_.quote || row.text.size() + 2 >= kMaxCsvLine) {
       return std::nullopt;
     }
     return std::string_view(row.text);
