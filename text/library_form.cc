@@ -317,6 +317,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings,
   std::size_t labelCount = 0, widest = 0, widestRow = 0;
   std::size_t dataRows = 0, lastNonBlank = 0, blankRows = 0, blankBeforeLast = 0;
   bool asLibraryReads = true;
+  bool sameLines = true;  // every line given to onLine is the row's own bytes
 
   // Notes a NUL or a character the device cannot hold in a cell written; the place is named
   // only for the first finding, since most cells have none.
@@ -380,6 +381,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings,
                                plural(converted->size(), "character") + ")");
         }
       };
+      sameLines = sameLines && row.raw;
       line(lines.labelLine(cells, std::min(labelCount, kMaxFields), settings.labelOverrides,
                            checkLabel));
       continue;
@@ -417,6 +419,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings,
     if (extra) extraRows.add(row.number);
 
     const std::string_view written = lines.dataLine(cells, std::min(fields, kMaxFields), check);
+    sameLines = sameLines && written.data() == row.text.data();
     if (rowConverted) {
       if (written.size() > kMaxCsvLine) {
         longRows.add(row.number);
@@ -523,6 +526,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings,
   plan.width = firstLine ? std::min(labelCount, kMaxFields)
                : given   ? settings.givenFieldCount
                          : std::min(widest, kMaxFields);
+  plan.sameLines = sameLines;
   plan.direct = plan.refusals.empty() && asLibraryReads && source.unconverted &&
                 !source.hadByteOrderMark && source.separator == ',' && !chosen &&
                 !(firstLine && anyOverride(settings)) && columns <= kMaxFields;

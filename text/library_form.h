@@ -61,6 +61,10 @@ struct FormPlan {
   std::size_t width = 0;             // cells written per row at most
   std::size_t records = 0;           // the records the database will hold
   std::size_t rows = 0;              // data rows up to the last that is not blank: the rows written
+  // Every line onLine heard is its row's own bytes, separators included (no quotes, nothing
+  // converted or cut): for a direct source, the very lines the library reads, or lines it reads
+  // as it reads those (a blank row).
+  bool sameLines = false;
   // The kinds of line end the rows used: CR LF, LF alone, CR alone.
   bool crlfEnds = false, lfEnds = false, crEnds = false;
 };

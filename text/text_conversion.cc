@@ -419,13 +419,17 @@ Outcome convertSource(Conversion& c) {
   for (const std::string& warning : plan.warnings) {
     c.report.warnings.push_back(c.shown(path) + ": warning: " + warning);
   }
-  // Already as the library reads it: the library reads the file itself, both passes at its own
-  // speed (its lines may differ from the plan's in what gives no text, such as a quoted empty
-  // cell at a line's end, which still counts as a field), and the file must still be the one
-  // checked when it is done.
+  // Already as the library reads it: the library reads the file itself, at its own speed, and
+  // the file must still be the one checked when it is done. Its first pass runs too unless the
+  // plan's lines were the file's own: made lines may leave out what gives no text but still
+  // counts as a field to the library, such as a quoted empty cell at a line's end.
   if (plan.direct && bytes.firstStatus()) {
     platform::File same = file.release();
     if (!same.seek(0)) return libraryFailure(c, QLT_CONV_SOURCE);
+    // Where the plan's lines were the file's own, their shape is the library's.
+    if (plan.sameLines && !shape.spoiled()) {
+      return convertFile(c, std::move(same), bytes.firstStatus(), shape.finish());
+    }
     return convertFile(c, std::move(same), bytes.firstStatus());
   }
   // The plan's lines are the ones given below, so their shape is settled: the conversion reads

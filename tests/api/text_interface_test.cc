@@ -82,9 +82,12 @@ TEST_F(TextInterface, ReportsWhatItFoundAndWritesTheRows) {
 
 TEST_F(TextInterface, ASourceInTheLibrarysFormGivesTheBytesOfQltDllConv) {
   const std::string sources[] = {
-      "a,b\r\nc,d\r\n",         "Name,Phone\r\n\"Doe, Jane\",\"5\"\"\"\r\n,,\r\nx\r\n",
-      "one\r\n\r\ntwo\r\n\r\n", "\"a\"\"b\",c,\r\n\"\",\r\n",
+      "a,b\r\nc,d\r\n",
+      "Name,Phone\r\n\"Doe, Jane\",\"5\"\"\"\r\n,,\r\nx\r\n",
+      "one\r\n\r\ntwo\r\n\r\n",
+      "\"a\"\"b\",c,\r\n\"\",\r\n",
       "\"a,b\",\"\"\r\nc\r\n",  // a quoted empty cell at the end still counts as a field
+      "a,b,,\r\n,,\r\n\r\nc,,d\r\n,,\r\n",  // no quotes: the plan's lines are the file's
   };
   for (const bool firstLine : {false, true}) {
     for (const std::string& source : sources) {
