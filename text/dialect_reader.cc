@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <map>
 
 #include "format/byte_search.h"
@@ -208,14 +209,30 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
   const char* text = row.text.data();
   const char* textEnd = text + length;
   row.used = 0;
-  for (const char* cell = text;;) {
-    const char* separator = format::findByte(cell, textEnd, separator_);
-    row.starts.push_back(static_cast<std::uint32_t>(cell - text));
-    row.ends.push_back(static_cast<std::uint32_t>(separator - text));
-    if (separator != cell) row.used = row.ends.size();
-    if (separator == textEnd) break;
-    cell = separator + 1;
+  // Each separator ends a cell and starts the next: they are found 16 bytes at a time where the
+  // target has SSE2, the rest one at a time.
+  std::uint32_t start = 0;
+  auto endCell = [&](std::uint32_t end) {
+    row.starts.push_back(start);
+    row.ends.push_back(end);
+    if (end != start) row.used = row.ends.size();
+    start = end + 1;
+  };
+  const char* p = text;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(separator_);
+  for (; textEnd - p >= 16; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
+    for (; hits != 0; hits &= hits - 1) {
+      endCell(static_cast<std::uint32_t>(p - text + std::countr_zero(hits)));
+    }
   }
+#endif
+  for (; p < textEnd; ++p) {
+    if (*p == separator_) endCell(static_cast<std::uint32_t>(p - text));
+  }
+  endCell(static_cast<std::uint32_t>(length));
   row.blank = row.used == 0;
   row.asLibraryReads = true;
   row.raw = true;

@@ -11,8 +11,9 @@ namespace quillet::text {
 
 // A 64-bit hash of bytes given in pieces, the same however they are cut: eight bytes at a time
 // are mixed in, each step a bijection of the state, so that bytes that differ in one word always
-// give another hash. It tells a text from a changed one cheaply; it is no defence against a text
-// made to collide.
+// give another hash. Word n goes to lane n % 4, so that four steps run side by side; the lanes
+// are mixed together at the end. It tells a text from a changed one cheaply; it is no defence
+// against a text made to collide.
 class RunningHash {
  public:
   void add(std::string_view bytes) {
@@ -37,8 +38,9 @@ class RunningHash {
     RunningHash end = *this;
     std::memset(end.word_ + end.held_, 0, sizeof word_ - end.held_);
     end.mix(end.word_);
-    end.state_ = end.step(end.state_ ^ length_);
-    return end.state_;
+    std::uint64_t state = step(length_);
+    for (const std::uint64_t lane : end.lanes_) state = step(state ^ lane);
+    return state;
   }
 
  private:
@@ -49,10 +51,14 @@ class RunningHash {
   void mix(const char* bytes) {
     std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
-    state_ = step(state_ ^ word);
+    std::uint64_t& lane = lanes_[words_++ % kLanes];
+    lane = step(lane ^ word);
   }
 
-  std::uint64_t state_ = 0xCBF29CE484222325u;
+  static constexpr std::size_t kLanes = 4;
+  std::uint64_t lanes_[kLanes] = {0xCBF29CE484222325u, 0x84222325CBF29CE4u, 0x9CE484222325CBF2u,
+                                  0x2325CBF29CE48422u};
+  std::uint64_t words_ = 0;
   std::uint64_t length_ = 0;
   char word_[8] = {};
   std::size_t held_ = 0;

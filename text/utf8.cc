@@ -1,6 +1,7 @@
 #include "text/utf8.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace quillet::text {
 namespace {
@@ -45,6 +46,15 @@ bool isValidUtf8(std::string_view text) { return validUtf8Prefix(text) == text.s
 std::size_t validUtf8Prefix(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
+    // Eight ASCII bytes at a time, as most text is.
+    std::uint64_t word;
+    if (text.size() - i >= sizeof word) {
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & 0x8080808080808080u) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(text[i]) < 0x80) {
       ++i;
       continue;
