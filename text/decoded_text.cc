@@ -3,12 +3,55 @@
 #include <algorithm>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillet::text {
 namespace {
 
 // No character of a set we know takes more bytes: fewer left at the end of a read may be a
 // character cut short rather than bytes that are none.
 constexpr std::size_t kLongestCharacter = 4;
+
+// Where the run of ASCII units that starts at i ends, in units of unit bytes (1, or 2 for
+// UTF-16 in the order le says): 16 bytes at a time where the target has SSE2.
+std::size_t asciiRunEnd(std::string_view in, std::size_t i, std::size_t unit, bool le) {
+#if defined(__SSE2__)
+  const __m128i notAscii = unit == 1 ? _mm_set1_epi8(static_cast<char>(0x80))
+                                     : _mm_set1_epi16(static_cast<short>(le ? 0xFF80 : 0x80FF));
+  while (in.size() - i >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data() + i));
+    const __m128i bad = _mm_and_si128(block, notAscii);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(bad, _mm_setzero_si128())) != 0xFFFF) break;
+    i += 16;
+  }
+#endif
+  for (; i + unit <= in.size(); i += unit) {
+    const auto first = static_cast<unsigned char>(in[i]);
+    if (unit == 1) {
+      if (first >= 0x80) break;
+      continue;
+    }
+    const auto second = static_cast<unsigned char>(in[i + 1]);
+    const unsigned low = le ? first : second, high = le ? second : first;
+    if (high != 0 || low >= 0x80) break;
+  }
+  return i;
+}
+
+// The ASCII units of in[from, to) appended to out as bytes.
+void appendAscii(std::string_view in, std::size_t from, std::size_t to, std::size_t unit, bool le,
+                 std::string& out) {
+  if (unit == 1) {
+    out.append(in.data() + from, to - from);
+    return;
+  }
+  const std::size_t at = out.size();
+  out.resize(at + (to - from) / 2);
+  char* o = out.data() + at;
+  for (std::size_t i = from + (le ? 0 : 1); i < to; i += 2) *o++ = in[i];
+}
 
 // The text of bytes in set as UTF-8, as the decoder gives it, but with runs of ASCII passed
 // through without it: in a set whose bytes below 0x80 are ASCII, and in UTF-16. A run the
@@ -19,23 +62,15 @@ platform::Converted decodeRuns(platform::Utf8Decoder& decoder, const platform::C
   const bool be = &set == &platform::utf16BeSet();
   if (!le && !be && !set.asciiTransparent) return decoder.decode(in);
   const std::size_t unit = le || be ? 2 : 1;
-  // The ASCII character of the unit at i, or -1.
-  auto ascii = [&](std::size_t i) -> int {
-    const auto first = static_cast<unsigned char>(in[i]);
-    if (unit == 1) return first < 0x80 ? first : -1;
-    const auto second = static_cast<unsigned char>(in[i + 1]);
-    const unsigned low = le ? first : second, high = le ? second : first;
-    return high == 0 && low < 0x80 ? static_cast<int>(low) : -1;
-  };
   platform::Converted out;
   out.bytes.reserve(in.size() / unit + 16);
   std::size_t i = 0;
   while (i + unit <= in.size()) {
-    for (int c; i + unit <= in.size() && (c = ascii(i)) >= 0; i += unit) {
-      out.bytes += static_cast<char>(c);
-    }
+    const std::size_t ascii = asciiRunEnd(in, i, unit, le);
+    appendAscii(in, i, ascii, unit, le, out.bytes);
+    i = ascii;
     std::size_t end = i;
-    while (end + unit <= in.size() && ascii(end) < 0) end += unit;
+    while (end + unit <= in.size() && asciiRunEnd(in, end, unit, le) == end) end += unit;
     if (end == i) break;
     // A run cut by the end of the text may be a character cut short: the converter says so.
     if (end + unit > in.size()) end = in.size();
