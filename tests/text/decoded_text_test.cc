@@ -1,0 +1,86 @@
+// The decoded text of a source: ASCII runs are copied without the system's converter, so the
+// text must be exactly what the converter makes of the whole, wherever the pieces are cut, and
+// a failure must be found at the same offset.
+#include "text/decoded_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/character_set.h"
+#include "text/byte_source.h"
+
+namespace {
+
+namespace text = quillet::text;
+namespace platform = quillet::platform;
+
+// The whole text DecodedText gives for bytes in set, read in pieces of pieceSize bytes.
+std::string decoded(const std::string& bytes, const platform::CharacterSet& set,
+                    std::size_t pieceSize, bool& failed) {
+  text::MemoryBytes source(bytes);
+  text::SourceCoding coding;
+  coding.source = &set;
+  coding.textSet = &platform::utf8Set();
+  text::DecodedText reader(source, coding, pieceSize);
+  std::string out;
+  for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next()) out += piece;
+  failed = reader.problem().has_value();
+  return out;
+}
+
+std::string utf16(const std::u16string& units, bool le) {
+  std::string bytes;
+  for (const char16_t u : units) {
+    const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+    bytes += le ? low : high;
+    bytes += le ? high : low;
+  }
+  return bytes;
+}
+
+TEST(DecodedText, AsciiRunsGiveWhatTheConverterGivesForTheWhole) {
+  struct Case {
+    const char* what;
+    const platform::CharacterSet& set;
+    std::string bytes;
+  };
+  const std::u16string mixed =
+      u"Name,City\r\nAnn,K\u00F6ln\r\n\u0141\u00F3d\u017A,x\r\n\U0001F600 and more ASCII text "
+      u"that runs past sixteen bytes\r\n\u00E9";
+  const Case cases[] = {
+      {"UTF-16LE", platform::utf16LeSet(), utf16(mixed, true)},
+      {"UTF-16BE", platform::utf16BeSet(), utf16(mixed, false)},
+      {"Windows-1252", platform::windows1252Set(),
+       "Name,City\r\nAnn,K\xF6ln\r\nlong ASCII text past sixteen bytes \xE9\xE8\r\n"},
+      {"Windows-1250", *platform::findCharacterSet("Windows-1250"),
+       "\xA3\xF3\x9F, ASCII in between that runs on for a while, \xB3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const platform::Converted whole = platform::decodeToUtf8(c.set, c.bytes);
+    ASSERT_TRUE(whole.complete());
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{17}, c.bytes.size()}) {
+      SCOPED_TRACE(piece);
+      bool failed = false;
+      EXPECT_EQ(decoded(c.bytes, c.set, piece, failed), whole.bytes);
+      EXPECT_FALSE(failed);
+    }
+  }
+}
+
+TEST(DecodedText, BytesOfNoCharacterStopItWhereTheConverterStops) {
+  // A lone low surrogate after a long ASCII run, and an odd byte at the end.
+  const std::string lone = utf16(u"plain ASCII text, then \xDC00 here", true);
+  const std::string odd = utf16(u"ASCII", true) + "A";
+  for (const std::string& bytes : {lone, odd}) {
+    bool failed = false;
+    const std::string text = decoded(bytes, platform::utf16LeSet(), 64 * 1024, failed);
+    EXPECT_TRUE(failed);
+    const platform::Converted whole = platform::decodeToUtf8(platform::utf16LeSet(), bytes);
+    EXPECT_EQ(text, whole.bytes.substr(0, text.size()));
+  }
+}
+
+}  // namespace
