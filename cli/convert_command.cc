@@ -14,6 +14,7 @@
 #include "qlt.h"
 #include "quillet.h"
 #include "text/escaped_text.h"
+#include "text/field_texts.h"
 
 namespace quillet::cli {
 namespace {
@@ -36,30 +37,13 @@ struct ConvertCommand {
   CLI::Option* columnsOption = nullptr;
 };
 
-// The texts of one option's N=TEXT items, by field (TEXT may itself hold '='); what is not
-// N=TEXT, or a field given twice, is refused with the option's name.
+// The texts of one option's N=TEXT items, by field, as the text interface takes them.
 std::string fieldTexts(const std::vector<std::string>& items, const char* option,
-                       std::vector<std::string>& texts, const char* (&fields)[QLT_MAX_FIELDS]) {
-  texts.assign(QLT_MAX_FIELDS, std::string());
-  for (const std::string& item : items) {
-    const std::size_t equals = item.find('=');
-    const std::string number = item.substr(0, equals);
-    int field = 0;
-    const bool digits = !number.empty() && number.size() <= 2 &&
-                        number.find_first_not_of("0123456789") == std::string::npos;
-    if (digits) field = std::stoi(number);
-    if (equals == std::string::npos || !digits || field < 1 || field > QLT_MAX_FIELDS) {
-      return std::string(option) + " " + escaped(item) +
-             ": give a field number from 1 to 20, then '=' and the text, as in " + option +
-             " 1=TEXT";
-    }
-    if (fields[field - 1] != nullptr) {
-      return std::string(option) + " " + number + ": field " + number +
-             " is given twice; give each field once";
-    }
-    texts[field - 1] = item.substr(equals + 1);
-    fields[field - 1] = texts[field - 1].c_str();
+                       text::FieldTexts& texts, const char* (&fields)[QLT_MAX_FIELDS]) {
+  if (std::string error = text::parseFieldTexts(items, option, texts); !error.empty()) {
+    return error;
   }
+  for (int i = 0; i < QLT_MAX_FIELDS; ++i) fields[i] = texts[i] ? texts[i]->c_str() : nullptr;
   return {};
 }
 
@@ -86,14 +70,14 @@ int queue(const ConvertCommand& c, const std::string& written) {
 
 // The options of the text interface for what the command line gave; texts stays their owner.
 struct FieldTexts {
-  std::vector<std::string> labels, types, lengths, typeData;
+  text::FieldTexts labels, types, lengths, typeData;
 };
 std::string optionsOf(const ConvertCommand& c, FieldTexts& texts, qlt_convert_options& o) {
   qlt_convert_init(&o);
   struct FieldOption {
     const std::vector<std::string>& items;
     const char* option;
-    std::vector<std::string>& texts;
+    text::FieldTexts& texts;
     const char* (&fields)[QLT_MAX_FIELDS];
   };
   for (const FieldOption& f :

@@ -29,13 +29,6 @@ constexpr CodeWords kPrepWords[] = {
 
 }  // namespace
 
-const char* wordsFor(std::span<const CodeWords> table, std::int32_t code) {
-  for (const CodeWords& entry : table) {
-    if (entry.code == code) return entry.words;
-  }
-  return nullptr;
-}
-
 std::string installFailure(std::int32_t lastError, const InstallFacts& facts) {
   const std::string code = " (its code " + std::to_string(lastError) + ")";
   if (lastError == QLT_INSTALL_NO_AIDE ||

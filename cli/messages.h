@@ -6,17 +6,12 @@
 #include <string>
 
 #include "cli/install_facts.h"
+#include "text/failure_words.h"
 
 namespace quillet::cli {
 
-// One code of an operation family and what it means, in words for the user.
-struct CodeWords {
-  std::int32_t code;
-  const char* words;
-};
-
-// The words for code in table, or nullptr when the table does not know it.
-const char* wordsFor(std::span<const CodeWords> table, std::int32_t code);
+using text::CodeWords;
+using text::wordsFor;
 
 // Why QltDllInstallOneFile or QltDllRemoveInstallFile failed, and what to do, from the code
 // they left in the last-error cell and from where the aide was looked for: the library's own

@@ -9,6 +9,7 @@
 
 #include "api/quillet.h"
 #include "platform/character_set.h"
+#include "text/field_texts.h"
 #include "text/library_form.h"
 
 namespace quillet::text {
@@ -33,8 +34,6 @@ struct TextSets {
   const platform::CharacterSet* device = nullptr;     // of the database's texts
   bool substitute = false;  // a character the device cannot hold becomes "?"
 };
-
-using FieldTexts = std::array<std::optional<std::string>, QLT_MAX_FIELDS>;
 
 // Everything the library calls need, ready to pass.
 struct ConversionSettings {

@@ -7,11 +7,6 @@
 namespace quillet::text {
 namespace {
 
-struct CodeWords {
-  std::int32_t code;
-  const char* words;
-};
-
 // The results of QltDllConv but the install step's.
 constexpr CodeWords kConversionWords[] = {
     {QLT_CONV_NO_JOB, "the library lost the conversion job; run the command again"},
@@ -44,14 +39,14 @@ constexpr CodeWords kOpenWords[] = {
     {QLT_OPEN_CREATOR, "it is not a quillet database (its creator is not \"Qlt1\")"},
 };
 
+}  // namespace
+
 const char* wordsFor(std::span<const CodeWords> table, std::int32_t code) {
   for (const CodeWords& entry : table) {
     if (entry.code == code) return entry.words;
   }
   return nullptr;
 }
-
-}  // namespace
 
 std::string openFailure(std::int32_t code) {
   if (const char* words = wordsFor(kOpenWords, code)) return words;
