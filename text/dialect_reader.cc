@@ -261,6 +261,7 @@ bool DialectReader::next(SourceRow& row) {
   row.endsWithLineFeed = false;
   rowBytes_ = 0;
   bool previousQuoted = false;
+  bool anyQuoted = false;
   for (;;) {
     const std::size_t cellStart = row.text.size();
     const bool quoted = peek() == kQuote;
@@ -268,6 +269,7 @@ bool DialectReader::next(SourceRow& row) {
     // cell, so the empty one after it would be no cell to it.
     const bool lastAfterQuoted = previousQuoted && !quoted;
     previousQuoted = quoted;
+    anyQuoted = anyQuoted || quoted;
     if (!(quoted ? quotedCell(row) : plainCell(row))) return false;
     const bool empty = row.text.size() == cellStart;
     if (quoted || !empty) {
@@ -294,7 +296,24 @@ bool DialectReader::next(SourceRow& row) {
     break;
   }
   row.length = rowBytes_;
+  if (!anyQuoted) keepSeparators(row);
   return true;
+}
+
+// A row of plain cells read piece by piece (it crossed a piece's end) is given its separators
+// back, so that it reads as a row found whole: its text is its bytes as they stand.
+void DialectReader::keepSeparators(SourceRow& row) const {
+  std::string text;
+  text.reserve(row.text.size() + row.size());
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (i > 0) text += separator_;
+    const std::uint32_t start = static_cast<std::uint32_t>(text.size());
+    text += row.cell(i);
+    row.starts[i] = start;
+    row.ends[i] = static_cast<std::uint32_t>(text.size());
+  }
+  row.text = std::move(text);
+  row.raw = true;
 }
 
 }  // namespace quillet::text

@@ -97,6 +97,7 @@ class DialectReader {
   bool quotedCell(SourceRow& row);
   bool plainCell(SourceRow& row);
   bool withinLimit(const SourceRow& row);
+  void keepSeparators(SourceRow& row) const;
 
   TextSource& text_;
   char separator_;

@@ -26,6 +26,23 @@ class RunningHash {
       if (held_ < sizeof word_) return;
       mix(word_);
     }
+    for (; bytes.size() >= sizeof word_ && words_ % kLanes != 0; bytes.remove_prefix(sizeof word_))
+      mix(bytes.data());
+    // Whole rounds of four words, one to each lane, with the lanes held in registers.
+    if (bytes.size() >= kLanes * sizeof word_) {
+      std::uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+      const std::size_t rounds = bytes.size() / (kLanes * sizeof word_);
+      const char* p = bytes.data();
+      for (std::size_t r = 0; r < rounds; ++r, p += kLanes * sizeof word_) {
+        a = step(a ^ load(p));
+        b = step(b ^ load(p + 8));
+        c = step(c ^ load(p + 16));
+        d = step(d ^ load(p + 24));
+      }
+      lanes_[0] = a, lanes_[1] = b, lanes_[2] = c, lanes_[3] = d;
+      words_ += rounds * kLanes;
+      bytes.remove_prefix(rounds * kLanes * sizeof word_);
+    }
     for (; bytes.size() >= sizeof word_; bytes.remove_prefix(sizeof word_)) mix(bytes.data());
     held_ = std::min(bytes.size(), sizeof word_ - 1);
     std::memcpy(word_, bytes.data(), held_);
@@ -48,11 +65,14 @@ class RunningHash {
     state *= 0x9E3779B97F4A7C15u;
     return state ^ (state >> 29);
   }
-  void mix(const char* bytes) {
+  static std::uint64_t load(const char* bytes) {
     std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
+    return word;
+  }
+  void mix(const char* bytes) {
     std::uint64_t& lane = lanes_[words_++ % kLanes];
-    lane = step(lane ^ word);
+    lane = step(lane ^ load(bytes));
   }
 
   static constexpr std::size_t kLanes = 4;

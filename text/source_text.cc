@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "text/ascii_watch.h"
 #include "text/utf8.h"
 
 namespace quillet::text {
@@ -123,6 +124,26 @@ std::variant<SourceCoding, std::string> examineSource(ByteSource& bytes, const C
   }
   if (text.problem()) return *text.problem();
   return coding;
+}
+
+std::optional<SourceCoding> asciiStartCoding(ByteSource& bytes, const CharacterSet* given,
+                                             const CharacterSet& device, std::size_t pieceSize) {
+  if (given != nullptr && !given->asciiTransparent) return std::nullopt;
+  std::string start(std::max<std::size_t>(pieceSize, 1), '\0');
+  std::size_t held = 0;
+  if (!bytes.seek(0)) return std::nullopt;
+  while (held < start.size()) {
+    const std::int64_t count = bytes.read({start.data() + held, start.size() - held});
+    if (count < 0) return std::nullopt;
+    if (count == 0) break;
+    held += static_cast<std::size_t>(count);
+  }
+  start.resize(held);
+  if (!isAscii(start)) return std::nullopt;
+  MemoryBytes piece(start);
+  auto examined = examineSource(piece, given, device, pieceSize);
+  if (auto* coding = std::get_if<SourceCoding>(&examined)) return *coding;
+  return std::nullopt;
 }
 
 std::variant<SourceText, std::string> readSourceText(std::string bytes, const CharacterSet* given,

@@ -2,6 +2,7 @@
 #define QUILLET_TEXT_SOURCE_TEXT_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -21,6 +22,14 @@ namespace quillet::text {
 std::variant<SourceCoding, std::string> examineSource(
     ByteSource& bytes, const platform::CharacterSet* given, const platform::CharacterSet& device,
     std::size_t pieceSize = DecodedText::kPieceSize);
+
+// What examineSource gives a source that is ASCII throughout, judged by its first piece alone,
+// so that such a source is read once less; nothing when that piece holds a byte beyond ASCII
+// or cannot be read, or the set given is none that ASCII bytes are the same text in. A caller
+// that then finds a byte beyond ASCII further on must examine the whole source.
+std::optional<SourceCoding> asciiStartCoding(ByteSource& bytes, const platform::CharacterSet* given,
+                                             const platform::CharacterSet& device,
+                                             std::size_t pieceSize = DecodedText::kPieceSize);
 
 // A source's text, ready for the dialect reader: its byte-order mark removed and, unless it is
 // already in the device's character set, converted to UTF-8.

@@ -17,6 +17,7 @@
 #include "convert/scan/read_line.h"
 #include "format/byte_order.h"
 #include "platform/buffered_file.h"
+#include "text/ascii_watch.h"
 #include "text/byte_source.h"
 #include "text/decoded_text.h"
 #include "text/dialect_reader.h"
@@ -377,37 +378,50 @@ Outcome convertSource(Conversion& c) {
   if (!file.isOpen())
     return c.refuse(c.shown(path) + ": it cannot be read; check that it may be read");
   SteadyBytes bytes(file);
-  auto examined = examineSource(bytes, c.encoding, *c.device);
-  if (bytes.changed()) return c.sourceChanged();
-  if (auto* problem = std::get_if<std::string>(&examined))
-    return c.refuse(c.shown(path) + ": " + *problem);
-  const SourceCoding& coding = std::get<SourceCoding>(examined);
-  c.report.sourceSet = coding.source;
-  c.report.sourceSetOrigin = c.encoding              ? Origin::given
-                             : coding.markLength > 0 ? Origin::marked
-                                                     : Origin::found;
-  DecodedText text(bytes, coding);
+  // Most sources are ASCII throughout: judged by their first piece, they are planned in the
+  // pass that first reads them whole. One found to hold more is examined whole and planned
+  // again, as if it had been examined first.
+  AsciiWatch watched(bytes);
+  std::optional<SourceCoding> judged = asciiStartCoding(bytes, c.encoding, *c.device);
+  std::optional<DecodedText> text;
+  std::optional<LineShape> shape;
+  SourceForm source;
+  FormSettings form = formSettings(c);
+  FormPlan plan;
   auto readProblem = [&]() -> std::optional<Outcome> {
     if (bytes.changed()) return c.sourceChanged();
-    if (text.problem()) return c.refuse(c.shown(path) + ": " + *text.problem());
+    if (text && text->problem()) return c.refuse(c.shown(path) + ": " + *text->problem());
     return std::nullopt;
   };
+  for (;;) {
+    auto examined = judged ? std::variant<SourceCoding, std::string>(*judged)
+                           : examineSource(bytes, c.encoding, *c.device);
+    if (bytes.changed()) return c.sourceChanged();
+    if (auto* problem = std::get_if<std::string>(&examined))
+      return c.refuse(c.shown(path) + ": " + *problem);
+    const SourceCoding& coding = std::get<SourceCoding>(examined);
+    c.report.sourceSet = coding.source;
+    c.report.sourceSetOrigin = c.encoding              ? Origin::given
+                               : coding.markLength > 0 ? Origin::marked
+                                                       : Origin::found;
+    text.emplace(judged ? static_cast<ByteSource&>(watched) : bytes, coding);
 
-  SourceForm source;
-  source.stream = &text;
-  source.separator = c.separator ? *c.separator : detectSeparator(text);
-  c.report.separator = source.separator;
-  c.report.separatorOrigin = c.separator ? Origin::given : Origin::found;
-  if (const auto outcome = readProblem()) return *outcome;
-  source.textSet = coding.textSet;
-  source.device = c.device;
-  source.unconverted = coding.unconverted;
-  source.hadByteOrderMark = coding.markLength > 0;
+    source.stream = &*text;
+    source.separator = c.separator ? *c.separator : detectSeparator(*text);
+    c.report.separator = source.separator;
+    c.report.separatorOrigin = c.separator ? Origin::given : Origin::found;
+    if (const auto outcome = readProblem()) return *outcome;
+    source.textSet = coding.textSet;
+    source.device = c.device;
+    source.unconverted = coding.unconverted;
+    source.hadByteOrderMark = coding.markLength > 0;
 
-  FormSettings form = formSettings(c);
-  if (c.request.columns) form.columns = inSet(*c.request.columns, c.texts, *source.textSet);
-  LineShape shape(c.settings.options);
-  const FormPlan plan = planForm(source, form, [&](std::string_view line) { shape.add(line); });
+    if (c.request.columns) form.columns = inSet(*c.request.columns, c.texts, *source.textSet);
+    shape.emplace(c.settings.options);
+    plan = planForm(source, form, [&](std::string_view line) { shape->add(line); });
+    if (!judged || !watched.sawNonAscii()) break;
+    judged.reset();
+  }
   if (const auto outcome = readProblem()) return *outcome;
   reportShape(c.report, plan);
   for (const std::string& refusal : plan.refusals) c.refuse(c.shown(path) + ": " + refusal);
@@ -427,18 +441,18 @@ Outcome convertSource(Conversion& c) {
     platform::File same = file.release();
     if (!same.seek(0)) return libraryFailure(c, QLT_CONV_SOURCE);
     // Where the plan's lines were the file's own, their shape is the library's.
-    if (plan.sameLines && !shape.spoiled()) {
-      return convertFile(c, std::move(same), bytes.firstStatus(), shape.finish());
+    if (plan.sameLines && !shape->spoiled()) {
+      return convertFile(c, std::move(same), bytes.firstStatus(), shape->finish());
     }
     return convertFile(c, std::move(same), bytes.firstStatus());
   }
   // The plan's lines are the ones given below, so their shape is settled: the conversion reads
   // the source once more, not twice.
-  if (shape.spoiled()) return libraryFailure(c, QLT_CONV_NO_MEMORY);
+  if (shape->spoiled()) return libraryFailure(c, QLT_CONV_NO_MEMORY);
   FormLines lines(
-      source, form, plan, [&] { return bytes.changed() || text.problem().has_value(); },
+      source, form, plan, [&] { return bytes.changed() || text->problem().has_value(); },
       c.request.progress);
-  const std::int32_t status = runLines(c, lines, shape.finish());
+  const std::int32_t status = runLines(c, lines, shape->finish());
   if (lines.cancelled())
     return c.fail("the conversion was cancelled; nothing was written", Outcome::cancelled);
   if (const auto outcome = readProblem()) return *outcome;

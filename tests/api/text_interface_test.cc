@@ -80,6 +80,17 @@ TEST_F(TextInterface, ReportsWhatItFoundAndWritesTheRows) {
   }
 }
 
+// Rows of plain and quoted cells, some blank, enough to fill many pieces of the source.
+std::string manyRows(int count) {
+  std::string rows;
+  for (int i = 0; i < count; ++i) {
+    rows += i % 7 == 3    ? "\"q,\"\"" + std::to_string(i) + "\",x\r\n"
+            : i % 11 == 5 ? ",,\r\n"
+                          : "cell" + std::to_string(i) + ",b,," + std::to_string(i * 31) + "\r\n";
+  }
+  return rows;
+}
+
 TEST_F(TextInterface, ASourceInTheLibrarysFormGivesTheBytesOfQltDllConv) {
   const std::string sources[] = {
       "a,b\r\nc,d\r\n",
@@ -88,6 +99,7 @@ TEST_F(TextInterface, ASourceInTheLibrarysFormGivesTheBytesOfQltDllConv) {
       "\"a\"\"b\",c,\r\n\"\",\r\n",
       "\"a,b\",\"\"\r\nc\r\n",  // a quoted empty cell at the end still counts as a field
       "a,b,,\r\n,,\r\n\r\nc,,d\r\n,,\r\n",  // no quotes: the plan's lines are the file's
+      manyRows(30000),  // rows across the ends of the pieces the source is read in
   };
   for (const bool firstLine : {false, true}) {
     for (const std::string& source : sources) {
@@ -101,6 +113,51 @@ TEST_F(TextInterface, ASourceInTheLibrarysFormGivesTheBytesOfQltDllConv) {
       ASSERT_EQ(convertBytes(dir, source, o, report, outputPath), QLT_OK) << report.message;
       EXPECT_EQ(output(), legacy);
     }
+  }
+}
+
+// The first text of the database's last record, as UTF-8.
+std::string lastRecordsFirstText(const std::string& path) {
+  qlt_read_options o;
+  qlt_read_init(&o);
+  o.path = path.c_str();
+  qlt_database* db = nullptr;
+  qlt_report report;
+  qlt_report_init(&report);
+  if (qlt_open(&o, &db, &report) != QLT_OK) return "cannot open: " + std::string(report.message);
+  std::string last = "no record";
+  qlt_record record;
+  record.size = sizeof record;
+  while (qlt_next_record(db, &record) == QLT_OK) last = record.texts[0];
+  qlt_close(db);
+  return last;
+}
+
+// A source is judged by its first piece when that is ASCII; a byte beyond ASCII further on
+// has the whole judged again, as if it had been examined first.
+TEST_F(TextInterface, ABytePastAnAsciiStartDecidesTheSetAsAtTheStart) {
+  struct Case {
+    const char* what;
+    std::string last;  // the last row, after more than 64 KiB of ASCII rows
+    const char* encoding;
+  };
+  const Case cases[] = {
+      {"ASCII throughout", "x,y\r\n", "Windows-1252"},
+      {"UTF-8 at the end", "\xC3\xA9,y\r\n", "UTF-8"},
+      {"Windows-1252 at the end", "\xE9,y\r\n", "Windows-1252"},
+  };
+  std::string start;
+  for (int row = 0; start.size() <= 100 * 1024; ++row)
+    start += "row" + std::to_string(row) + ",b\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qlt_report report;
+    ASSERT_EQ(convertBytes(dir, start + c.last, defaults(), report, outputPath), QLT_OK)
+        << report.message;
+    EXPECT_STREQ(report.encoding, c.encoding);
+    EXPECT_EQ(lastRecordsFirstText(outputPath), c.last.substr(0, c.last.find(',')) == "x"
+                                                    ? std::string("x")
+                                                    : std::string("\xC3\xA9"));
   }
 }
 

@@ -1,0 +1,22 @@
+#include "text/ascii_watch.h"
+
+#include <cstring>
+
+namespace quillet::text {
+
+bool isAscii(std::string_view bytes) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  std::uint64_t seen = 0;
+  for (; left >= 32; left -= 32, p += 32) {
+    std::uint64_t words[4];
+    std::memcpy(words, p, sizeof words);
+    seen |= words[0] | words[1] | words[2] | words[3];
+    if ((seen & kHigh) != 0) return false;
+  }
+  for (; left > 0; --left, ++p) seen |= static_cast<unsigned char>(*p);
+  return (seen & kHigh) == 0;
+}
+
+}  // namespace quillet::text
