@@ -163,6 +163,7 @@ bool DialectReader::plainCell(SourceRow& row) {
 }
 
 SourceRow::Holds SourceRow::holds() const {
+  if (this->found) return *this->found;
   Holds found;
   const char* p = text.data();
   const char* end = p + text.size();
@@ -194,45 +195,81 @@ SourceRow::Holds SourceRow::holds() const {
   return found;
 }
 
-// Most rows hold no quote and stand whole in the piece with their line end: their cells come
-// from one search for the line's end and one for each separator, the row's text copied once.
-// Any other row is read cell by cell.
+// Most rows hold no quote and stand whole in the piece with their line end: one walk over
+// their bytes, 16 at a time where the target has SSE2, finds the line's end and every
+// separator before it, and notes what the cells hold; the row's text is copied once. Any other
+// row is read cell by cell.
 bool DialectReader::wholeUnquotedRow(SourceRow& row) {
-  const char* begin = piece_.data() + at_;
-  const char* end = piece_.data() + piece_.size();
-  const char* stop = format::findAnyOf(begin, end, kCarriageReturn, kLineFeed, kQuote);
-  // A carriage return at the piece's end may have its line feed in the next piece.
-  if (stop == end || *stop == kQuote || (*stop == kCarriageReturn && stop + 1 == end)) return false;
-  const auto length = static_cast<std::size_t>(stop - begin);
-  if (length > longestRow_) return false;
-  row.text.assign(begin, length);
-  const char* text = row.text.data();
-  const char* textEnd = text + length;
+  const char* const begin = piece_.data() + at_;
+  const char* const end = piece_.data() + piece_.size();
+  // A row longer than the limit is left to the reading cell by cell, which refuses it.
+  const char* const scanEnd =
+      static_cast<std::size_t>(end - begin) > longestRow_ ? begin + longestRow_ + 1 : end;
+  const char* stop = scanEnd;
+  SourceRow::Holds found;
   row.used = 0;
-  // Each separator ends a cell and starts the next: they are found 16 bytes at a time where the
-  // target has SSE2, the rest one at a time.
   std::uint32_t start = 0;
-  auto endCell = [&](std::uint32_t end) {
+  auto endCell = [&row, &start](std::uint32_t at) {
     row.starts.push_back(start);
-    row.ends.push_back(end);
-    if (end != start) row.used = row.ends.size();
-    start = end + 1;
+    row.ends.push_back(at);
+    if (at != start) row.used = row.ends.size();
+    start = at + 1;
   };
-  const char* p = text;
+  const char* p = begin;
 #if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi8(separator_);
-  for (; textEnd - p >= 16; p += 16) {
+  const __m128i separator = _mm_set1_epi8(separator_), comma = _mm_set1_epi8(',');
+  const __m128i cr = _mm_set1_epi8(kCarriageReturn), lf = _mm_set1_epi8(kLineFeed);
+  const __m128i quote = _mm_set1_epi8(kQuote), zero = _mm_setzero_si128();
+  unsigned commas = 0, nuls = 0, high = 0;
+  for (; scanEnd - p >= 16; p += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
+    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)),
+                     _mm_cmpeq_epi8(block, quote))));
+    // Only the bytes before the line's end are the row's.
+    const unsigned mine = stops == 0 ? 0xFFFFu : (1u << std::countr_zero(stops)) - 1;
+    commas |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, comma))) & mine;
+    nuls |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero))) & mine;
+    high |= static_cast<unsigned>(_mm_movemask_epi8(block)) & mine;
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator))) & mine;
     for (; hits != 0; hits &= hits - 1) {
-      endCell(static_cast<std::uint32_t>(p - text + std::countr_zero(hits)));
+      endCell(static_cast<std::uint32_t>(p - begin + std::countr_zero(hits)));
+    }
+    if (stops != 0) {
+      stop = p + std::countr_zero(stops);
+      break;
     }
   }
+  found.comma = commas != 0;
+  found.nul = nuls != 0;
+  found.nonAscii = high != 0;
 #endif
-  for (; p < textEnd; ++p) {
-    if (*p == separator_) endCell(static_cast<std::uint32_t>(p - text));
+  if (stop == scanEnd) {
+    std::uint8_t highBits = 0;
+    for (; p < scanEnd; ++p) {
+      const char c = *p;
+      if (c == kCarriageReturn || c == kLineFeed || c == kQuote) {
+        stop = p;
+        break;
+      }
+      if (c == separator_) endCell(static_cast<std::uint32_t>(p - begin));
+      found.comma |= c == ',';
+      found.nul |= c == '\0';
+      highBits |= static_cast<std::uint8_t>(c);
+    }
+    found.nonAscii |= (highBits & 0x80) != 0;
+  }
+  const auto length = static_cast<std::size_t>(stop - begin);
+  // A carriage return at the piece's end may have its line feed in the next piece.
+  if (stop == scanEnd || *stop == kQuote || (*stop == kCarriageReturn && stop + 1 == end) ||
+      length > longestRow_) {
+    row.starts.clear();
+    row.ends.clear();
+    return false;
   }
   endCell(static_cast<std::uint32_t>(length));
+  row.text.assign(begin, length);
+  row.found = found;
   row.blank = row.used == 0;
   row.asLibraryReads = true;
   row.raw = true;
@@ -252,6 +289,7 @@ bool DialectReader::next(SourceRow& row) {
   row.starts.clear();
   row.ends.clear();
   row.number = ++rows_;
+  row.found.reset();
   if (wholeUnquotedRow(row)) return true;
   row.raw = false;
   row.blank = true;

@@ -49,6 +49,7 @@ struct SourceRow {
     bool comma = false, quote = false, nul = false, nonAscii = false;
   };
   Holds holds() const;
+  std::optional<Holds> found;  // what holds() gives, when the reader found it as it read the row
 
   std::size_t size() const { return ends.size(); }
   std::string_view cell(std::size_t i) const {

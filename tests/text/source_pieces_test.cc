@@ -306,3 +306,56 @@ TEST(SourcePiecesTest, APlanRefusesARowLongerThanTheLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RowSeen {
+  std::string text;
+  std::vector<std::uint32_t> starts, ends;
+  std::size_t used = 0, length = 0, lineEnd = 0;
+  bool blank = false, raw = false, asLibraryReads = false;
+  bool comma = false, quote = false, nul = false, nonAscii = false;
+  bool operator==(const RowSeen&) const = default;
+};
+
+std::vector<RowSeen> rowsOf(std::string_view source, char separator, std::size_t pieceSize) {
+  text::MemoryText text(source, pieceSize);
+  text::DialectReader reader(text, separator);
+  text::SourceRow row;
+  std::vector<RowSeen> rows;
+  while (reader.next(row)) {
+    const text::SourceRow::Holds holds = row.holds();
+    rows.push_back({row.text, row.starts, row.ends, row.used, row.length, row.lineEnd, row.blank,
+                    row.raw, row.asLibraryReads, holds.comma, holds.quote, holds.nul,
+                    holds.nonAscii});
+  }
+  EXPECT_FALSE(reader.error());
+  return rows;
+}
+
+}  // namespace
+
+// A row found whole in one piece is read in one walk of its bytes; read a byte at a time it
+// is read cell by cell. Both must give the same row, wherever its separators, line end and
+// other bytes fall in the walk's blocks.
+TEST(SourcePiecesTest, ARowFoundWholeIsTheRowReadCellByCell) {
+  const char alphabet[] = {'a', 'b', ',', ';', ',', '\0', '\xE9', '\x80', ' ', '"'};
+  const char* const ends[] = {"\r\n", "\n", "\r"};
+  std::uint32_t state = 12345;
+  auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+  for (const char separator : {',', ';'}) {
+    std::string source;
+    for (int row = 0; row < 400; ++row) {
+      const std::size_t length = next() % 70;
+      for (std::size_t i = 0; i < length; ++i) {
+        // A quote only inside a cell, where it is an ordinary character (never at a start).
+        char c = alphabet[next() % sizeof alphabet];
+        if (c == '"' && (i == 0 || source.back() == separator)) c = 'q';
+        source += c;
+      }
+      source += ends[next() % 3];
+    }
+    SCOPED_TRACE(separator);
+    EXPECT_EQ(rowsOf(source, separator, source.size()), rowsOf(source, separator, 1));
+  }
+}
