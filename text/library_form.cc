@@ -286,8 +286,7 @@ void refuseAt(FormPlan& plan, std::string text, std::size_t row, std::size_t col
 
 using namespace form_detail;
 
-FormPlan planForm(const SourceForm& source, const FormSettings& settings,
-                  const std::function<void(std::string_view)>& onLine) {
+FormPlan planForm(const SourceForm& source, const FormSettings& settings, const LineSink& onLine) {
   FormPlan plan;
   FormText text(source);
   if (text.empty()) {
@@ -345,8 +344,8 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings,
       rowConverted = false;
     }
   };
-  auto line = [&](std::string_view text) {
-    if (onLine) onLine(text);
+  auto line = [&](std::string_view text, const SourceRow* own = nullptr) {
+    if (onLine) onLine(text, own);
   };
 
   DialectReader reader(text.get(), source.separator);
@@ -419,7 +418,8 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings,
     if (extra) extraRows.add(row.number);
 
     const std::string_view written = lines.dataLine(cells, std::min(fields, kMaxFields), check);
-    sameLines = sameLines && written.data() == row.text.data();
+    const bool own = written.data() == row.text.data();
+    sameLines = sameLines && own;
     if (rowConverted) {
       if (written.size() > kMaxCsvLine) {
         longRows.add(row.number);
@@ -428,7 +428,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings,
         cutRows.add(row.number);
       }
     }
-    line(written);
+    line(written, own && source.separator == ',' && !row.holds().quote ? &row : nullptr);
   }
   if (const auto& error = reader.error()) {
     refuseAt(plan, readError(*error), error->row, error->column);

@@ -76,9 +76,11 @@ struct FormPlan {
 // warnings for what the settings allow.
 // onLine, when set, hears the line the library would read for every row, in order: the label
 // row's, and each data row's (a blank row's empty), as FormLines gives them when nothing is
-// refused.
+// refused; with a line that is a data row's own bytes without a quote, separated by commas, it
+// hears that row too (its cells already found), else nullptr.
+using LineSink = std::function<void(std::string_view line, const SourceRow* own)>;
 FormPlan planForm(const SourceForm& source, const FormSettings& settings,
-                  const std::function<void(std::string_view)>& onLine = {});
+                  const LineSink& onLine = {});
 
 // The source's rows as the lines the library reads (CR LF, commas, double quotes, the device's
 // set), as the plan says: the label row and the data rows up to the last that is not blank,

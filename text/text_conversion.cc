@@ -313,6 +313,16 @@ std::string inSet(const std::string& text, const platform::CharacterSet& from,
   return converted.complete() ? converted.bytes : text;
 }
 
+// The tally of a line that is a row's own bytes, separated by commas, without a quote: its
+// used fields are the row's cells up to its last with text.
+convert::LineTally tallyOf(const SourceRow& row) {
+  convert::LineTally tally;
+  tally.blank = row.blank;
+  tally.quoted = false;
+  tally.usedFields = row.blank ? 0 : row.used;
+  return tally;
+}
+
 // The first pass's reckoning of the lines the plan makes, so that the conversion reads the
 // source only once more. A line the library could not take (longer than it reads, or with a
 // NUL) spoils it; the plan refuses every such line.
@@ -324,10 +334,14 @@ class LineShape {
               {buffers_.get() + convert::kLineBufferSize, convert::kLineBufferSize}) {
     spoiled_ = buffers_ == nullptr;
   }
-  void add(std::string_view line) {
+  // own, when given, is the row whose bytes the line is, without a quote: its cells give the
+  // tally without another scan of the line.
+  void add(std::string_view line, const SourceRow* own) {
     if (spoiled_) return;
-    if (line.size() > convert::kMaxLineLength || line.find('\0') != std::string_view::npos ||
-        scan_.add(convert::TalliedLine{line, convert::tallyLine(line), std::nullopt}) != 0) {
+    const bool nul = own != nullptr ? own->holds().nul : line.find('\0') != std::string_view::npos;
+    if (line.size() > convert::kMaxLineLength || nul ||
+        scan_.add(convert::TalliedLine{
+            line, own != nullptr ? tallyOf(*own) : convert::tallyLine(line), std::nullopt}) != 0) {
       spoiled_ = true;
     }
   }
@@ -418,7 +432,8 @@ Outcome convertSource(Conversion& c) {
 
     if (c.request.columns) form.columns = inSet(*c.request.columns, c.texts, *source.textSet);
     shape.emplace(c.settings.options);
-    plan = planForm(source, form, [&](std::string_view line) { shape->add(line); });
+    plan = planForm(source, form,
+                    [&](std::string_view line, const SourceRow* own) { shape->add(line, own); });
     if (!judged || !watched.sawNonAscii()) break;
     judged.reset();
   }
