@@ -207,12 +207,21 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
       static_cast<std::size_t>(end - begin) > longestRow_ ? begin + longestRow_ + 1 : end;
   const char* stop = scanEnd;
   SourceRow::Holds found;
-  row.used = 0;
+  // The cells go straight into starts and ends, which keep the size of the last row read so
+  // that rows of one width write in place; they are made larger when a row needs more.
+  std::size_t cells = 0, used = 0;
   std::uint32_t start = 0;
-  auto endCell = [&row, &start](std::uint32_t at) {
-    row.starts.push_back(start);
-    row.ends.push_back(at);
-    if (at != start) row.used = row.ends.size();
+  auto roomFor = [&row, &cells](std::size_t more) {
+    if (cells + more <= row.starts.size()) return;
+    const std::size_t size = std::max(cells + more, 2 * row.starts.size());
+    row.starts.resize(size);
+    row.ends.resize(size);
+  };
+  auto endCell = [&](std::uint32_t at) {
+    row.starts[cells] = start;
+    row.ends[cells] = at;
+    ++cells;
+    if (at != start) used = cells;
     start = at + 1;
   };
   const char* p = begin;
@@ -232,6 +241,7 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
     nuls |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero))) & mine;
     high |= static_cast<unsigned>(_mm_movemask_epi8(block)) & mine;
     auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator))) & mine;
+    roomFor(static_cast<std::size_t>(std::popcount(hits)));
     for (; hits != 0; hits &= hits - 1) {
       endCell(static_cast<std::uint32_t>(p - begin + std::countr_zero(hits)));
     }
@@ -252,7 +262,10 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
         stop = p;
         break;
       }
-      if (c == separator_) endCell(static_cast<std::uint32_t>(p - begin));
+      if (c == separator_) {
+        roomFor(1);
+        endCell(static_cast<std::uint32_t>(p - begin));
+      }
       found.comma |= c == ',';
       found.nul |= c == '\0';
       highBits |= static_cast<std::uint8_t>(c);
@@ -263,11 +276,13 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
   // A carriage return at the piece's end may have its line feed in the next piece.
   if (stop == scanEnd || *stop == kQuote || (*stop == kCarriageReturn && stop + 1 == end) ||
       length > longestRow_) {
-    row.starts.clear();
-    row.ends.clear();
     return false;
   }
+  roomFor(1);
   endCell(static_cast<std::uint32_t>(length));
+  row.starts.resize(cells);
+  row.ends.resize(cells);
+  row.used = used;
   row.text.assign(begin, length);
   row.found = found;
   row.blank = row.used == 0;
@@ -285,12 +300,12 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
 
 bool DialectReader::next(SourceRow& row) {
   if (error_ || peek() < 0) return false;
-  row.text.clear();
-  row.starts.clear();
-  row.ends.clear();
   row.number = ++rows_;
   row.found.reset();
   if (wholeUnquotedRow(row)) return true;
+  row.text.clear();
+  row.starts.clear();
+  row.ends.clear();
   row.raw = false;
   row.blank = true;
   row.used = 0;
