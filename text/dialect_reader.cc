@@ -241,7 +241,7 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
     nuls |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero))) & mine;
     high |= static_cast<unsigned>(_mm_movemask_epi8(block)) & mine;
     auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator))) & mine;
-    roomFor(static_cast<std::size_t>(std::popcount(hits)));
+    if (hits != 0) roomFor(16);  // at most one cell for each byte of the block
     for (; hits != 0; hits &= hits - 1) {
       endCell(static_cast<std::uint32_t>(p - begin + std::countr_zero(hits)));
     }
