@@ -24,6 +24,14 @@ constexpr std::size_t kRowsToDetect = 50;
 
 bool endsLine(int c) { return c == kCarriageReturn || c == kLineFeed; }
 
+// The set bits of a 16-bit mask, without the library call a popcount may become.
+[[maybe_unused]] std::size_t bitsOf(unsigned mask) {
+  mask = mask - ((mask >> 1) & 0x5555u);
+  mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+  mask = (mask + (mask >> 4)) & 0x0F0Fu;
+  return (mask + (mask >> 8)) & 0x1Fu;
+}
+
 }  // namespace
 
 // For each candidate, the number of rows that share the most common count of its separators,
@@ -241,7 +249,7 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
     nuls |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero))) & mine;
     high |= static_cast<unsigned>(_mm_movemask_epi8(block)) & mine;
     auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator))) & mine;
-    if (hits != 0) roomFor(16);  // at most one cell for each byte of the block
+    if (hits != 0) roomFor(bitsOf(hits));
     for (; hits != 0; hits &= hits - 1) {
       endCell(static_cast<std::uint32_t>(p - begin + std::countr_zero(hits)));
     }
