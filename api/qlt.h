@@ -31,6 +31,9 @@ extern "C" {
 #define QLT_CHANGED 3   /* the source changed while it was read (see the message) */
 #define QLT_CANCELLED 4 /* the progress callback asked to stop: nothing was written */
 #define QLT_END 5       /* qlt_next_record: no record is left */
+#define QLT_INEXACT                                                            \
+  6 /* qlt_write_csv: written, but what the notices name will not convert back \
+     */
 
 /* How a detected setting came to be (qlt_report). */
 #define QLT_GIVEN 0   /* the options named it */
@@ -150,6 +153,29 @@ QLT_API int32_t QLT_CALL qlt_info(qlt_database* database, qlt_database_info* inf
 /* The next data record: QLT_OK, QLT_END after the last, or QLT_FAILED for a damaged one. */
 QLT_API int32_t QLT_CALL qlt_next_record(qlt_database* database, qlt_record* record);
 QLT_API void QLT_CALL qlt_close(qlt_database* database);
+
+/* Hears the next bytes of the text written; give nonzero to go on, 0 to stop (a failed write). */
+typedef int(QLT_CALL* qlt_write_fn)(void* context, const char* bytes, uint32_t size);
+
+typedef struct qlt_csv_options {
+  uint32_t size;           /* sizeof(qlt_csv_options), set by qlt_csv_init */
+  const char* encoding;    /* the text's character set; NULL: UTF-8; unused for a raw database */
+  int32_t lf;              /* end lines with LF alone; 0: CR LF */
+  int32_t byte_order_mark; /* start with the set's byte-order mark (UTF-8 and UTF-16 only) */
+  qlt_write_fn write;      /* hears the text, in pieces of up to 64 KiB */
+  qlt_notice_fn notice;    /* hears each label or record that will not convert back as it is */
+  void* context;           /* given to write and notice */
+} qlt_csv_options;
+
+QLT_API void QLT_CALL qlt_csv_init(qlt_csv_options* options);
+
+/* Writes the database as comma-separated text (RFC 4180): the labels on the first line, for a
+ * conversion with first-line labels, then the records not yet read with qlt_next_record. Gives
+ * QLT_OK; QLT_INEXACT when written but a notice named what would not convert back as it is;
+ * QLT_REFUSED (the options, or a database without fields that has records: nothing written);
+ * or QLT_FAILED (a damaged record, where the text stops, or a write that failed). */
+QLT_API int32_t QLT_CALL qlt_write_csv(qlt_database* database, const qlt_csv_options* options,
+                                       qlt_report* report);
 
 #ifdef __cplusplus
 }

@@ -1,15 +1,20 @@
 // Reading a database back through the text interface (qlt.h): the caller's structs filled at
 // this edge from a database file of the caller's own.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api/qlt.h"
 #include "import/database_file.h"
 #include "platform/character_set.h"
+#include "text/ascii_watch.h"
+#include "text/database_csv.h"
 #include "text/device_text.h"
 #include "text/escaped_text.h"
 #include "text/failure_words.h"
@@ -169,12 +174,18 @@ QLT_API int32_t QLT_CALL qlt_next_record(qlt_database* db, qlt_record* record) {
   db->texts.resize(db->fields.size());
   db->pointers.resize(db->fields.size());
   db->sizes.resize(db->fields.size());
+  // The record's texts stand one after another, each with its NUL: most records are ASCII
+  // throughout, found so by one look at all of them.
+  const bool allAscii =
+      db->fields.empty() ||
+      quillet::text::isAscii(std::string_view(
+          db->fields.front().data(),
+          static_cast<std::size_t>(db->fields.back().data() + db->fields.back().size() -
+                                   db->fields.front().data())));
   for (std::size_t i = 0; i < db->fields.size(); ++i) {
     const std::string_view field = db->fields[i];
     // Raw texts and ASCII ones are handed on from the record as read, with their NUL.
-    const bool ascii = std::all_of(field.begin(), field.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (db->raw || ascii) {
+    if (db->raw || allAscii || quillet::text::isAscii(field)) {
       db->pointers[i] = field.data();
       db->sizes[i] = static_cast<uint32_t>(field.size());
       continue;
@@ -195,5 +206,97 @@ QLT_API int32_t QLT_CALL qlt_next_record(qlt_database* db, qlt_record* record) {
 }
 
 QLT_API void QLT_CALL qlt_close(qlt_database* db) { delete db; }
+
+QLT_API void QLT_CALL qlt_csv_init(qlt_csv_options* options) {
+  if (options == nullptr) return;
+  *options = qlt_csv_options{};
+  options->size = sizeof *options;
+}
+
+QLT_API int32_t QLT_CALL qlt_write_csv(qlt_database* db, const qlt_csv_options* given,
+                                       qlt_report* report) {
+  if (db == nullptr || given == nullptr || given->size == 0) {
+    say(report, QLT_REFUSED, "no database or no options were given");
+    return QLT_REFUSED;
+  }
+  const qlt_csv_options options = known(given);
+  if (options.write == nullptr) {
+    say(report, QLT_REFUSED, "no write function was given for the text");
+    return QLT_REFUSED;
+  }
+  quillet::text::CsvForm form;
+  form.lineFeeds = options.lf != 0;
+  form.byteOrderMark = options.byte_order_mark != 0;
+  form.deviceName = db->device->name;
+  if (!db->raw) {
+    const char* name = options.encoding != nullptr ? options.encoding : "UTF-8";
+    form.set = quillet::platform::findCharacterSet(name);
+    if (form.set == nullptr) {
+      say(report, QLT_REFUSED,
+          "--encoding " + quillet::text::escaped(name, quillet::platform::utf8Set()) +
+              ": no character set of that name; give one of " +
+              quillet::platform::characterSetNames());
+      return QLT_REFUSED;
+    }
+  }
+  const bool unicode = form.set == &quillet::platform::utf8Set() ||
+                       form.set == &quillet::platform::utf16LeSet() ||
+                       form.set == &quillet::platform::utf16BeSet();
+  if (form.byteOrderMark && !unicode) {
+    say(report, QLT_REFUSED,
+        "--bom: only UTF-8 and UTF-16 text has a byte-order mark; leave it out");
+    return QLT_REFUSED;
+  }
+  qlt_record record{};
+  record.size = sizeof record;
+  int32_t status = QLT_OK;
+  std::size_t total = 0;
+  auto damaged = [&] {
+    say(report, QLT_FAILED,
+        "record " + std::to_string(total + 1) + " is damaged; reading stopped there");
+    return QLT_FAILED;
+  };
+  const std::size_t count = db->labels.size();
+  if (count == 0) {
+    while ((status = qlt_next_record(db, &record)) == QLT_OK) ++total;
+    if (status != QLT_END) return damaged();
+    if (total == 0) {
+      say(report, QLT_OK, "");
+      return QLT_OK;  // no fields, no records: no text
+    }
+    say(report, QLT_REFUSED,
+        "it has no fields: its " + std::to_string(total) +
+            " records cannot be written as comma-separated text with a label line");
+    return QLT_REFUSED;
+  }
+
+  quillet::text::DatabaseCsv csv(
+      form,
+      [&](std::string_view bytes) {
+        return options.write(options.context, bytes.data(), static_cast<uint32_t>(bytes.size())) !=
+               0;
+      },
+      [&](const std::string& note) {
+        if (options.notice != nullptr) options.notice(options.context, 0, note.c_str());
+      });
+  std::array<std::string_view, QLT_MAX_FIELDS> fields{};
+  for (std::size_t i = 0; i < count; ++i) fields[i] = db->labels[i];
+  csv.labels(std::span<const std::string_view>(fields.data(), count));
+  while (!csv.failed() && (status = qlt_next_record(db, &record)) == QLT_OK) {
+    ++total;
+    fields.fill({});
+    for (uint32_t i = 0; i < record.count && i < QLT_MAX_FIELDS; ++i) {
+      fields[i] = std::string_view(record.texts[i], record.lengths[i]);
+    }
+    csv.record(record.number, fields, count, record.undecodable);
+  }
+  if (!csv.finish()) {
+    say(report, QLT_FAILED, "the text could not be written");
+    return QLT_FAILED;
+  }
+  if (status != QLT_END) return damaged();
+  say(report, QLT_OK, "");
+  return csv.faithful() ? QLT_OK : QLT_INEXACT;
+}
 
 }  // extern "C"

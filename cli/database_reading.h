@@ -32,6 +32,9 @@ class OpenDatabase {
   int32_t status() const { return status_; }
   const char* message() const { return report_.message; }
   const qlt_database_info& info() const { return info_; }
+  int32_t writeCsv(const qlt_csv_options& options, qlt_report& report) {
+    return qlt_write_csv(database_, &options, &report);
+  }
 
   // Hands every data record, numbered from 1, to visit as all 20 of its fields (empty where the
   // record has none) and the bytes in them given as \xNN. Gives QLT_OK after the last record,

@@ -2,8 +2,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,24 +16,15 @@
 #include "platform/character_set.h"
 #include "platform/standard_output.h"
 #include "quillet.h"
-#include "text/csv_line.h"
 #include "text/escaped_text.h"
-#include "text/utf8.h"
 
 namespace quillet::cli {
 namespace {
-using text::codePointAt;
-using text::codePointName;
-using text::csvLine;
 using text::escaped;
-using text::isValidUtf8;
-using text::kMaxCsvLine;
-using text::readWhole;
 
 using platform::CharacterSet;
 
 constexpr unsigned kBackupAttribute = 0x0008;
-constexpr std::size_t kLongestLabel = QLT_LABEL_WIDTH - 1;
 
 struct DumpOptions {
   std::string path;
@@ -159,121 +148,26 @@ int printTable(const DumpOptions& options) {
   return measured == QLT_OK ? kDone : reportDamage(options, total);
 }
 
-// Writes records as RFC 4180 text in the chosen set, and notes what would not convert back.
-class CsvWriter {
- public:
-  CsvWriter(const DumpOptions& options, CheckedOutput& out) : options_(options), out_(out) {}
-
-  void start() {
-    if (!options_.bom) return;
-    out_.write(platform::encodeFromUtf8(*options_.output, "\xEF\xBB\xBF", false).bytes);
-  }
-
-  // Writes one row of database texts; where names the row in notes ("record 3", "the labels").
-  void write(std::span<const std::string> cells, const std::string& where) {
-    const bool allEmpty =
-        std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); });
-    std::string& line = line_;
-    line.clear();
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (i > 0) line += ',';
-      const std::string_view cell = text(cells[i], where, i + 1);
-      // A row of empty cells starts with an empty quoted one, so that it is no blank line.
-      const bool quote =
-          std::any_of(cell.begin(), cell.end(),
-                      [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }) ||
-          (allEmpty && i == 0);
-      if (!quote) {
-        line += cell;
-        continue;
-      }
-      line += '"';
-      for (const char c : cell) {
-        if (c == '"') line += '"';
-        line += c;
-      }
-      line += '"';
-    }
-    line += options_.lineEnd == "lf" ? "\n" : "\r\n";
-    if (options_.raw || options_.output == &platform::utf8Set()) {
-      out_.write(line);
-    } else {
-      if (encoder_ == nullptr) encoder_ = std::make_unique<platform::Utf8Encoder>(*options_.output);
-      out_.write(encoder_->encode(line, true).bytes);
-    }
-  }
-
-  void note(const std::string& trouble) {
-    std::fprintf(stderr, "quillet: %s: %s\n", escaped(options_.path).c_str(), trouble.c_str());
-    faithful_ = false;
-  }
-  bool faithful() const { return faithful_; }
-
- private:
-  // A database text in UTF-8 (or as it is, with --raw), with what keeps it from coming back.
-  std::string_view text(const std::string& utf8, const std::string& where, std::size_t field) {
-    if (options_.raw) return utf8;
-    const bool ascii = std::all_of(utf8.begin(), utf8.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii || options_.output == &platform::utf8Set()) return utf8;
-    const platform::Converted check = platform::encodeFromUtf8(*options_.output, utf8, false);
-    if (!check.complete()) {
-      note(where + " field " + std::to_string(field) + " holds " +
-           codePointName(codePointAt(utf8, check.failedAt)) + ", which " + options_.output->name +
-           " cannot hold; it is written as \"?\" (give another --encoding)");
-    }
-    return utf8;
-  }
-
-  const DumpOptions& options_;
-  CheckedOutput& out_;
-  bool faithful_ = true;
-  std::string line_;                                // kept from row to row
-  std::unique_ptr<platform::Utf8Encoder> encoder_;  // into the output's set, opened once
+// What the library's CSV writer hands its text and notes to.
+struct CsvContext {
+  const DumpOptions& options;
+  CheckedOutput out;
 };
 
-// Why a record would not convert back into the same cells; empty when it would.
-std::string csvTrouble(const Row& cells, int count) {
-  for (int i = 0; i < count; ++i) {
-    if (cells[i].find('\r') != std::string::npos) {
-      return "field " + std::to_string(i + 1) +
-             " holds a carriage return, which a conversion stores as a line feed";
-    }
-  }
-  if (holdsFieldsBeyond(cells, count)) return "it holds more fields than the database has labels";
-  // A line cannot be longer than its cells, each quoted with every character doubled, and the
-  // commas: most are far too short to reach the scanner's cut, and need not be made.
-  std::size_t longest = static_cast<std::size_t>(count);
-  for (int i = 0; i < count; ++i) longest += 2 * cells[i].size() + 2;
-  if (longest + 1 < kMaxCsvLine) return {};
-  const std::string line = csvLine(std::vector<std::string>(cells.begin(), cells.begin() + count));
-  if (line.size() > kMaxCsvLine) {
-    return "its line has " + std::to_string(line.size()) + " characters, more than the " +
-           std::to_string(kMaxCsvLine) + " of a line the conversion reads";
-  }
-  if (!readWhole(line)) {
-    return "its line of " + std::to_string(line.size()) +
-           " characters ends in a line break, which the conversion would take for the line's end";
-  }
-  return {};
+// A reader that quit ends the output; there is no use writing on.
+int QLT_CALL writeOut(void* context, const char* bytes, uint32_t size) {
+  CheckedOutput& out = static_cast<CsvContext*>(context)->out;
+  out.write(std::string_view(bytes, size));
+  return !out.failed();
 }
 
-std::string labelTrouble(const std::string& label, int number) {
-  if (label.empty()) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Field%.2d", number);
-    return std::string("is empty; a conversion names it ") + name;
-  }
-  if (label.size() > kLongestLabel) {
-    return "has " + std::to_string(label.size()) + " characters, more than the " +
-           std::to_string(kLongestLabel) + " a conversion takes for a label";
-  }
-  if (label.find('\r') != std::string::npos) {
-    return "holds a carriage return, which a conversion stores as a line feed";
-  }
-  return {};
+void QLT_CALL printCsvNotice(void* context, int32_t, const char* note) {
+  std::fprintf(stderr, "quillet: %s: %s\n",
+               escaped(static_cast<CsvContext*>(context)->options.path).c_str(), note);
 }
 
+// The library writes the records as RFC 4180 text in the chosen set, and names what would not
+// convert back; the notes go to standard error.
 int writeCsv(const DumpOptions& options) {
   if (!platform::useBinaryStandardOutput()) {
     std::fprintf(stderr, "quillet: standard output: it cannot pass bytes unchanged\n");
@@ -281,47 +175,29 @@ int writeCsv(const DumpOptions& options) {
   }
   std::unique_ptr<OpenDatabase> database = openFor(options);
   if (database == nullptr) return kFailed;
-  const qlt_database_info& info = database->info();
-  CheckedOutput out;
-  const int count = static_cast<int>(info.fields);
-  if (count == 0) {
-    long total = 0;
-    const int32_t status = database->forEachRecord([&](long, const Row&, uint32_t) { ++total; });
-    if (status != QLT_OK) return reportDamage(options, total);
-    if (total == 0) return out.finish() ? kDone : kFailed;  // no fields, no records: no text
-    std::fprintf(stderr,
-                 "quillet: %s: it has no fields: its %ld records cannot be written as "
-                 "comma-separated text with a label line\n",
-                 escaped(options.path).c_str(), total);
-    return kRefused;
+  CsvContext context{options, {}};
+  qlt_csv_options csv;
+  qlt_csv_init(&csv);
+  csv.encoding = options.encoding.c_str();
+  csv.lf = options.lineEnd == "lf";
+  csv.byte_order_mark = options.bom;
+  csv.context = &context;
+  csv.write = writeOut;
+  csv.notice = printCsvNotice;
+  qlt_report report;
+  qlt_report_init(&report);
+  const int32_t status = database->writeCsv(csv, report);
+  if (!context.out.finish()) return kFailed;
+  if (context.out.failed()) return kDone;
+  switch (status) {
+    case QLT_OK:
+      return kDone;
+    case QLT_INEXACT:
+      return kRefused;
+    default:
+      std::fprintf(stderr, "quillet: %s: %s\n", escaped(options.path).c_str(), report.message);
+      return status == QLT_REFUSED ? kRefused : kFailed;
   }
-
-  CsvWriter csv(options, out);
-  csv.start();
-  Row labels;
-  for (int i = 0; i < count; ++i) {
-    labels.emplace_back(info.labels[i]);
-    const std::string trouble = labelTrouble(labels.back(), i + 1);
-    if (!trouble.empty()) csv.note("label " + std::to_string(i + 1) + " " + trouble);
-  }
-  csv.write(labels, "the label row");
-
-  long total = 0;
-  const int32_t status = database->forEachRecord([&](long number, const Row& cells,
-                                                     uint32_t undecodable) {
-    ++total;
-    const std::string where = "record " + std::to_string(number);
-    if (undecodable > 0) {
-      csv.note(where + " holds bytes that are no " + options.device->name +
-               " text; they are written as \\x escapes (give --device-encoding, or --raw)");
-    }
-    const std::string trouble = csvTrouble(cells, count);
-    if (!trouble.empty()) csv.note(where + " cannot be written faithfully: " + trouble);
-    csv.write(std::span<const std::string>(cells.data(), static_cast<std::size_t>(count)), where);
-  });
-  if (!out.finish()) return kFailed;
-  if (status != QLT_OK) return reportDamage(options, total);
-  return csv.faithful() ? kDone : kRefused;
 }
 
 int runDump(DumpOptions& options) {

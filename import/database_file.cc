@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "api/quillet.h"
 #include "format/byte_order.h"
@@ -92,7 +93,9 @@ bool DatabaseFile::readFieldList(std::size_t most) {
     for (;;) {
       const std::span<const char> bytes = file_.buffered();
       if (bytes.empty()) break;
-      const char* nul = std::find(bytes.data(), bytes.data() + bytes.size(), '\0');
+      const void* found = std::memchr(bytes.data(), '\0', bytes.size());
+      const char* nul =
+          found != nullptr ? static_cast<const char*>(found) : bytes.data() + bytes.size();
       const auto run = static_cast<std::size_t>(nul - bytes.data());
       if (text_.size() - start + run > kLongestText) return false;
       text_.append(bytes.data(), run);

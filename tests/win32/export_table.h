@@ -48,6 +48,8 @@ inline constexpr Export kExports[] = {
     {"qlt_info", 35},
     {"qlt_next_record", 36},
     {"qlt_close", 37},
+    {"qlt_csv_init", 38},
+    {"qlt_write_csv", 39},
 };
 
 }  // namespace quillet::test
