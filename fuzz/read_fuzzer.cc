@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "api/qlt.h"
 #include "api/quillet.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_folder.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -199,6 +201,74 @@ void checkNothingOpen() {
 
 }  // namespace
 
+// What the text interface's reader gives of the same bytes: every record's texts NUL-ended at
+// their length, then the whole as comma-separated text, UTF-8 unless read raw; a set of no
+// one byte a character (UTF-16) or one that holds fewer characters (Windows-1252) is chosen by
+// the call forms' upper bits.
+// A list of 65,535 entries naming one record of 20 texts of 64 KiB gives 85 GB, as it should;
+// the walks stop after kEnough bytes, so that each input takes little time.
+constexpr std::size_t kEnough = 8 << 20;
+
+int QLT_CALL takeText(void* context, const char* bytes, std::uint32_t size) {
+  auto& text = *static_cast<std::string*>(context);
+  text.append(bytes, size);
+  return text.size() < kEnough;
+}
+
+void checkTextInterface(const std::string& path, std::uint32_t forms) {
+  const bool raw = (forms >> 8) & 1;
+  const char* const sets[] = {"UTF-8", "UTF-16LE", "Windows-1252"};
+  const char* set = sets[(forms >> 9) % 3];
+  for (int pass = 0; pass < 2; ++pass) {
+    qlt_read_options o;
+    qlt_read_init(&o);
+    o.path = path.c_str();
+    o.raw = raw;
+    o.device_encoding = (forms >> 11) & 1 ? "UTF-8" : nullptr;
+    qlt_database* db = nullptr;
+    qlt_report report;
+    qlt_report_init(&report);
+    const std::int32_t opened = qlt_open(&o, &db, &report);
+    if (opened != QLT_OK) {
+      FUZZ_CHECK(opened == QLT_REFUSED || opened == QLT_FAILED);
+      FUZZ_CHECK(db == nullptr);
+      return;
+    }
+    if (pass == 0) {
+      qlt_record record{};
+      record.size = sizeof record;
+      std::int32_t status = QLT_OK;
+      std::uint32_t number = 0;
+      std::size_t given = 0;
+      while (given < kEnough && (status = qlt_next_record(db, &record)) == QLT_OK) {
+        FUZZ_CHECK(record.number == ++number);
+        FUZZ_CHECK(record.count <= QLT_MAX_FIELDS);
+        for (std::uint32_t i = 0; i < record.count; ++i) {
+          FUZZ_CHECK(record.texts[i][record.lengths[i]] == '\0');
+          given += record.lengths[i];
+          FUZZ_CHECK(raw || quillet::text::isValidUtf8(
+                                std::string_view(record.texts[i], record.lengths[i])));
+        }
+      }
+      FUZZ_CHECK(given >= kEnough || status == QLT_END || status == QLT_FAILED);
+    } else {
+      std::string text;
+      qlt_csv_options csv;
+      qlt_csv_init(&csv);
+      csv.encoding = set;
+      csv.write = takeText;
+      csv.context = &text;
+      const std::int32_t written = qlt_write_csv(db, &csv, &report);
+      FUZZ_CHECK(written == QLT_OK || written == QLT_INEXACT || written == QLT_REFUSED ||
+                 written == QLT_FAILED);
+      if (written == QLT_REFUSED) FUZZ_CHECK(text.empty());
+      // The text stops only between pieces, which end between characters.
+      if (!raw && set == sets[0]) FUZZ_CHECK(quillet::text::isValidUtf8(text));
+    }
+    qlt_close(db);
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const Sizes sizes = takeSizes(input);
@@ -208,6 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ImportHeader header;
   std::memset(&header, kUntouched, sizeof header);
   const std::int32_t opened = QltDllImportOpen(path.c_str(), &header);
+  checkTextInterface(path, sizes.callForms);
   if (opened != 0) {
     FUZZ_CHECK(opened == QLT_OPEN_SHORT || opened == QLT_OPEN_LIST || opened == QLT_OPEN_CREATOR);
     FUZZ_CHECK(untouched(reinterpret_cast<const char*>(&header), sizeof header));

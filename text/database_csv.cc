@@ -42,9 +42,13 @@ bool needsQuotes(std::string_view cell) {
 // The bytes from the first cell's start to the last one's end, when each cell follows the one
 // before it with one byte between (a record's texts as read, each with its NUL); else nothing.
 std::optional<std::string_view> together(std::span<const std::string_view> cells) {
-  if (cells.empty()) return std::nullopt;
+  if (cells.empty() || cells.front().data() == nullptr) return std::nullopt;
   for (std::size_t i = 1; i < cells.size(); ++i) {
-    if (cells[i].data() != cells[i - 1].data() + cells[i - 1].size() + 1) return std::nullopt;
+    // A cell of no text (nullptr) stands nowhere.
+    if (cells[i].data() == nullptr ||
+        cells[i].data() != cells[i - 1].data() + cells[i - 1].size() + 1) {
+      return std::nullopt;
+    }
   }
   return std::string_view(
       cells.front().data(),
