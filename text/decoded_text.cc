@@ -1,6 +1,8 @@
 #include "text/decoded_text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #if defined(__SSE2__)
@@ -50,7 +52,38 @@ void appendAscii(std::string_view in, std::size_t from, std::size_t to, std::siz
   const std::size_t at = out.size();
   out.resize(at + (to - from) / 2);
   char* o = out.data() + at;
-  for (std::size_t i = from + (le ? 0 : 1); i < to; i += 2) *o++ = in[i];
+  std::size_t i = from;
+#if defined(__SSE2__)
+  // Sixteen units at a time: each is below 0x80, so packing them to bytes keeps them whole.
+  for (; to - i >= 32; i += 32, o += 16) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data() + i));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data() + i + 16));
+    if (!le) {
+      a = _mm_srli_epi16(a, 8);
+      b = _mm_srli_epi16(b, 8);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(a, b));
+  }
+#endif
+  for (i += le ? 0 : 1; i < to; i += 2) *o++ = in[i];
+}
+
+// The line feeds in text, eight bytes at a time.
+std::size_t lineFeedsIn(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  std::size_t count = 0;
+  std::size_t i = 0;
+  for (; text.size() - i >= 8; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t x = word ^ (kOnes * '\n');
+    // A byte of x is zero where word holds a line feed: exactly those get their high bit.
+    const std::uint64_t zero = ~(((x & ~kHigh) + ~kHigh) | x) & kHigh;
+    // One bit a byte, summed into the top byte by the multiply.
+    count += static_cast<std::size_t>(((zero >> 7) * kOnes) >> 56);
+  }
+  for (; i < text.size(); ++i) count += text[i] == '\n';
+  return count;
 }
 
 // The text of bytes in set as UTF-8, as the decoder gives it, but with runs of ASCII passed
@@ -139,8 +172,7 @@ std::string_view DecodedText::next() {
       return stop(std::string("this system cannot convert ") + set.name +
                   "; give another --encoding");
     }
-    lineFeeds_ +=
-        static_cast<std::size_t>(std::count(converted.bytes.begin(), converted.bytes.end(), '\n'));
+    lineFeeds_ += lineFeedsIn(converted.bytes);
     if (converted.complete()) {
       pendingAt_ += static_cast<std::int64_t>(pending_.size());
       pending_.clear();

@@ -92,7 +92,7 @@ Utf8Findings scanUtf8(ByteSource& bytes, std::size_t offset, std::size_t pieceSi
 
 std::variant<SourceCoding, std::string> examineSource(ByteSource& bytes, const CharacterSet* given,
                                                       const CharacterSet& device,
-                                                      std::size_t pieceSize) {
+                                                      std::size_t pieceSize, bool decodeAll) {
   pieceSize = std::max<std::size_t>(pieceSize, 1);
   SourceCoding coding;
   const std::optional<std::string> start = firstBytes(bytes);
@@ -116,7 +116,7 @@ std::variant<SourceCoding, std::string> examineSource(ByteSource& bytes, const C
   coding.source = chosen;
   coding.unconverted = chosen == &device && chosen->asciiTransparent;
   coding.textSet = coding.unconverted ? &device : &platform::utf8Set();
-  if (!coding.decodes()) return coding;
+  if (!coding.decodes() || !decodeAll) return coding;
   // Every byte is converted once here, so that bytes of no character are refused before any
   // row is looked at.
   DecodedText text(bytes, coding, pieceSize);

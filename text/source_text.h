@@ -19,9 +19,11 @@ namespace quillet::text {
 // all, so its bytes reach the library as they are. The bytes are read in pieces of pieceSize,
 // as many times as needed to be sure that all of them are text of that set. Gives the coding,
 // or why the source cannot be read.
+// A caller that reads the whole text once more through DecodedText, and looks at its problem
+// before anything else, may leave that check to the reading (decodeAll false).
 std::variant<SourceCoding, std::string> examineSource(
     ByteSource& bytes, const platform::CharacterSet* given, const platform::CharacterSet& device,
-    std::size_t pieceSize = DecodedText::kPieceSize);
+    std::size_t pieceSize = DecodedText::kPieceSize, bool decodeAll = true);
 
 // What examineSource gives a source that is ASCII throughout, judged by its first piece alone,
 // so that such a source is read once less; nothing when that piece holds a byte beyond ASCII

@@ -408,8 +408,9 @@ Outcome convertSource(Conversion& c) {
     return std::nullopt;
   };
   for (;;) {
-    auto examined = judged ? std::variant<SourceCoding, std::string>(*judged)
-                           : examineSource(bytes, c.encoding, *c.device);
+    auto examined =
+        judged ? std::variant<SourceCoding, std::string>(*judged)
+               : examineSource(bytes, c.encoding, *c.device, DecodedText::kPieceSize, false);
     if (bytes.changed()) return c.sourceChanged();
     if (auto* problem = std::get_if<std::string>(&examined))
       return c.refuse(c.shown(path) + ": " + *problem);
@@ -436,6 +437,9 @@ Outcome convertSource(Conversion& c) {
                     [&](std::string_view line, const SourceRow* own) { shape->add(line, own); });
     if (!judged || !watched.sawNonAscii()) break;
     judged.reset();
+  }
+  // Every byte must be text of its set, even past a row the plan stopped at.
+  while (!text->next().empty()) {
   }
   if (const auto outcome = readProblem()) return *outcome;
   reportShape(c.report, plan);

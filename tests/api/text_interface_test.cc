@@ -161,6 +161,18 @@ TEST_F(TextInterface, ABytePastAnAsciiStartDecidesTheSetAsAtTheStart) {
   }
 }
 
+std::string manyB(int rows) {
+  std::string text;
+  for (int i = 0; i < rows; ++i) text += "b\n";
+  return text;
+}
+
+std::string asUtf16Le(const std::string& ascii) {
+  std::string bytes;
+  for (const char c : ascii) bytes += std::string{c, '\0'};
+  return bytes;
+}
+
 TEST_F(TextInterface, ARefusalSaysWhereAndWhatToDoAndWritesNothing) {
   struct Case {
     const char* what;
@@ -172,6 +184,11 @@ TEST_F(TextInterface, ARefusalSaysWhereAndWhatToDoAndWritesNothing) {
       {"21 columns", "a\n" + std::string(20, ',') + "x\n", 2, 0, "--columns"},
       {"a quote never closed", "a,b\nc,\"d\n", 2, 2, "quote"},
       {"a character the device cannot hold", "a,b\nc,\xC5\x82\n", 2, 2, "--device-encoding"},
+      // The reading of rows stops at the row too long; the bytes after it are read all the same.
+      {"bytes of no UTF-16 past a row too long",
+       "\xFF\xFE" + asUtf16Le("a\n" + std::string(1100 * 1024, 'x') + "\n" + manyB(100000)) +
+           std::string("\x00\xDC", 2),
+       0, 0, "are no UTF-16LE text"},
   };
   writeFile(outputPath, "an older database");
   for (const Case& c : cases) {

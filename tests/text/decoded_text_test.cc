@@ -81,6 +81,23 @@ TEST(DecodedText, BytesOfNoCharacterStopItWhereTheConverterStops) {
     const platform::Converted whole = platform::decodeToUtf8(platform::utf16LeSet(), bytes);
     EXPECT_EQ(text, whole.bytes.substr(0, text.size()));
   }
+
+  // The failure names its line: every line feed before it counts, however the text is read.
+  std::u16string lines;
+  for (int i = 0; i < 40; ++i) lines += u"row,with,some cells\n";
+  const std::string late = utf16(lines + u"x,\xDC00", true);
+  for (const std::size_t piece : {std::size_t{5}, std::size_t{64}, late.size()}) {
+    SCOPED_TRACE(piece);
+    text::MemoryBytes source(late);
+    text::SourceCoding coding;
+    coding.source = &platform::utf16LeSet();
+    coding.textSet = &platform::utf8Set();
+    text::DecodedText reader(source, coding, piece);
+    while (!reader.next().empty()) {
+    }
+    ASSERT_TRUE(reader.problem());
+    EXPECT_NE(reader.problem()->find("(line 41)"), std::string::npos) << *reader.problem();
+  }
 }
 
 }  // namespace
