@@ -258,8 +258,11 @@ QLT_API int32_t QLT_CALL qlt_write_csv(qlt_database* db, const qlt_csv_options* 
   };
   const std::size_t count = db->labels.size();
   if (count == 0) {
-    while ((status = qlt_next_record(db, &record)) == QLT_OK) ++total;
-    if (status != QLT_END) return damaged();
+    // The records are counted, not decoded: none of their texts is written.
+    using Next = quillet::import::DatabaseFile::Next;
+    Next next;
+    while ((next = db->file.next(db->fields)) == Next::record) ++total;
+    if (next != Next::end) return damaged();
     if (total == 0) {
       say(report, QLT_OK, "");
       return QLT_OK;  // no fields, no records: no text

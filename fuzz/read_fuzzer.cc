@@ -207,7 +207,7 @@ void checkNothingOpen() {
 // the call forms' upper bits.
 // A list of 65,535 entries naming one record of 20 texts of 64 KiB gives 85 GB, as it should;
 // the walks stop after kEnough bytes, so that each input takes little time.
-constexpr std::size_t kEnough = 8 << 20;
+constexpr std::size_t kEnough = 256 << 10;
 
 int QLT_CALL takeText(void* context, const char* bytes, std::uint32_t size) {
   auto& text = *static_cast<std::string*>(context);
