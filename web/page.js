@@ -22,6 +22,13 @@
   var ORIGINS = ['given', 'found', 'assumed', 'from its byte-order mark'];
   var LINE_ENDS = ['a single line without an end', 'CR LF', 'LF', 'CR', 'mixed'];
   var SEPARATORS = { ',': 'comma', ';': 'semicolon', '\t': 'tab', '|': 'vertical bar' };
+  // The library's advice names the command-line tool's options; here they are these controls.
+  var CONTROLS = [
+    ['--device-encoding', 'Character set of the handheld'], ['--encoding', 'Character set of the file'],
+    ['--separator', 'Separator'], ['--first-line-labels', 'The first row holds the field labels'],
+    ['--name', 'Name'], ['--info', 'Info text'], ['--label', 'Label (Fields)'],
+    ['--type', 'Type (Fields)'], ['--length', 'Length (Fields)']
+  ];
   var PREVIEW_ROWS = 10;
   var SHOWN_RECORDS = 500;
 
@@ -77,6 +84,10 @@
     if (message === null) return;
     node.appendChild(element('strong', title));
     node.appendChild(element('span', message));
+    var named = CONTROLS.filter(function (c) {
+      return new RegExp(c[0] + '(?![a-z-])').test(message);
+    }).map(function (c) { return c[0] + ' is "' + c[1] + '"'; });
+    if (named.length > 0) node.appendChild(element('small', 'On this page ' + named.join(', ') + '.'));
   }
 
   function stem(name) {
