@@ -7,8 +7,7 @@
   var SINGLE_BYTE_SETS = [
     ['Windows-1252', 'Western European'], ['Windows-1250', 'Central European'],
     ['Windows-1251', 'Cyrillic'], ['Windows-1253', 'Greek'], ['Windows-1254', 'Turkish'],
-    ['Windows-1255', 'Hebrew'], ['Windows-1256', 'Arabic'], ['Windows-1257', 'Baltic'],
-    ['Windows-1258', 'Vietnamese'], ['ISO-8859-1', 'Latin-1'], ['ISO-8859-2', 'Latin-2'],
+    ['Windows-1256', 'Arabic'], ['Windows-1257', 'Baltic'], ['ISO-8859-1', 'Latin-1'], ['ISO-8859-2', 'Latin-2'],
     ['ISO-8859-5', 'Cyrillic'], ['ISO-8859-7', 'Greek'], ['ISO-8859-9', 'Turkish'],
     ['ISO-8859-15', 'Latin-9'], ['IBM437', 'DOS'], ['IBM850', 'DOS Western'],
     ['KOI8-R', 'Russian'], ['KOI8-U', 'Ukrainian']

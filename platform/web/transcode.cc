@@ -3,7 +3,9 @@
 // stopping, and it cannot encode the sets of two bytes at all. So single-byte sets are encoded
 // here by the inverse of the library's own decoder, UTF-8 and UTF-16 go through iconv both ways,
 // and the sets of several bytes a character are not offered (no converter, as the text layer
-// reports it for a set the system lacks).
+// reports it for a set the system lacks). Nor are Windows-1255 and 1258: there the native
+// converters store a character the set holds only as a letter and a combining mark as those two
+// bytes, which a table of one byte a character cannot; and Macintosh, which it lacks.
 #include <errno.h>
 #include <iconv.h>
 
@@ -22,7 +24,9 @@ bool isUnicode(const CharacterSet& set) {
   return set.codePage == 65001 || set.codePage == 1200 || set.codePage == 1201;
 }
 
-bool isSingleByte(const CharacterSet& set) { return set.asciiTransparent && !isUnicode(set); }
+bool isSingleByte(const CharacterSet& set) {
+  return set.asciiTransparent && !isUnicode(set) && set.codePage != 1255 && set.codePage != 1258;
+}
 
 bool offered(const CharacterSet& set) { return isUnicode(set) || isSingleByte(set); }
 
@@ -109,7 +113,8 @@ ByteTable tableOf(const CharacterSet& set) {
   return table;
 }
 
-// One table per set, made when the set is first used and kept: the sets are a fixed list.
+// One table per set, made when the set is first used and kept: the sets are a fixed list, and
+// the module runs on one thread.
 const ByteTable& byteTable(const CharacterSet& set) {
   static std::vector<std::pair<const CharacterSet*, std::unique_ptr<ByteTable>>> tables;
   for (const auto& [known, table] : tables) {
