@@ -30,8 +30,7 @@ const char* text(const val& options, const char* key, std::string& held) {
 }
 
 // A field setting: an array of up to 20 texts, null or missing where a field has none.
-void fieldTexts(const val& options, const char* key,
-                std::array<std::string, QLT_MAX_FIELDS>& held,
+void fieldTexts(const val& options, const char* key, std::array<std::string, QLT_MAX_FIELDS>& held,
                 const char* (&fields)[QLT_MAX_FIELDS]) {
   const val list = options[key];
   if (!present(list)) return;

@@ -76,10 +76,9 @@ struct ByteTable {
   char32_t decode(unsigned char b) const { return characters[b]; }
   int encode(char32_t c) const {
     if (c < 0x80 && characters[c] == c) return static_cast<int>(c);
-    const auto found =
-        std::lower_bound(bytes.begin(), bytes.end(), c,
-                         [](const std::pair<char32_t, unsigned char>& entry,
-                            char32_t wanted) { return entry.first < wanted; });
+    const auto found = std::lower_bound(bytes.begin(), bytes.end(), c,
+                                        [](const std::pair<char32_t, unsigned char>& entry,
+                                           char32_t wanted) { return entry.first < wanted; });
     if (found == bytes.end() || found->first != c) return -1;
     return found->second;
   }
@@ -225,9 +224,7 @@ Utf8Decoder::Utf8Decoder(const CharacterSet& from)
 Utf8Decoder::~Utf8Decoder() {
   if (converter_ != nullptr) iconv_close(static_cast<iconv_t>(converter_));
 }
-Converted Utf8Decoder::decode(std::string_view text) {
-  return decodeWith(from_, converter_, text);
-}
+Converted Utf8Decoder::decode(std::string_view text) { return decodeWith(from_, converter_, text); }
 
 Utf8Encoder::Utf8Encoder(const CharacterSet& to)
     : to_(to), converter_(unicodeConverter(to, to.iconvName, "UTF-8")) {}

@@ -13,10 +13,9 @@ using quillet::platform::CharacterSet;
 using quillet::platform::Converted;
 
 const char* const kSets[] = {
-    "UTF-8",        "UTF-16LE",     "UTF-16BE",     "Windows-1250", "Windows-1251",
-    "Windows-1252", "Windows-1253", "Windows-1254", "Windows-1256", "Windows-1257",
-    "ISO-8859-1",   "ISO-8859-2",   "ISO-8859-5",   "ISO-8859-7",   "ISO-8859-9",
-    "ISO-8859-15",  "IBM437",       "IBM850",       "KOI8-R",       "KOI8-U",
+    "UTF-8", "UTF-16LE", "UTF-16BE", "Windows-1250", "Windows-1251", "Windows-1252", "Windows-1253",
+    "Windows-1254", "Windows-1256", "Windows-1257", "ISO-8859-1", "ISO-8859-2", "ISO-8859-5",
+    "ISO-8859-7", "ISO-8859-9", "ISO-8859-15", "IBM437", "IBM850", "KOI8-R", "KOI8-U",
     // Sets the WebAssembly build does not offer.
     "Windows-1255", "Windows-1258", "Macintosh", "Shift_JIS", "GBK", "Big5", "Windows-949"};
 
