@@ -294,6 +294,10 @@
   }
 
   function start() {
+    // A file dropped beside the drop areas would take the browser away from the page.
+    ['dragover', 'drop'].forEach(function (kind) {
+      window.addEventListener(kind, function (event) { event.preventDefault(); });
+    });
     fillSelect($('source-encoding'), SOURCE_SETS, 'As found in the file');
     fillSelect($('device-encoding'), SINGLE_BYTE_SETS);
     fillSelect($('read-encoding'), SINGLE_BYTE_SETS);

@@ -150,6 +150,22 @@ describe('the page converts as the tool does', () => {
     });
   }
 
+  test('a file dropped on the area is taken as one picked', async () => {
+    const { page } = await openPage(`${origin}/`);
+    const bytes = [...readFileSync(fixture('towns-1250.csv'))];
+    await page.evaluate((content) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(content)], 'towns-1250.csv'));
+      document.getElementById('csv-drop').dispatchEvent(
+        new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, bytes);
+    await page.waitForFunction(() => document.getElementById('csv-name').textContent === 'towns-1250.csv');
+    await settled(page);
+    const detected = await page.$eval('#detected', (list) => list.textContent);
+    assert.match(detected, /Rows4Fields3/);
+    await page.close();
+  });
+
   test('the table shows the first rows as the database stores them', async () => {
     const { page } = await openPage(`${origin}/`);
     await uploadCsv(page, 'towns-1250.csv');
