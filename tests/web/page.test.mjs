@@ -162,7 +162,8 @@ describe('the page converts as the tool does', () => {
     await page.waitForFunction(() => document.getElementById('csv-name').textContent === 'towns-1250.csv');
     await settled(page);
     const detected = await page.$eval('#detected', (list) => list.textContent);
-    assert.match(detected, /Rows4Fields3/);
+    // Five lines, none of them labels here.
+    assert.match(detected, /Rows5Fields3/);
     await page.close();
   });
 
