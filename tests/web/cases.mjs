@@ -88,6 +88,18 @@ export function dumpCsvWithTool(database, args = []) {
   }
 }
 
+// What `quillet dump FILE` says of a fixture it cannot read, run where the file is.
+export function dumpRefusalOfTool(file) {
+  const folder = mkdtempSync(join(tmpdir(), 'quillet-web-'));
+  try {
+    copyFileSync(fixture(file), join(folder, file));
+    const run = spawnSync(tool, ['dump', file], { cwd: folder, encoding: 'utf8' });
+    return { stderr: run.stderr, status: run.status };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 // The tool's messages without its "quillet: " in front, one a line.
 export const messagesOf = (stderr) =>
   stderr.split('\n').filter((line) => line !== '').map((line) => line.replace(/^quillet: /, ''));

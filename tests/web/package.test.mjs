@@ -9,7 +9,7 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import {
-  conversions, convertWithTool, dumpCsvWithTool, fixture, messagesOf, refusals, webTree,
+  conversions, convertWithTool, dumpCsvWithTool, dumpRefusalOfTool, fixture, messagesOf, refusals, webTree,
 } from './cases.mjs';
 
 let quillet;
@@ -106,7 +106,9 @@ describe('read gives back what the tool shows', () => {
   test('a file that is no database is refused with a message naming it', async () => {
     const back = await quillet.read(readFileSync(fixture('contacts.csv')), { fileName: 'contacts.csv' });
     assert.equal(back.result, 1);
-    assert.match(back.message, /^contacts\.csv: cannot read it: /);
+    const expected = dumpRefusalOfTool('contacts.csv');
+    assert.notEqual(expected.status, 0);
+    assert.deepEqual([back.message], messagesOf(expected.stderr));
   });
 
   test('limit gives the first records only', async () => {

@@ -12,7 +12,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { pathToFileURL } from 'node:url';
 
 import {
-  conversions, convertWithTool, dumpCsvWithTool, fixture, messagesOf, refusals, webTree,
+  conversions, convertWithTool, dumpCsvWithTool, dumpRefusalOfTool, fixture, messagesOf, refusals, webTree,
 } from './cases.mjs';
 
 const pageFolder = join(webTree, 'page');
@@ -241,7 +241,7 @@ describe('the page shows a database', () => {
     await input.uploadFile(fixture('contacts.csv'));
     await page.waitForFunction(() => !document.getElementById('pdb-problem').hidden);
     const message = await page.$eval('#pdb-problem span', (node) => node.textContent);
-    assert.match(message, /^contacts\.csv: cannot read it: /);
+    assert.deepEqual([message], messagesOf(dumpRefusalOfTool('contacts.csv').stderr));
     await shoot(page, '5-not-a-database');
     await page.close();
   });
