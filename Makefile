@@ -4,6 +4,7 @@
 # suite, the native one again under the sanitizers; `make fuzz` runs the fuzz targets.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 NATIVE := build/native
+WEB := build/web
 WIN32 := build/win32
 ASAN := build/native-asan
 ASAN_CHECKS := strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
@@ -15,6 +16,7 @@ PREFIX ?= /usr/local
 .PHONY: all deps build native win32 test test-native test-win32 demo demo-deps demo-native
 .PHONY: demo-run clean
 .PHONY: native-asan test-asan fuzz-build fuzz
+.PHONY: web test-web
 .PHONY: bench install install-win32 uninstall uninstall-win32 package format format-check
 
 all: build
@@ -26,7 +28,7 @@ build: native win32
 
 # Under make -j the trees are configured only once deps has installed what they need.
 ifneq ($(filter deps test,$(MAKECMDGOALS)),)
-native win32 native-asan format-check: | deps
+native win32 native-asan web format-check: | deps
 endif
 
 # With the tests, whatever tree `make demo` began.
@@ -38,13 +40,25 @@ win32:
 	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 	cmake --build $(WIN32) -j $(JOBS)
 
-test: deps format-check build package test-native test-win32 test-asan
+test: deps format-check build package test-native test-win32 test-asan test-web
 
 test-native: native
 	ctest --test-dir $(NATIVE) --output-on-failure --no-tests=error -j $(JOBS)
 
 test-win32: win32
 	ctest --test-dir $(WIN32) --output-on-failure --no-tests=error -j $(JOBS)
+
+# The engine in WebAssembly with Debian's emscripten, whose linker finds its acorn through
+# NODE_PATH: build/web/package (the Node package; quillet-<version>.tgz beside it) and
+# build/web/page (the page: open build/web/page/index.html, or serve the folder). Its tests
+# compare with the native tree's tool and run the page in headless chromium (screenshots in
+# build/web/screens).
+web:
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S web -B $(WEB) -DCMAKE_BUILD_TYPE=Release
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB) -j $(JOBS)
+
+test-web: web native
+	ctest --test-dir $(WEB) --output-on-failure --no-tests=error -j $(JOBS)
 
 # `make install PREFIX=/opt/quillet` installs the Linux tree (default /usr/local);
 # `make install-win32 PREFIX=<folder>` lays out the Windows tree in a folder of its own. Both
@@ -119,9 +133,12 @@ fuzz: fuzz-build
 	done
 
 # The performance tables: conversions and reads against the floor of their file traffic, and
-# peak memory, from the native tree. Takes about a minute once the tree is built.
+# peak memory, from the native tree. Takes about a minute once the tree is built. Then the
+# WebAssembly module against the tool, when the web tree is built (`make web`; it says so if not).
 bench: native
 	$(NATIVE)/bench_library
+	@if command -v node >/dev/null; then node bench/web_bench.mjs $(NATIVE) $(WEB); \
+	 else echo "The WebAssembly module is not measured: there is no node."; fi
 
 # Converts the bundled example (a contact list with a label line, quoted fields holding commas
 # and doubled quotes, an empty field and Latin-1 characters) into build/demo/, then shows the

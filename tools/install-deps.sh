@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the packages the build and the test suites need, when they are missing.
 #   tools/install-deps.sh           what `make test` needs: both trees, the sanitizers, the
-#                                   fuzzers, the packages and their checks, Wine
+#                                   fuzzers, the packages and their checks, Wine, the WebAssembly
+#                                   tree and its browser (with puppeteer-core from npm, into
+#                                   build/web/browser-tools)
 #   tools/install-deps.sh --demo    what `make demo` needs: the native library and tool alone
 #   add --print                     to list the packages of that choice, one a line, and stop
 # Runs apt only as root; otherwise it names what is missing and fails.
@@ -27,14 +29,36 @@ if [ $demo -eq 0 ]; then
   packages+=(g++-mingw-w64-i686 googletest libgtest-dev libbenchmark-dev junit4 clang-14
              libclang-rt-14-dev valgrind dpkg-dev pkgconf clang-format-14 lintian man-db nsis
              libpalm-perl libtext-csv-xs-perl)
+  # The WebAssembly tree, its Node package and the page's tests in a headless browser.
+  packages+=(emscripten node-acorn chromium)
 fi
 if [ $print -eq 1 ]; then
   printf '%s\n' "${packages[@]}"
-  [ $demo -eq 0 ] && printf '%s\n' wine wine32:i386
+  [ $demo -eq 0 ] && printf '%s\n' wine wine32:i386 nodejs npm
   exit 0
 fi
 
 for p in "${packages[@]}"; do have "$p" || need+=("$p"); done
+# Node and npm: any package that gives the commands will do (Debian's, or one that has npm in it).
+if [ $demo -eq 0 ]; then
+  command -v node >/dev/null || need+=(nodejs)
+  command -v npm >/dev/null || need+=(npm)
+fi
+
+# puppeteer-core at the version tests/web/browser pins, into the WebAssembly tree; it drives the
+# installed chromium and downloads no browser.
+root="$(cd "$(dirname "$0")/.." && pwd)"
+browser_tools() {
+  [ $demo -eq 0 ] || return 0
+  local tools="$root/build/web/browser-tools"
+  if [ -f "$tools/node_modules/puppeteer-core/package.json" ] &&
+     cmp -s "$root/tests/web/browser/package-lock.json" "$tools/package-lock.json"; then
+    return 0
+  fi
+  mkdir -p "$tools"
+  cp "$root/tests/web/browser/package.json" "$root/tests/web/browser/package-lock.json" "$tools/"
+  (cd "$tools" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --silent)
+}
 need_wine=0
 if [ $demo -eq 0 ]; then
   if ! dpkg --print-foreign-architectures | grep -qx i386 || ! have wine32:i386 || ! have wine; then
@@ -43,6 +67,7 @@ if [ $demo -eq 0 ]; then
 fi
 
 if [ ${#need[@]} -eq 0 ] && [ $need_wine -eq 0 ]; then
+  browser_tools
   exit 0
 fi
 
@@ -63,3 +88,4 @@ fi
 if [ $need_wine -eq 1 ]; then
   apt-get install -y -qq --no-install-recommends wine wine32:i386 >/dev/null
 fi
+browser_tools
