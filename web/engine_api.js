@@ -62,37 +62,33 @@ Module['convert'] = function (bytes, options) {
 };
 
 // Reads a database: its name, type, creator, attributes, info, fields and records (up to
-// options.limit), or result and message when it cannot be read.
+// options.limit), or result and message when it cannot be read. The bytes and the device's
+// set are kept on the result, unlisted, for csv.
 Module['read'] = function (bytes, options) {
   options = Object.assign({}, options || {});
-  return quilletInFolder(function () {
+  var kept = quilletBytes(bytes);
+  var result = quilletInFolder(function () {
     var path = quilletFileName(options.fileName, 'database.pdb');
-    FS.writeFile(path, quilletBytes(bytes));
+    FS.writeFile(path, kept);
     delete options.raw;
     options.path = path;
     return Module['readFile'](options);
   });
+  Object.defineProperty(result, 'bytes', { value: kept, enumerable: false });
+  Object.defineProperty(result, 'deviceEncoding', { value: options.deviceEncoding, enumerable: false });
+  return result;
 };
 
-// The records as comma-separated text, labels first, as `quillet dump --csv` writes it: UTF-8,
-// CR LF line ends, a cell quoted when it holds a comma, a quote or a line break, and a row of
-// empty cells starting with an empty quoted one so that it is no blank line.
+// The records of what read gave as comma-separated text, labels first, as `quillet dump --csv`
+// writes it (the library writes it): a string, UTF-8 itself.
 Module['csv'] = function (database) {
-  var count = database.fields.length;
-  function line(cells) {
-    var allEmpty = cells.every(function (cell) { return cell === ''; });
-    return cells.map(function (cell, i) {
-      var quote = /[,"\r\n]/.test(cell) || (allEmpty && i === 0);
-      return quote ? '"' + cell.replace(/"/g, '""') + '"' : cell;
-    }).join(',') + '\r\n';
-  }
-  function cellsOf(record) {
-    var cells = [];
-    for (var i = 0; i < count; ++i) cells.push(i < record.length ? record[i] : '');
-    return cells;
-  }
-  if (count === 0) return '';
-  var text = line(database.fields.map(function (field) { return field.label; }));
-  database.records.forEach(function (record) { text += line(cellsOf(record)); });
-  return text;
+  if (!database || !database.bytes) throw new TypeError('give what read gave');
+  return quilletInFolder(function () {
+    var path = 'database.pdb';
+    FS.writeFile(path, database.bytes);
+    var written = Module['csvFile']({ path: path, deviceEncoding: database.deviceEncoding });
+    // A damaged record ends the text there, as it ends dump --csv.
+    if (written.result === 1) throw new Error(written.message);
+    return written.text;
+  });
 };

@@ -1,10 +1,11 @@
-// The module's two calls for JavaScript: a conversion and a reading of files in the module's
-// own file system, through the library's text interface exactly as the command-line tool
+// The module's calls for JavaScript: a conversion, a reading and a writing as text of files in the
+// module's own file system, through the library's text interface exactly as the command-line tool
 // drives it. engine_api.js puts the caller's bytes in and takes the database out.
 #include <emscripten/bind.h>
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "api/qlt.h"
 #include "platform/web/file_mask.h"
@@ -180,10 +181,56 @@ val readFile(val options) {
   return out;
 }
 
+// What the library's CSV writer hands on: the text, and its notices.
+struct Written {
+  std::string text;
+  std::vector<std::string> notices;
+};
+
+int QLT_CALL appendText(void* context, const char* bytes, uint32_t size) {
+  static_cast<Written*>(context)->text.append(bytes, size);
+  return 1;
+}
+
+void QLT_CALL keepNotice(void* context, int32_t, const char* message) {
+  static_cast<Written*>(context)->notices.push_back(message);
+}
+
+// The database at options.path as `quillet dump --csv` writes it, in UTF-8: { result, message,
+// text, notices }, the notices naming what would not convert back as it is.
+val csvFile(val options) {
+  Texts t;
+  qlt_read_options o;
+  qlt_read_init(&o);
+  o.path = text(options, "path", t.source);
+  o.device_encoding = text(options, "deviceEncoding", t.device);
+  qlt_report report;
+  qlt_report_init(&report);
+  qlt_database* database = nullptr;
+  int32_t result = qlt_open(&o, &database, &report);
+  Written written;
+  if (result == QLT_OK) {
+    qlt_csv_options csv;
+    qlt_csv_init(&csv);
+    csv.write = appendText;
+    csv.notice = keepNotice;
+    csv.context = &written;
+    result = qlt_write_csv(database, &csv, &report);
+    qlt_close(database);
+  }
+  val out = val::object();
+  out.set("result", result);
+  out.set("message", std::string(report.message));
+  out.set("text", written.text);
+  out.set("notices", lines(written.notices));
+  return out;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(quillet) {
   quillet::platform::useUsualFileMask();
   emscripten::function("convertFile", &convertFile);
   emscripten::function("readFile", &readFile);
+  emscripten::function("csvFile", &csvFile);
 }
