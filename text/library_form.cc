@@ -142,7 +142,7 @@ bool anyOverride(const FormSettings& settings) {
 std::variant<std::vector<std::size_t>, std::string> columnsOf(TextSource& text,
                                                               const SourceForm& source,
                                                               const FormSettings& settings) {
-  DialectReader reader(text, source.separator);
+  DialectReader reader(text, source.separator, kLongestRow, source.quotes);
   SourceRow row;
   // The columns of the items that name a label, found in the first row as it passes, so that
   // the row need not be kept.
@@ -349,7 +349,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings,
     if (onLine) onLine(text);
   };
 
-  DialectReader reader(text.get(), source.separator);
+  DialectReader reader(text.get(), source.separator, kLongestRow, source.quotes);
   SourceRow row;
   while (reader.next(row)) {
     rowNumber = row.number;
@@ -542,13 +542,13 @@ FormLines::FormLines(const SourceForm& source, const FormSettings& settings, con
       progress_(std::move(progress)),
       text_(std::make_unique<FormText>(source)),
       lines_(std::make_unique<LineMaker>(source, settings.substitute)) {
-  reader_.emplace(text_->get(), source.separator);
+  reader_.emplace(text_->get(), source.separator, kLongestRow, source.quotes);
 }
 
 FormLines::~FormLines() = default;
 
 bool FormLines::restart() {
-  reader_.emplace(text_->get(), source_.separator);
+  reader_.emplace(text_->get(), source_.separator, kLongestRow, source_.quotes);
   rows_ = 0;
   secondPass_ = true;
   return true;

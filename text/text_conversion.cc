@@ -25,6 +25,7 @@
 #include "text/file_names.h"
 #include "text/library_form.h"
 #include "text/password_file.h"
+#include "text/separator_line.h"
 #include "text/source_text.h"
 #include "text/steady_bytes.h"
 
@@ -75,7 +76,7 @@ struct Conversion {
 };
 
 std::optional<char> separatorOf(const std::string& text) {
-  if (text == "tab" || text == "\\t" || text == "\t") return '\t';
+  if (text == "tab" || text == "TAB" || text == "Tab" || text == "\\t" || text == "\t") return '\t';
   if (text.size() != 1) return std::nullopt;
   const char c = text[0];
   if (c == '"' || c == '\r' || c == '\n' || static_cast<unsigned char>(c) < 0x20 ||
@@ -97,7 +98,8 @@ const platform::CharacterSet* characterSet(Conversion& c, const std::string& nam
 
 // Options that change how the source is read, which raw leaves to the library.
 bool readsSource(const TextRequest& r) {
-  return r.separator || r.encoding || r.columns || r.dropExtraColumns || r.dropExtraCells;
+  return r.separator || r.encoding || r.columns || r.dropExtraColumns || r.dropExtraCells ||
+         r.quoteNone || r.check;
 }
 
 // The sets and the separator, checked before anything is opened.
@@ -126,7 +128,7 @@ bool settleSets(Conversion& c) {
   if (r.raw && readsSource(r)) {
     return c.stop(
         "--raw passes the source to the library as it is; leave out --separator, --encoding, "
-        "--columns, --drop-extra-columns and --drop-extra-cells");
+        "--columns, --drop-extra-columns, --drop-extra-cells, --quote and --check");
   }
   if (r.raw && r.arguments.firstLineLabels && !r.arguments.labels.empty()) {
     return c.stop(
@@ -200,6 +202,19 @@ bool settleFiles(Conversion& c) {
   if (sameFile(c.libraryWritten, c.sourceFile)) {
     return c.stop("the database would replace the source file " + c.shown(a.source) +
                   "; name another output file with -o");
+  }
+  const std::filesystem::path folder = std::filesystem::path(c.libraryWritten).parent_path();
+  if (!folder.empty() && !isFolder(folder.string())) {
+    const std::size_t cut = c.report.written.find_last_of("\\/");
+    return c.stop(c.shown(c.report.written) + ": there is no folder " +
+                  c.shown(c.report.written.substr(0, cut)) +
+                  "; create it first, or name another output with -o");
+  }
+  std::error_code error;
+  if (c.request.noClobber && std::filesystem::exists(c.libraryWritten, error)) {
+    return c.stop(c.shown(c.report.written) +
+                  ": it exists already and --no-clobber keeps it; name another output with -o, "
+                  "or leave out --no-clobber to replace it");
   }
   return true;
 }
@@ -366,6 +381,51 @@ void reportShape(TextReport& report, const FormPlan& plan) {
   report.rows = plan.rows;
 }
 
+// The rows of the library's line, as it would store them, in UTF-8.
+std::vector<std::string> storedCells(const Conversion& c, std::string_view line) {
+  MemoryText text(line);
+  DialectReader reader(text, ',');
+  SourceRow row;
+  std::vector<std::string> cells;
+  if (!reader.next(row)) return cells;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const std::string_view cell = row.cell(i);
+    if (c.device == &platform::utf8Set()) {
+      cells.emplace_back(cell);
+      continue;
+    }
+    const platform::Converted utf8 = platform::decodeToUtf8(*c.device, cell);
+    cells.push_back(utf8.complete() ? utf8.bytes : escaped(cell, *c.device));
+  }
+  return cells;
+}
+
+// What a conversion would decide and make, said without writing: the shape the library would
+// find and the first rows as it would store them.
+template <typename ReadProblem>
+Outcome checkOnly(Conversion& c, const SourceForm& source, const FormSettings& form,
+                  const FormPlan& plan, const LineShape& shape, const ReadProblem& readProblem) {
+  if (!shape.spoiled()) {
+    const convert::SourceShape found = shape.finish();
+    c.report.fields = found.fieldCount;
+    c.report.records = static_cast<std::size_t>(found.rowCount);
+  } else {
+    c.report.fields = plan.width;
+    c.report.records = plan.records;
+  }
+  if (!c.request.preview) return Outcome::done;
+  FormLines lines(source, form, plan, [] { return false; });
+  std::string buffer(convert::kLineBufferSize, '\0');
+  std::size_t row = form.labels == LabelSource::firstLine ? 0 : 1;
+  for (; row <= c.request.previewRows; ++row) {
+    const std::optional<std::string_view> line = lines.nextText(buffer);
+    if (!line) break;
+    c.request.preview(row, storedCells(c, *line));
+  }
+  if (const auto outcome = readProblem()) return *outcome;
+  return Outcome::done;
+}
+
 // The source read in pieces, checked, and converted as the plan says. Every pass must find the
 // bytes the first one found (the same size, times and hash), or nothing is converted.
 Outcome convertSource(Conversion& c) {
@@ -385,17 +445,24 @@ Outcome convertSource(Conversion& c) {
   c.report.sourceSet = coding.source;
   c.report.sourceSetOrigin = c.encoding              ? Origin::given
                              : coding.markLength > 0 ? Origin::marked
+                             : coding.assumed        ? Origin::assumed
                                                      : Origin::found;
-  DecodedText text(bytes, coding);
+  DecodedText decoded(bytes, coding);
+  // A spreadsheet's first line sep=X names the separator and is no row.
+  const std::optional<SeparatorLine> separatorLine = text::separatorLine(decoded);
+  TextAfter text(decoded, separatorLine ? separatorLine->length : 0);
   auto readProblem = [&]() -> std::optional<Outcome> {
     if (bytes.changed()) return c.sourceChanged();
-    if (text.problem()) return c.refuse(c.shown(path) + ": " + *text.problem());
+    if (decoded.problem()) return c.refuse(c.shown(path) + ": " + *decoded.problem());
     return std::nullopt;
   };
 
   SourceForm source;
   source.stream = &text;
-  source.separator = c.separator ? *c.separator : detectSeparator(text);
+  source.quotes = !c.request.quoteNone;
+  source.separator = c.separator      ? *c.separator
+                     : separatorLine ? separatorLine->separator
+                                     : detectSeparator(text, source.quotes);
   c.report.separator = source.separator;
   c.report.separatorOrigin = c.separator ? Origin::given : Origin::found;
   if (const auto outcome = readProblem()) return *outcome;
@@ -419,6 +486,7 @@ Outcome convertSource(Conversion& c) {
   for (const std::string& warning : plan.warnings) {
     c.report.warnings.push_back(c.shown(path) + ": warning: " + warning);
   }
+  if (c.request.check) return checkOnly(c, source, form, plan, shape, readProblem);
   // Already as the library reads it: the library reads the file itself, at its own speed, and
   // the file must still be the one checked when it is done. Its first pass runs too unless the
   // plan's lines were the file's own: made lines may leave out what gives no text but still
@@ -436,7 +504,7 @@ Outcome convertSource(Conversion& c) {
   // the source once more, not twice.
   if (shape.spoiled()) return libraryFailure(c, QLT_CONV_NO_MEMORY);
   FormLines lines(
-      source, form, plan, [&] { return bytes.changed() || text.problem().has_value(); },
+      source, form, plan, [&] { return bytes.changed() || decoded.problem().has_value(); },
       c.request.progress);
   const std::int32_t status = runLines(c, lines, shape.finish());
   if (lines.cancelled())

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/character_set.h"
 #include "text/conversion_settings.h"
@@ -30,6 +31,13 @@ struct TextRequest {
   bool raw = false;
   // Hears of records written (done of total) now and then; false cancels the conversion.
   std::function<bool(std::size_t done, std::size_t total)> progress;
+  bool check = false;      // decide and report, write nothing
+  bool noClobber = false;  // refuse to replace a file of the database's name
+  bool quoteNone = false;  // every double quote is text
+  // With check: hears the label row (number 0) and the first previewRows data rows, their cells
+  // in UTF-8 as they would be stored.
+  std::function<void(std::size_t row, const std::vector<std::string>& cells)> preview;
+  std::size_t previewRows = 5;
 };
 
 // How a conversion ended.

@@ -1,0 +1,138 @@
+#include "text/set_detector.h"
+
+#include <uchardet/uchardet.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "text/utf8.h"
+
+namespace quillet::text {
+namespace {
+
+using platform::CharacterSet;
+using platform::findCharacterSet;
+
+uchardet_t handle(void* detector) { return static_cast<uchardet_t>(detector); }
+
+// Sets whose letters sit on the same bytes but for a few: the detector's language models tell
+// the family, not always the member. uchardet names Western text ISO-8859-1, and Central
+// European text ISO-8859-2 when the bytes hold none of the letters that Windows-1250 alone puts
+// at 0x80-0x9F (Š Ś Ť Ž Ź and their small forms). Which member it is, the bytes then decide: the
+// reading with the fewest characters that are no letters (a C1 control counts most) wins.
+constexpr const char* kFamilies[][3] = {
+    {"Windows-1252", "ISO-8859-1", "ISO-8859-15"},
+    {"Windows-1250", "ISO-8859-2", nullptr},
+};
+
+// Scripts whose letters are letters here: Latin, Greek, Cyrillic, Hebrew, Arabic.
+bool isLetter(std::uint32_t c) {
+  if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;
+  return (c >= 0x370 && c <= 0x52F) || (c >= 0x5D0 && c <= 0x6FF) || (c >= 0x1E00 && c <= 0x1FFF);
+}
+
+// How unlike text the bytes counted read in set; -1 when one of them is no character of it.
+long long oddness(const CharacterSet& set, const std::array<std::size_t, 128>& high) {
+  long long odd = 0;
+  for (std::size_t i = 0; i < high.size(); ++i) {
+    if (high[i] == 0) continue;
+    const char byte = static_cast<char>(0x80 + i);
+    const platform::Converted read = platform::decodeToUtf8(set, std::string_view(&byte, 1));
+    if (!read.complete() || read.bytes.empty() || !isValidUtf8(read.bytes)) return -1;
+    const std::uint32_t c = codePointAt(read.bytes, 0);
+    const long long weight = c < 0xA0 ? 4 : isLetter(c) ? 0 : 1;
+    odd += weight * static_cast<long long>(high[i]);
+  }
+  return odd;
+}
+
+// The family member the bytes read best in; the device's set, then a Windows set, on a tie.
+const CharacterSet* bestOfFamily(const CharacterSet& found, const CharacterSet& device,
+                                 const std::array<std::size_t, 128>& high) {
+  for (const auto& family : kFamilies) {
+    bool member = false;
+    for (const char* name : family) member = member || (name && findCharacterSet(name) == &found);
+    if (!member) continue;
+    const CharacterSet* best = nullptr;
+    long long bestOdd = 0;
+    auto consider = [&](const CharacterSet* set) {
+      if (set == nullptr) return;
+      const long long odd = oddness(*set, high);
+      if (odd >= 0 && (best == nullptr || odd < bestOdd)) {
+        best = set;
+        bestOdd = odd;
+      }
+    };
+    for (const char* name : family) {
+      if (name != nullptr && findCharacterSet(name) == &device) consider(&device);
+    }
+    for (const char* name : family) consider(name ? findCharacterSet(name) : nullptr);
+    return best != nullptr ? best : &found;
+  }
+  return &found;
+}
+
+}  // namespace
+
+SetDetector::SetDetector(const CharacterSet& device) : device_(device), detector_(uchardet_new()) {}
+
+SetDetector::~SetDetector() {
+  if (detector_ != nullptr) uchardet_delete(handle(detector_));
+}
+
+void SetDetector::feed(std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      ++high_[byte - 0x80];
+      ++highBytes_;
+    }
+  }
+  if (detector_ != nullptr && !bytes.empty()) {
+    uchardet_handle_data(handle(detector_), bytes.data(), bytes.size());
+  }
+}
+
+DetectedSet SetDetector::finish() {
+  const CharacterSet* found = nullptr;
+  if (detector_ != nullptr) {
+    uchardet_data_end(handle(detector_));
+    const char* name = uchardet_get_charset(handle(detector_));
+    if (name != nullptr && name[0] != '\0') found = findCharacterSet(name);
+  }
+  // UTF-8 was ruled out before the detector was asked; a detector naming it has no answer.
+  if (found == &platform::utf8Set()) found = nullptr;
+  DetectedSet out;
+  if (found != nullptr && highBytes_ >= kSureBytes) {
+    out.set = bestOfFamily(*found, device_, high_);
+    out.sure = true;
+    return out;
+  }
+  // Too little to tell: the device's set where every byte is a character of it, as the handheld
+  // shows the text in it anyway; else the detector's guess; else Windows-1252.
+  if (&device_ != &platform::utf8Set() && oddness(device_, high_) >= 0) {
+    out.set = &device_;
+  } else if (found != nullptr) {
+    out.set = found;
+  } else {
+    out.set = &platform::windows1252Set();
+  }
+  return out;
+}
+
+std::optional<DetectedSet> detectSet(ByteSource& bytes, std::size_t offset,
+                                     const CharacterSet& device, std::size_t pieceSize) {
+  if (!bytes.seek(static_cast<std::int64_t>(offset))) return std::nullopt;
+  SetDetector detector(device);
+  std::string piece(pieceSize, '\0');
+  for (;;) {
+    const std::int64_t count = bytes.read(piece);
+    if (count < 0) return std::nullopt;
+    if (count == 0) break;
+    detector.feed(std::string_view(piece.data(), static_cast<std::size_t>(count)));
+  }
+  return detector.finish();
+}
+
+}  // namespace quillet::text
