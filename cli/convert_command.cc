@@ -13,6 +13,7 @@
 #include "platform/library_file.h"
 #include "qlt.h"
 #include "quillet.h"
+#include "text/csv_line.h"
 #include "text/escaped_text.h"
 #include "text/field_texts.h"
 
@@ -28,6 +29,8 @@ struct ConvertCommand {
   std::vector<std::string> labels, types, lengths, typeData;  // N=TEXT items
   bool firstLineLabels = false, backup = false, skipBlank = false;
   bool raw = false, substitute = false, dropExtraColumns = false, dropExtraCells = false;
+  bool check = false, noClobber = false;
+  std::string quote = "double";
   CLI::Option* outputOption = nullptr;
   CLI::Option* nameOption = nullptr;
   CLI::Option* passwordOption = nullptr;
@@ -49,6 +52,51 @@ std::string fieldTexts(const std::vector<std::string>& items, const char* option
 
 void QLT_CALL printNotice(void*, int32_t, const char* message) {
   std::fprintf(stderr, "quillet: %s\n", message);
+}
+
+// A row of --check, as it would be stored, kept for after the summary: its number (0 for the
+// labels), then its cells as comma-separated text, control characters escaped.
+void QLT_CALL keepRow(void* context, uint32_t row, uint32_t count, const char* const* cells) {
+  std::vector<std::string> texts;
+  for (uint32_t i = 0; i < count; ++i) texts.push_back(escaped(cells[i]));
+  const std::string line = text::csvLine(texts);
+  static_cast<std::vector<std::string>*>(context)->push_back(
+      (row == 0 ? std::string("labels: ") : "row " + std::to_string(row) + ": ") + line);
+}
+
+const char* originWord(int32_t origin) {
+  switch (origin) {
+    case QLT_GIVEN: return "given";
+    case QLT_ASSUMED: return "assumed";
+    case QLT_MARKED: return "byte-order mark";
+    default: return "found";
+  }
+}
+
+const char* lineEndsWord(int32_t lineEnds) {
+  switch (lineEnds) {
+    case QLT_LINES_CRLF: return "CR LF";
+    case QLT_LINES_LF: return "LF";
+    case QLT_LINES_CR: return "CR";
+    case QLT_LINES_MIXED: return "mixed";
+    default: return "no";
+  }
+}
+
+std::string plural(uint32_t count, const char* word) {
+  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+// What the conversion decided: the set read and how it came to be, the separator, the line
+// ends, the rows read.
+std::string decisions(const qlt_report& report) {
+  const std::string separator = report.separator == '\t' ? std::string("tab")
+                                                         : "\"" + std::string(1, report.separator) +
+                                                               "\"";
+  return "read " + plural(report.rows, "row") + " as " + escaped(report.encoding) + " (" +
+         originWord(report.encoding_origin) + "), separator " + separator + " (" +
+         originWord(report.separator_origin) + "), " + lineEndsWord(report.line_ends) +
+         " line ends";
 }
 
 // The database written, queued for the user through the library's install step.
@@ -106,7 +154,11 @@ std::string optionsOf(const ConvertCommand& c, FieldTexts& texts, qlt_convert_op
   o.skip_blank = c.skipBlank;
   o.backup = c.backup;
   o.raw = c.raw;
+  o.check = c.check;
+  o.no_clobber = c.noClobber;
+  o.quote_none = c.quote == "none";
   o.notice = printNotice;
+  o.row = keepRow;
   return {};
 }
 
@@ -122,17 +174,32 @@ int runConvert(const ConvertCommand& c) {
   FieldTexts texts;
   qlt_convert_options options;
   if (std::string error = optionsOf(c, texts, options); !error.empty()) return refuse(error);
+  std::vector<std::string> rows;
+  options.context = &rows;
   qlt_report report;
   qlt_report_init(&report);
   const int32_t result = qlt_convert(&options, &report);
   if (result == QLT_REFUSED) return kRefused;
   if (result != QLT_OK) return kFailed;
+  if (report.encoding_origin == QLT_ASSUMED) {
+    std::fprintf(stderr,
+                 "quillet: %s: too little of its text is outside ASCII to tell its character "
+                 "set; read it as %s, give another with --encoding\n",
+                 escaped(c.source).c_str(), escaped(report.encoding).c_str());
+  }
+  if (c.check) {
+    std::printf("would write %s: %s, %s; %s\n", escaped(report.written).c_str(),
+                plural(report.fields, "field").c_str(), plural(report.records, "record").c_str(),
+                decisions(report).c_str());
+    for (const std::string& row : rows) std::printf("%s\n", row.c_str());
+    return kDone;
+  }
   if (install) {
     if (const int code = queue(c, report.written); code != kDone) return code;
   }
-  std::printf("wrote %s: %d field%s, %d record%s\n", escaped(report.written).c_str(),
-              static_cast<int>(report.fields), report.fields == 1 ? "" : "s",
-              static_cast<int>(report.records), report.records == 1 ? "" : "s");
+  std::printf("wrote %s: %s, %s; %s\n", escaped(report.written).c_str(),
+              plural(report.fields, "field").c_str(), plural(report.records, "record").c_str(),
+              decisions(report).c_str());
   if (install) {
     std::printf("queued %s for %s\n", escaped(report.written).c_str(),
                 escaped(c.installUser).c_str());
@@ -208,6 +275,17 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
       ->type_name("NAME");
   command->add_flag("--substitute", c->substitute,
                     "Store characters the handheld's set cannot hold as \"?\"");
+  command
+      ->add_option("--quote", c->quote,
+                   "double: a cell that starts with a double quote is quoted (the default); "
+                   "none: every double quote is text")
+      ->type_name("STYLE")
+      ->check(CLI::IsMember({"double", "none"}));
+  command->add_flag("--check", c->check,
+                    "Say what a conversion would decide and make, and show the first rows as "
+                    "they would be stored; write nothing");
+  command->add_flag("--no-clobber", c->noClobber,
+                    "Refuse to replace an existing database file");
   command->add_flag("--raw", c->raw,
                     "Pass the source to the library as it is: CR LF, commas, double quotes, "
                     "the handheld's own bytes, with the library's own rules");

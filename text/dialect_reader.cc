@@ -108,8 +108,9 @@ bool DialectReader::quotedCell(SourceRow& row) {
   for (;;) {
     if (!withinLimit(row)) return false;
     if (peek() < 0) {
-      error_ =
-          ReadError{row.number, column, "the quoted cell that starts here has no closing quote"};
+      error_ = ReadError{row.number, column,
+                         "the quoted cell that starts here has no closing quote; close it, or "
+                         "give --quote none to read every double quote as text"};
       return false;
     }
     const std::size_t start = at_;

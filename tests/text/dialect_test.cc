@@ -292,7 +292,8 @@ TEST(DialectTest, WhatTheLibraryWouldLoseIsRefused) {
        "row 2, column 2 holds U+0141, which Windows-1252 cannot hold; give the device's character "
        "set with --device-encoding, or store such characters as \"?\" with --substitute"},
       {"an unclosed quote", "a,b\r\n1,\"open\r\n2,3\r\n", plain,
-       "row 2, column 2: the quoted cell that starts here has no closing quote"},
+       "row 2, column 2: the quoted cell that starts here has no closing quote; close it, or "
+       "give --quote none to read every double quote as text"},
       {"text after a closing quote", "a,b\r\n\"x\"y,2\r\n", plain,
        "row 2, column 1: text follows the closing quote of a quoted cell"},
       {"invalid UTF-8 said to be UTF-8", "a,b\r\n\xC3(,1\r\n", ascii, "it is not valid UTF-8"},
