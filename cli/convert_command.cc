@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/install_facts.h"
+#include "cli/install_reporting.h"
 #include "cli/library_arguments.h"
 #include "cli/messages.h"
 #include "cli/refusal.h"
@@ -109,10 +110,9 @@ int queue(const ConvertCommand& c, const std::string& written) {
   }
   const int32_t lastError = QltDllLastError();
   const InstallFacts facts = gatherInstallFacts();
-  std::fprintf(stderr, "quillet: wrote %s, but cannot queue it for %s: %s\nwhere quillet looked:\n",
+  std::fprintf(stderr, "quillet: wrote %s, but cannot queue it for %s: %s\n%s",
                escaped(written).c_str(), escaped(c.installUser).c_str(),
-               installFailure(lastError, facts).c_str());
-  printInstallFacts(stderr, facts);
+               installFailure(lastError, facts).c_str(), kWhereAdvice);
   return kFailed;
 }
 
@@ -264,7 +264,8 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
   c->separatorOption = command->add_option(
       "--separator", c->separator,
       "The character between cells: any one printable ASCII character but a double quote, "
-      "such as , ; or |, or tab (default: found among , ; tab and |)");
+      "such as , ; or |, or tab (tab, TAB or \\t) (default: a first line sep=X, which is "
+      "dropped; else found among , ; tab and |)");
   c->separatorOption->type_name("CHAR");
   c->encodingOption =
       command->add_option("--encoding", c->encoding, "The source's character set (default: found)");

@@ -306,6 +306,9 @@ Outcome convertRaw(Conversion& c) {
   if (isFolder(c.sourceFile)) {
     return c.refuse(c.shown(c.request.arguments.source) + ": it is a folder; give the text file");
   }
+  if (std::string problem = sourceProblem(c.sourceFile); !problem.empty()) {
+    return c.refuse(c.shown(c.request.arguments.source) + ": " + problem);
+  }
   platform::File file = platform::File::openRead(c.sourceFile.c_str());
   if (!file.isOpen()) return libraryFailure(c, QLT_CONV_SOURCE);
   return convertFile(c, std::move(file), std::nullopt);
