@@ -352,7 +352,7 @@ int runDump(DumpOptions& options) {
   const LibraryName file = libraryName(options.path, platform::FileUse::kRead);
   if (file.refused()) {
     std::fprintf(stderr, "quillet: %s\n", file.refusal.c_str());
-    return kFailed;
+    return kRefused;
   }
   std::error_code error;
   if (std::filesystem::is_directory(file.path, error)) {

@@ -56,7 +56,8 @@ TEST_F(TextInterface, ReportsWhatItFoundAndWritesTheRows) {
                    "a\0\t\0b\0\r\0\n\0\xE9\0\t\0d\0\r\0\n\0",
                    22),
        "UTF-16LE", QLT_MARKED, '\t', QLT_LINES_CRLF},
-      {"Windows-1252, CR, commas", "a,b\r\xE9,d\r", "Windows-1252", QLT_FOUND, ',', QLT_LINES_CR},
+      {"Windows-1252 assumed (too little to tell), CR, commas", "a,b\r\xE9,d\r", "Windows-1252",
+       QLT_ASSUMED, ',', QLT_LINES_CR},
   };
   ExpectedConversion expected;
   expected.labels = {"Field01", "Field02"};
