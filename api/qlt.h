@@ -32,6 +32,9 @@ extern "C" {
 #define QLT_CANCELLED 4 /* the progress callback asked to stop: nothing was written */
 #define QLT_END 5       /* qlt_next_record: no record is left */
 
+/* The most records a database holds; with split, the most each part holds. */
+#define QLT_MAX_RECORDS 65531
+
 /* How a detected setting came to be (qlt_report). */
 #define QLT_GIVEN 0   /* the options named it */
 #define QLT_FOUND 1   /* read from the source */
@@ -88,6 +91,8 @@ typedef struct qlt_convert_options {
   int32_t quote_none; /* every double quote is text: no cell is quoted */
   qlt_row_fn row;     /* with check: hears the label row and the first data rows; NULL: none */
   uint32_t rows_wanted; /* with check and row: the data rows to give; 0: 5 */
+  int32_t split; /* more than QLT_MAX_RECORDS records: write NAME-1.pdb, NAME-2.pdb, ... (names
+                    numbered too), each with the labels and up to QLT_MAX_RECORDS records */
 } qlt_convert_options;
 
 typedef struct qlt_report {
@@ -106,6 +111,9 @@ typedef struct qlt_report {
   uint32_t row, column;     /* where the first problem is, from 1; 0 where it names none */
   char message[1024];       /* the first problem, or "" */
   char written[1024];       /* the database file, as the caller named it */
+  /* Added in 1.2. */
+  uint32_t parts;            /* databases written (with check: that would be); split makes more */
+  char last_written[1024];   /* with more than one part, the last one's file; else as written */
 } qlt_report;
 
 QLT_API void QLT_CALL qlt_convert_init(qlt_convert_options* options);

@@ -64,6 +64,7 @@ TextRequest requestOf(const qlt_convert_options& o) {
     };
   }
   if (o.rows_wanted != 0) r.previewRows = o.rows_wanted;
+  r.split = o.split != 0;
   if (o.progress != nullptr) {
     r.progress = [&o](std::size_t done, std::size_t total) {
       return o.progress(o.context, static_cast<uint32_t>(done), static_cast<uint32_t>(total)) != 0;
@@ -94,6 +95,8 @@ void fillReport(const TextReport& from, qlt_report& to) {
   to.column = static_cast<uint32_t>(from.column);
   copyText(to.message, from.refusals.empty() ? std::string() : from.refusals.front());
   copyText(to.written, from.written);
+  to.parts = static_cast<uint32_t>(from.parts);
+  copyText(to.last_written, from.lastWritten.empty() ? from.written : from.lastWritten);
 }
 
 // The caller's struct as this library knows it: what an older, smaller one leaves out is zero.

@@ -30,7 +30,7 @@ struct ConvertCommand {
   std::vector<std::string> labels, types, lengths, typeData;  // N=TEXT items
   bool firstLineLabels = false, backup = false, skipBlank = false;
   bool raw = false, substitute = false, dropExtraColumns = false, dropExtraCells = false;
-  bool check = false, noClobber = false;
+  bool check = false, noClobber = false, split = false;
   std::string quote = "double";
   CLI::Option* outputOption = nullptr;
   CLI::Option* nameOption = nullptr;
@@ -86,6 +86,20 @@ const char* lineEndsWord(int32_t lineEnds) {
 
 std::string plural(uint32_t count, const char* word) {
   return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+// 65531 as "65,531".
+std::string withCommas(unsigned number) {
+  std::string digits = std::to_string(number);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+// The database file written, or the first and last of the parts.
+std::string databases(const qlt_report& report) {
+  if (report.parts <= 1) return escaped(report.written);
+  return escaped(report.written) + " to " + escaped(report.last_written) + " (" +
+         std::to_string(report.parts) + " databases)";
 }
 
 // What the conversion decided: the set read and how it came to be, the separator, the line
@@ -156,6 +170,7 @@ std::string optionsOf(const ConvertCommand& c, FieldTexts& texts, qlt_convert_op
   o.raw = c.raw;
   o.check = c.check;
   o.no_clobber = c.noClobber;
+  o.split = c.split;
   o.quote_none = c.quote == "none";
   o.notice = printNotice;
   o.row = keepRow;
@@ -166,6 +181,9 @@ int runConvert(const ConvertCommand& c) {
   const bool install = c.installOption->count() > 0;
   if (install && c.installUser.empty()) {
     return refuse("--install: the user name is empty; give a user as `quillet users` lists them");
+  }
+  if (install && c.split) {
+    return refuse("--install queues one database, and --split may write several; leave out one");
   }
   if (install && c.installUser.size() > QLT_USER_WIDTH - 1) {
     return refuse("--install: the user name has " + std::to_string(c.installUser.size()) +
@@ -188,7 +206,7 @@ int runConvert(const ConvertCommand& c) {
                  escaped(c.source).c_str(), escaped(report.encoding).c_str());
   }
   if (c.check) {
-    std::printf("would write %s: %s, %s; %s\n", escaped(report.written).c_str(),
+    std::printf("would write %s: %s, %s; %s\n", databases(report).c_str(),
                 plural(report.fields, "field").c_str(), plural(report.records, "record").c_str(),
                 decisions(report).c_str());
     for (const std::string& row : rows) std::printf("%s\n", row.c_str());
@@ -197,7 +215,7 @@ int runConvert(const ConvertCommand& c) {
   if (install) {
     if (const int code = queue(c, report.written); code != kDone) return code;
   }
-  std::printf("wrote %s: %s, %s; %s\n", escaped(report.written).c_str(),
+  std::printf("wrote %s: %s, %s; %s\n", databases(report).c_str(),
               plural(report.fields, "field").c_str(), plural(report.records, "record").c_str(),
               decisions(report).c_str());
   if (install) {
@@ -287,6 +305,11 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
                     "they would be stored; write nothing");
   command->add_flag("--no-clobber", c->noClobber,
                     "Refuse to replace an existing database file");
+  command->add_flag("--split", c->split,
+                    "Write more records than a database holds (" +
+                        std::to_string(QLT_MAX_RECORDS) +
+                        ") into OUT-1.pdb, OUT-2.pdb, ..., their names numbered too, each with "
+                        "the labels");
   command->add_flag("--raw", c->raw,
                     "Pass the source to the library as it is: CR LF, commas, double quotes, "
                     "the handheld's own bytes, with the library's own rules");
@@ -302,10 +325,13 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
   c->installOption->type_name("USER");
   command->footer(
       "Example: quillet convert contacts.csv --first-line-labels --name Contacts\n"
-      "Nothing is dropped, cut or split silently: more than 20 columns, cells beyond the field "
-      "count, rows too long for the library, labels over 25 characters, characters the "
-      "handheld's set cannot hold, and more than 65,531 records are refused unless an option "
-      "above allows them.\n"
+      "Nothing is dropped, cut or split silently: more than " +
+      std::to_string(QLT_MAX_FIELDS) +
+      " columns, cells beyond the field count, rows too long for the library, labels over " +
+      std::to_string(QLT_LABEL_WIDTH - 1) +
+      " characters, characters the handheld's set cannot hold, and more than " +
+      withCommas(QLT_MAX_RECORDS) +
+      " records are refused unless an option above allows them.\n"
       "Exit status: 0 done; 1 the library or the system failed; 2 the arguments or the source "
       "were refused (nothing was written).\n"
       "Character sets: " +

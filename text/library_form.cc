@@ -514,10 +514,10 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings,
   }
   plan.rows = lastNonBlank;
   plan.records = lastNonBlank - (settings.skipBlank ? blankBeforeLast : 0);
-  if (plan.records > kMostRecords) {
+  if (plan.records > kMostRecords && !settings.split) {
     plan.refusals.push_back("it gives " + withCommas(plan.records) +
                             " records and a database holds at most " + withCommas(kMostRecords) +
-                            "; split it into smaller files");
+                            "; write them into several databases with --split");
   }
   if (lines.substituted() > 0 && plan.refusals.empty()) {
     plan.warnings.push_back("stored " + plural(lines.substituted(), "character") + " that " +

@@ -47,6 +47,7 @@ struct FormSettings {
   bool dropExtraCells = false;
   bool skipBlank = false;
   bool substitute = false;
+  bool split = false;  // more records than a database holds are written into several
 };
 
 // What a conversion of the source would make, found by reading it once (twice with --columns).

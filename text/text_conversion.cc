@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "api/job.h"
+#include "api/qlt.h"
 #include "convert/file_lines.h"
 #include "convert/first_pass.h"
 #include "convert/options/label_mode.h"
@@ -26,6 +27,7 @@
 #include "text/library_form.h"
 #include "text/password_file.h"
 #include "text/separator_line.h"
+#include "text/split_parts.h"
 #include "text/source_text.h"
 #include "text/steady_bytes.h"
 
@@ -99,7 +101,7 @@ const platform::CharacterSet* characterSet(Conversion& c, const std::string& nam
 // Options that change how the source is read, which raw leaves to the library.
 bool readsSource(const TextRequest& r) {
   return r.separator || r.encoding || r.columns || r.dropExtraColumns || r.dropExtraCells ||
-         r.quoteNone || r.check;
+         r.quoteNone || r.check || r.split;
 }
 
 // The sets and the separator, checked before anything is opened.
@@ -128,7 +130,7 @@ bool settleSets(Conversion& c) {
   if (r.raw && readsSource(r)) {
     return c.stop(
         "--raw passes the source to the library as it is; leave out --separator, --encoding, "
-        "--columns, --drop-extra-columns, --drop-extra-cells, --quote and --check");
+        "--columns, --drop-extra-columns, --drop-extra-cells, --quote, --check and --split");
   }
   if (r.raw && r.arguments.firstLineLabels && !r.arguments.labels.empty()) {
     return c.stop(
@@ -371,6 +373,7 @@ FormSettings formSettings(const Conversion& c) {
   form.dropExtraCells = c.request.dropExtraCells;
   form.skipBlank = c.request.arguments.skipBlank;
   form.substitute = c.request.substitute;
+  form.split = c.request.split;
   return form;
 }
 
@@ -426,6 +429,63 @@ Outcome checkOnly(Conversion& c, const SourceForm& source, const FormSettings& f
     c.request.preview(row, storedCells(c, *line));
   }
   if (const auto outcome = readProblem()) return *outcome;
+  return Outcome::done;
+}
+
+// The databases of a source of more records than one holds, as the plan says: each part's file
+// and name numbered, every file checked before any is written, then each written in turn from
+// its own reading of the source. A part that fails stops the rest; the parts before it stay.
+template <typename ReadProblem>
+Outcome convertParts(Conversion& c, const SourceForm& source, const FormSettings& form,
+                     const FormPlan& plan, const std::function<bool()>& trouble,
+                     const ReadProblem& readProblem) {
+  const std::size_t parts = (plan.records + QLT_MAX_RECORDS - 1) / QLT_MAX_RECORDS;
+  const std::string shownBase = c.report.written;
+  const std::string libraryBase = c.libraryWritten;
+  std::error_code error;
+  for (std::size_t part = 1; part <= parts; ++part) {
+    const std::string shown = c.shown(partPath(shownBase, part));
+    const std::string file = partPath(libraryBase, part);
+    if (isFolder(file)) return c.refuse(shown + ": it is a folder; name the database file with -o");
+    if (sameFile(file, c.sourceFile)) {
+      return c.refuse("the database would replace the source file " +
+                      c.shown(c.request.arguments.source) + "; name another output file with -o");
+    }
+    if (c.request.noClobber && std::filesystem::exists(file, error)) {
+      return c.refuse(shown +
+                      ": it exists already and --no-clobber keeps it; name another output with "
+                      "-o, or leave out --no-clobber to replace it");
+    }
+    if (file.size() >= sizeof c.settings.options.outputPath) {
+      return c.refuse("the output path is too long for the library; name a shorter one with -o");
+    }
+  }
+  c.report.parts = parts;
+  c.report.lastWritten = partPath(shownBase, parts);
+  c.report.written = partPath(shownBase, 1);
+  if (c.request.check) return Outcome::done;
+  const std::string baseName = c.settings.options.databaseName;
+  const bool utf8 = c.device == &platform::utf8Set();
+  std::size_t records = 0;
+  for (std::size_t part = 1; part <= parts; ++part) {
+    ConversionOptions& options = c.settings.options;
+    const std::string name = partDatabaseName(baseName, part, utf8);
+    std::memset(options.databaseName, 0, sizeof options.databaseName);
+    std::memcpy(options.databaseName, name.data(), name.size());
+    c.libraryWritten = partPath(libraryBase, part);
+    std::memset(options.outputPath, 0, sizeof options.outputPath);
+    std::memcpy(options.outputPath, c.libraryWritten.data(), c.libraryWritten.size());
+    c.report.written = partPath(shownBase, part);
+    FormLines all(source, form, plan, trouble);
+    PartLines lines(all, form.labels == LabelSource::firstLine, form.skipBlank,
+                    (part - 1) * QLT_MAX_RECORDS, QLT_MAX_RECORDS);
+    const std::int32_t status = runLines(c, lines);
+    if (const auto outcome = readProblem()) return *outcome;
+    if (status != 0) return libraryFailure(c, status);
+    records += c.report.records;
+  }
+  c.report.records = records;
+  c.report.written = partPath(shownBase, 1);
   return Outcome::done;
 }
 
@@ -489,7 +549,20 @@ Outcome convertSource(Conversion& c) {
   for (const std::string& warning : plan.warnings) {
     c.report.warnings.push_back(c.shown(path) + ": warning: " + warning);
   }
-  if (c.request.check) return checkOnly(c, source, form, plan, shape, readProblem);
+  if (c.request.split && plan.records > QLT_MAX_RECORDS) {
+    if (c.request.check) {
+      const Outcome checked = checkOnly(c, source, form, plan, shape, readProblem);
+      if (checked != Outcome::done) return checked;
+      c.report.records = plan.records;
+    }
+    return convertParts(
+        c, source, form, plan, [&] { return bytes.changed() || decoded.problem().has_value(); },
+        readProblem);
+  }
+  if (c.request.check) {
+    c.report.parts = 1;
+    return checkOnly(c, source, form, plan, shape, readProblem);
+  }
   // Already as the library reads it: the library reads the file itself, at its own speed, and
   // the file must still be the one checked when it is done. Its first pass runs too unless the
   // plan's lines were the file's own: made lines may leave out what gives no text but still
@@ -524,6 +597,7 @@ TextReport convertText(const TextRequest& request) {
                request.textSet != nullptr ? *request.textSet : platform::utf8Set());
   if (!settleSets(c) || !settleFiles(c)) return report;
   report.outcome = request.raw ? convertRaw(c) : convertSource(c);
+  if (report.outcome == Outcome::done && report.parts == 0) report.parts = 1;
   return report;
 }
 

@@ -38,6 +38,8 @@ struct TextRequest {
   // in UTF-8 as they would be stored.
   std::function<void(std::size_t row, const std::vector<std::string>& cells)> preview;
   std::size_t previewRows = 5;
+  // More records than a database holds go into numbered databases (split_parts.h).
+  bool split = false;
 };
 
 // How a conversion ended.
@@ -71,7 +73,9 @@ struct TextReport {
   LineEnds lineEnds = LineEnds::none;
   std::size_t rows = 0;     // data rows read up to the last that is not blank
   std::size_t fields = 0;   // of the database
-  std::size_t records = 0;  // of the database
+  std::size_t records = 0;  // of the database, or of all the parts together
+  std::size_t parts = 0;    // databases written (with check: that would be)
+  std::string lastWritten;  // with more than one part, the last one's file
 };
 
 // Reads the source named by the request, decides, and writes the database beside its target
