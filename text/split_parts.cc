@@ -6,7 +6,8 @@
 namespace quillet::text {
 
 std::string partPath(std::string_view written, std::size_t part) {
-  const std::string number = "-" + std::to_string(part);
+  std::string number(1, '-');
+  number += std::to_string(part);
   constexpr std::string_view kExtension = ".pdb";
   if (written.size() >= kExtension.size() &&
       written.substr(written.size() - kExtension.size()) == kExtension) {
@@ -17,7 +18,8 @@ std::string partPath(std::string_view written, std::size_t part) {
 }
 
 std::string partDatabaseName(std::string_view name, std::size_t part, bool utf8) {
-  const std::string number = "-" + std::to_string(part);
+  std::string number(1, '-');
+  number += std::to_string(part);
   std::size_t keep = name.size();
   constexpr std::size_t kLongest = QLT_NAME_WIDTH - 2;  // the header keeps 31 bytes of it
   if (keep + number.size() > kLongest) {
