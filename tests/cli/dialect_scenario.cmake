@@ -95,7 +95,7 @@ convert_case(unheld.csv 2 "unheld.csv: row 2, column 2 holds U\\+0141, which Win
 convert_case(empty.csv 2 "empty.csv: it is empty; give a file with at least one row of data\n$" -)
 convert_case(labels-only.csv 2 "it holds no data rows, only the label row" - --first-line-labels)
 convert_case(zero-byte.csv 2 "row 2, column 2 holds a NUL character" - --first-line-labels)
-convert_case(unclosed.csv 2 "row 2, column 2: the quoted cell that starts here has no closing quote" -
+convert_case(unclosed.csv 2 "row 2, column 2: the quoted cell that starts here has no closing quote; close it, or give --quote none to read every double quote as text\n$" -
              --first-line-labels)
 convert_case(unclosed-long.csv 2 "unclosed-long.csv: row 2: it is longer than the 1,048,576 bytes a row may take; look for a quoted cell whose closing quote is missing, or shorten the row\n$" -
              --first-line-labels)
