@@ -352,12 +352,12 @@ TEST(DialectTest, LimitsHoldAtTheirBoundAndRefuseOnePast) {
   const Bound cases[] = {
       {"65,531 records", "a\r\n" + repeated("1\r\n", 65531), plain, 1, 65531, nullptr},
       {"65,532 records", "a\r\n" + repeated("1\r\n", 65532), plain, 0, 0,
-       "it gives 65,532 records and a database holds at most 65,531; split it into smaller "
-       "files"},
+       "it gives 65,532 records and a database holds at most 65,531; write them into several "
+       "databases with --split"},
       {"65,531 records, every other row blank", everyOtherBlank, plain, 1, 65531, nullptr},
       {"65,534 records, every other row blank", everyOtherBlank + "1\r\n2\r\n", plain, 0, 0,
-       "it gives 65,534 records and a database holds at most 65,531; split it into smaller "
-       "files"},
+       "it gives 65,534 records and a database holds at most 65,531; write them into several "
+       "databases with --split"},
       {"the same rows with --skip-blank: blank rows give no records",
        everyOtherBlank + "1\r\n2\r\n", skip, 1, 32768, nullptr},
       {"--columns picking 20", wide, twenty, 20, 1, nullptr},
