@@ -86,10 +86,10 @@ typedef struct qlt_convert_options {
   qlt_notice_fn notice;       /* NULL: none */
   void* context;              /* given to progress, notice and row */
   /* Added in 1.2; zero keeps what earlier libraries did. */
-  int32_t check;      /* read and check the source, fill the report, give rows; write nothing */
-  int32_t no_clobber; /* refuse when the database file exists already */
-  int32_t quote_none; /* every double quote is text: no cell is quoted */
-  qlt_row_fn row;     /* with check: hears the label row and the first data rows; NULL: none */
+  int32_t check;        /* read and check the source, fill the report, give rows; write nothing */
+  int32_t no_clobber;   /* refuse when the database file exists already */
+  int32_t quote_none;   /* every double quote is text: no cell is quoted */
+  qlt_row_fn row;       /* with check: hears the label row and the first data rows; NULL: none */
   uint32_t rows_wanted; /* with check and row: the data rows to give; 0: 5 */
   int32_t split; /* more than QLT_MAX_RECORDS records: write NAME-1.pdb, NAME-2.pdb, ... (names
                     numbered too), each with the labels and up to QLT_MAX_RECORDS records */
@@ -112,8 +112,8 @@ typedef struct qlt_report {
   char message[1024];       /* the first problem, or "" */
   char written[1024];       /* the database file, as the caller named it */
   /* Added in 1.2. */
-  uint32_t parts;            /* databases written (with check: that would be); split makes more */
-  char last_written[1024];   /* with more than one part, the last one's file; else as written */
+  uint32_t parts;          /* databases written (with check: that would be); split makes more */
+  char last_written[1024]; /* with more than one part, the last one's file; else as written */
 } qlt_report;
 
 QLT_API void QLT_CALL qlt_convert_init(qlt_convert_options* options);
@@ -122,8 +122,8 @@ QLT_API void QLT_CALL qlt_report_init(qlt_report* report);
 /* Reads the source, decides its dialect, and writes the database beside its target, which it
  * replaces only when the whole is written (with no_clobber, refuses when a file is there). With
  * check, stops before writing: the report says what a conversion would decide and make, and the
- * row callback hears the rows as they would be stored. Fills report (when not NULL) and gives QLT_OK or
- * another result above. Nothing is queued for a handheld (see QltDllInstallOneFile). */
+ * row callback hears the rows as they would be stored. Fills report (when not NULL) and gives
+ * QLT_OK or another result above. Nothing is queued for a handheld (see QltDllInstallOneFile). */
 QLT_API int32_t QLT_CALL qlt_convert(const qlt_convert_options* options, qlt_report* report);
 
 /* Reading a database back. Any number may be open at once, on any threads. */

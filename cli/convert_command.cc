@@ -67,20 +67,29 @@ void QLT_CALL keepRow(void* context, uint32_t row, uint32_t count, const char* c
 
 const char* originWord(int32_t origin) {
   switch (origin) {
-    case QLT_GIVEN: return "given";
-    case QLT_ASSUMED: return "assumed";
-    case QLT_MARKED: return "byte-order mark";
-    default: return "found";
+    case QLT_GIVEN:
+      return "given";
+    case QLT_ASSUMED:
+      return "assumed";
+    case QLT_MARKED:
+      return "byte-order mark";
+    default:
+      return "found";
   }
 }
 
 const char* lineEndsWord(int32_t lineEnds) {
   switch (lineEnds) {
-    case QLT_LINES_CRLF: return "CR LF";
-    case QLT_LINES_LF: return "LF";
-    case QLT_LINES_CR: return "CR";
-    case QLT_LINES_MIXED: return "mixed";
-    default: return "no";
+    case QLT_LINES_CRLF:
+      return "CR LF";
+    case QLT_LINES_LF:
+      return "LF";
+    case QLT_LINES_CR:
+      return "CR";
+    case QLT_LINES_MIXED:
+      return "mixed";
+    default:
+      return "no";
   }
 }
 
@@ -105,9 +114,9 @@ std::string databases(const qlt_report& report) {
 // What the conversion decided: the set read and how it came to be, the separator, the line
 // ends, the rows read.
 std::string decisions(const qlt_report& report) {
-  const std::string separator = report.separator == '\t' ? std::string("tab")
-                                                         : "\"" + std::string(1, report.separator) +
-                                                               "\"";
+  const std::string separator = report.separator == '\t'
+                                    ? std::string("tab")
+                                    : "\"" + std::string(1, report.separator) + "\"";
   return "read " + plural(report.rows, "row") + " as " + escaped(report.encoding) + " (" +
          originWord(report.encoding_origin) + "), separator " + separator + " (" +
          originWord(report.separator_origin) + "), " + lineEndsWord(report.line_ends) +
@@ -303,11 +312,9 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
   command->add_flag("--check", c->check,
                     "Say what a conversion would decide and make, and show the first rows as "
                     "they would be stored; write nothing");
-  command->add_flag("--no-clobber", c->noClobber,
-                    "Refuse to replace an existing database file");
+  command->add_flag("--no-clobber", c->noClobber, "Refuse to replace an existing database file");
   command->add_flag("--split", c->split,
-                    "Write more records than a database holds (" +
-                        std::to_string(QLT_MAX_RECORDS) +
+                    "Write more records than a database holds (" + std::to_string(QLT_MAX_RECORDS) +
                         ") into OUT-1.pdb, OUT-2.pdb, ..., their names numbered too, each with "
                         "the labels");
   command->add_flag("--raw", c->raw,

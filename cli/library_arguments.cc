@@ -47,8 +47,8 @@ void parseCommandLine(CLI::App& app, int argc, char** argv) {
   // one line), and points to the help of the command it refuses.
   app.failure_message([](const CLI::App* refusing, const CLI::Error& error) {
     const auto parsed = refusing->get_subcommands();
-    const std::string help =
-        parsed.empty() ? std::string("quillet --help") : "quillet " + parsed.front()->get_name() + " --help";
+    const std::string help = parsed.empty() ? std::string("quillet --help")
+                                            : "quillet " + parsed.front()->get_name() + " --help";
     return "quillet: " + escaped(error.what()) + "; run `" + help + "` to see its options\n";
   });
   platform::showUtf8OnConsole();

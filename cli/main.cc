@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "  %-9s %s\n", command.name,
                    app.get_subcommand(command.name)->get_description().c_str());
     }
-    std::fprintf(stderr, "quillet: give a command; run `quillet COMMAND --help` to see its options\n");
+    std::fprintf(stderr,
+                 "quillet: give a command; run `quillet COMMAND --help` to see its options\n");
     return quillet::cli::kRefused;
   }
   try {

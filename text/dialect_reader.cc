@@ -79,8 +79,7 @@ char detectSeparator(std::string_view text, bool quotes) {
   return detectSeparator(memory, quotes);
 }
 
-DialectReader::DialectReader(TextSource& text, char separator, std::size_t longestRow,
-                             bool quotes)
+DialectReader::DialectReader(TextSource& text, char separator, std::size_t longestRow, bool quotes)
     : text_(text), separator_(separator), longestRow_(longestRow), quotes_(quotes) {
   text_.rewind();
 }

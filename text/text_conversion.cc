@@ -27,8 +27,8 @@
 #include "text/library_form.h"
 #include "text/password_file.h"
 #include "text/separator_line.h"
-#include "text/split_parts.h"
 #include "text/source_text.h"
+#include "text/split_parts.h"
 #include "text/steady_bytes.h"
 
 namespace quillet::text {
@@ -523,7 +523,7 @@ Outcome convertSource(Conversion& c) {
   SourceForm source;
   source.stream = &text;
   source.quotes = !c.request.quoteNone;
-  source.separator = c.separator      ? *c.separator
+  source.separator = c.separator     ? *c.separator
                      : separatorLine ? separatorLine->separator
                                      : detectSeparator(text, source.quotes);
   c.report.separator = source.separator;

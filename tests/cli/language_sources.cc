@@ -23,24 +23,24 @@ const Language kLanguages[] = {
       "Agnieszka Kłos", "Józef Mączyński", "Bożena Ściborska", "Wojciech Źrebiec",
       "Elżbieta Dąbrowska"},
      {"Łódź", "Kraków", "Gdańsk", "Wrocław", "Poznań", "Białystok", "Bielsko-Biała", "Toruń"},
-     {"Zadzwoni w przyszłym tygodniu", "Prosi o ofertę na sześć krzeseł",
-      "Płaci zawsze przelewem", "Wolałby spotkanie w środę rano", "Zamówił dwa zestawy książek",
+     {"Zadzwoni w przyszłym tygodniu", "Prosi o ofertę na sześć krzeseł", "Płaci zawsze przelewem",
+      "Wolałby spotkanie w środę rano", "Zamówił dwa zestawy książek",
       "Nie odbiera telefonu po osiemnastej", "Przesyłka dotarła uszkodzona",
       "Jest zadowolony z ostatniej dostawy"}},
     {"czech",
      "Windows-1250",
      {"Jiří Dvořák", "Markéta Šťastná", "Tomáš Růžička", "Kateřina Nováková", "Zdeněk Čermák",
       "Božena Říhová", "Přemysl Kučera", "Věra Žáková"},
-     {"Praha", "Brno", "Plzeň", "České Budějovice", "Ústí nad Labem", "Hradec Králové",
-      "Olomouc", "Třebíč"},
+     {"Praha", "Brno", "Plzeň", "České Budějovice", "Ústí nad Labem", "Hradec Králové", "Olomouc",
+      "Třebíč"},
      {"Zavolá příští týden", "Chce nabídku na šest židlí", "Platí vždy převodem",
       "Raději by se sešel ve středu ráno", "Objednal dvě sady knih",
       "Po šesté hodině telefon nebere", "Zásilka dorazila poškozená",
       "Je spokojený s poslední dodávkou"}},
     {"ukrainian",
      "Windows-1251",
-     {"Олександр Шевченко", "Ганна Коваленко", "Юрій Бондаренко", "Ірина Ткаченко",
-      "Євген Кравчук", "Оксана Мельник", "Богдан Їжакевич", "Світлана Поліщук"},
+     {"Олександр Шевченко", "Ганна Коваленко", "Юрій Бондаренко", "Ірина Ткаченко", "Євген Кравчук",
+      "Оксана Мельник", "Богдан Їжакевич", "Світлана Поліщук"},
      {"Київ", "Львів", "Харків", "Одеса", "Дніпро", "Запоріжжя", "Івано-Франківськ", "Чернігів"},
      {"Зателефонує наступного тижня", "Просить пропозицію на шість стільців",
       "Завжди платить переказом", "Хотів би зустрітися в середу вранці",
@@ -53,19 +53,19 @@ const Language kLanguages[] = {
      {"Москва", "Санкт-Петербург", "Новосибирск", "Екатеринбург", "Казань", "Нижний Новгород",
       "Самара", "Ярославль"},
      {"Позвонит на следующей неделе", "Просит предложение на шесть стульев",
-      "Всегда платит переводом", "Предпочёл бы встречу в среду утром",
-      "Заказал два комплекта книг", "После шести не отвечает на звонки",
-      "Посылка пришла повреждённой", "Доволен последней поставкой"}},
+      "Всегда платит переводом", "Предпочёл бы встречу в среду утром", "Заказал два комплекта книг",
+      "После шести не отвечает на звонки", "Посылка пришла повреждённой",
+      "Доволен последней поставкой"}},
     {"bulgarian",
      "Windows-1251",
      {"Георги Димитров", "Мария Петрова", "Иван Стоянов", "Елена Николова", "Стефан Христов",
       "Йорданка Тодорова", "Калоян Ангелов", "Цветелина Жекова"},
      {"София", "Пловдив", "Варна", "Бургас", "Русе", "Стара Загора", "Велико Търново",
       "Благоевград"},
-     {"Ще се обади следващата седмица", "Иска оферта за шест стола",
-      "Винаги плаща по банков път", "Би предпочел среща в сряда сутринта",
-      "Поръча два комплекта книги", "След шест часа не вдига телефона",
-      "Пратката пристигна повредена", "Доволен е от последната доставка"}},
+     {"Ще се обади следващата седмица", "Иска оферта за шест стола", "Винаги плаща по банков път",
+      "Би предпочел среща в сряда сутринта", "Поръча два комплекта книги",
+      "След шест часа не вдига телефона", "Пратката пристигна повредена",
+      "Доволен е от последната доставка"}},
     {"german",
      "Windows-1252",
      {"Jürgen Müller", "Bärbel Schröder", "Günther Weiß", "Käthe Fuchs", "Jörg Böhm",
@@ -113,18 +113,16 @@ int main(int argc, char** argv) {
               language.towns[(i * 3 + i / 8) % language.towns.size()] + "," +
               language.notes[(i * 5 + i / 64) % language.notes.size()] + "\r\n";
     }
-    const quillet::platform::CharacterSet* set =
-        quillet::platform::findCharacterSet(language.set);
-    const quillet::platform::Converted bytes =
-        quillet::platform::encodeFromUtf8(*set, text, false);
+    const quillet::platform::CharacterSet* set = quillet::platform::findCharacterSet(language.set);
+    const quillet::platform::Converted bytes = quillet::platform::encodeFromUtf8(*set, text, false);
     if (!bytes.complete()) {
       std::fprintf(stderr, "%s: not all of it is in %s\n", language.file, language.set);
       return 1;
     }
     const std::string path = std::string(argv[1]) + "/" + language.file + ".csv";
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(bytes.bytes.data(), 1, bytes.bytes.size(), file) !=
-                               bytes.bytes.size() ||
+    if (file == nullptr ||
+        std::fwrite(bytes.bytes.data(), 1, bytes.bytes.size(), file) != bytes.bytes.size() ||
         std::fclose(file) != 0) {
       std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
       return 1;

@@ -217,7 +217,8 @@ TEST(SourcePiecesTest, EveryCutOfTheSourceGivesWhatTheWholeGives) {
        nullptr,
        "Windows-1252",
        {"row 2, column 2: the quoted cell that starts here has no closing quote; close it, or "
-       "give --quote none to read every double quote as text", "", false}},
+        "give --quote none to read every double quote as text",
+        "", false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
