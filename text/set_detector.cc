@@ -109,14 +109,17 @@ DetectedSet SetDetector::finish() {
     out.sure = true;
     return out;
   }
-  // Too little to tell: the device's set where every byte is a character of it, as the handheld
-  // shows the text in it anyway; else the detector's guess; else Windows-1252.
+  // Too little to tell, and the detector's guess on a few bytes is no better than chance: the
+  // device's set where every byte is a character of it, as the handheld shows the text in it
+  // anyway; else Windows-1252, the set most such files are in, where it holds the bytes; else
+  // the detector's guess.
+  const CharacterSet& western = platform::windows1252Set();
   if (&device_ != &platform::utf8Set() && oddness(device_, high_) >= 0) {
     out.set = &device_;
-  } else if (found != nullptr) {
-    out.set = found;
+  } else if (oddness(western, high_) >= 0 || found == nullptr) {
+    out.set = &western;
   } else {
-    out.set = &platform::windows1252Set();
+    out.set = found;
   }
   return out;
 }
