@@ -1,5 +1,7 @@
 #include "text/text_conversion.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -237,6 +239,13 @@ std::string sourceProblem(const std::string& path) {
   if (std::filesystem::file_size(path, error) > kLargestSource) {
     return "it is larger than 2 GiB, more than any database holds; split it into smaller files";
   }
+  // The system's reason, such as a permission denied, while it can still be told.
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    return std::string("it cannot be read (") + std::strerror(errno) +
+           "); check that it may be read";
+  }
+  std::fclose(file);
   return {};
 }
 
