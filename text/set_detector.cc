@@ -47,6 +47,36 @@ long long oddness(const CharacterSet& set, const std::array<std::size_t, 128>& h
   return odd;
 }
 
+// uchardet also names Latin sets this library does not know, such as ISO-8859-3 for a list
+// that mixes German, French and Swedish: the bytes then choose among the Latin sets it does
+// know, Windows-1252 on a tie.
+constexpr const char* kOtherLatin[] = {"Windows-1252", "ISO-8859-15", "Windows-1250", "ISO-8859-2"};
+bool otherLatin(std::string_view name) {
+  return name.substr(0, 9) == "ISO-8859-" && findCharacterSet(name) == nullptr;
+}
+
+// The set of names the bytes read best in: the device's set first and then the others in
+// order, so that each wins a tie with those after it.
+template <typename Names>
+const CharacterSet* bestOf(const Names& names, const CharacterSet& device,
+                           const std::array<std::size_t, 128>& high) {
+  const CharacterSet* best = nullptr;
+  long long bestOdd = 0;
+  auto consider = [&](const CharacterSet* set) {
+    if (set == nullptr) return;
+    const long long odd = oddness(*set, high);
+    if (odd >= 0 && (best == nullptr || odd < bestOdd)) {
+      best = set;
+      bestOdd = odd;
+    }
+  };
+  for (const char* name : names) {
+    if (name != nullptr && findCharacterSet(name) == &device) consider(&device);
+  }
+  for (const char* name : names) consider(name ? findCharacterSet(name) : nullptr);
+  return best;
+}
+
 // The family member the bytes read best in; the device's set, then a Windows set, on a tie.
 const CharacterSet* bestOfFamily(const CharacterSet& found, const CharacterSet& device,
                                  const std::array<std::size_t, 128>& high) {
@@ -54,20 +84,7 @@ const CharacterSet* bestOfFamily(const CharacterSet& found, const CharacterSet& 
     bool member = false;
     for (const char* name : family) member = member || (name && findCharacterSet(name) == &found);
     if (!member) continue;
-    const CharacterSet* best = nullptr;
-    long long bestOdd = 0;
-    auto consider = [&](const CharacterSet* set) {
-      if (set == nullptr) return;
-      const long long odd = oddness(*set, high);
-      if (odd >= 0 && (best == nullptr || odd < bestOdd)) {
-        best = set;
-        bestOdd = odd;
-      }
-    };
-    for (const char* name : family) {
-      if (name != nullptr && findCharacterSet(name) == &device) consider(&device);
-    }
-    for (const char* name : family) consider(name ? findCharacterSet(name) : nullptr);
+    const CharacterSet* best = bestOf(family, device, high);
     return best != nullptr ? best : &found;
   }
   return &found;
@@ -82,6 +99,7 @@ SetDetector::~SetDetector() {
 }
 
 void SetDetector::feed(std::string_view bytes) {
+  const std::size_t highBefore = highBytes_;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x80) {
@@ -89,8 +107,11 @@ void SetDetector::feed(std::string_view bytes) {
       ++highBytes_;
     }
   }
-  if (detector_ != nullptr && !bytes.empty()) {
+  // The detector takes its time over every byte it is given; the first pieces with text outside
+  // ASCII tell it as much as the whole would.
+  if (detector_ != nullptr && fed_ < kDetectorBytes && highBytes_ > highBefore) {
     uchardet_handle_data(handle(detector_), bytes.data(), bytes.size());
+    fed_ += bytes.size();
   }
 }
 
@@ -99,7 +120,11 @@ DetectedSet SetDetector::finish() {
   if (detector_ != nullptr) {
     uchardet_data_end(handle(detector_));
     const char* name = uchardet_get_charset(handle(detector_));
-    if (name != nullptr && name[0] != '\0') found = findCharacterSet(name);
+    if (name != nullptr && otherLatin(name)) {
+      found = bestOf(kOtherLatin, device_, high_);
+    } else if (name != nullptr && name[0] != '\0') {
+      found = findCharacterSet(name);
+    }
   }
   // UTF-8 was ruled out before the detector was asked; a detector naming it has no answer.
   if (found == &platform::utf8Set()) found = nullptr;

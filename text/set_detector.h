@@ -24,6 +24,9 @@ class SetDetector {
  public:
   // Bytes outside ASCII a source must hold before a guess counts as sure.
   static constexpr std::size_t kSureBytes = 24;
+  // Bytes given to uchardet at most, in the pieces that hold text outside ASCII; every byte is
+  // counted for the choice within a family.
+  static constexpr std::size_t kDetectorBytes = 256 * 1024;
 
   explicit SetDetector(const platform::CharacterSet& device);
   ~SetDetector();
@@ -38,6 +41,7 @@ class SetDetector {
   void* detector_;                       // uchardet's, nullptr when it could not be made
   std::array<std::size_t, 128> high_{};  // counts of each byte from 0x80 on
   std::size_t highBytes_ = 0;
+  std::size_t fed_ = 0;  // bytes given to uchardet
 };
 
 // The set of the bytes from offset to the end, read in pieces of pieceSize; nothing when a read

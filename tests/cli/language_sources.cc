@@ -1,7 +1,9 @@
 // Writes lists as spreadsheets save them in the Windows code page of their language, a few
 // hundred rows each, for the character-set detection table of the reading scenario:
 //   language_sources FOLDER
-// Each file is FOLDER/<language>.csv, rows of a name, a town and a note, in CR LF lines.
+// Each file is FOLDER/<language>.csv, rows of a name, a town and a note, in CR LF lines; and
+// FOLDER/western.csv holds numbered German, French and Swedish rows in turn, as a European
+// firm's list does (uchardet names it ISO-8859-3, a set the library does not know).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -99,6 +101,30 @@ const Language kLanguages[] = {
 
 constexpr std::size_t kRows = 300;
 
+// Row i of language: a name, a town and a note, in UTF-8.
+std::string row(const Language& language, std::size_t i) {
+  return std::string(language.names[i % language.names.size()]) + "," +
+         language.towns[(i * 3 + i / 8) % language.towns.size()] + "," +
+         language.notes[(i * 5 + i / 64) % language.notes.size()] + "\r\n";
+}
+
+bool write(const std::string& path, const char* setName, const std::string& text) {
+  const quillet::platform::CharacterSet* set = quillet::platform::findCharacterSet(setName);
+  const quillet::platform::Converted bytes = quillet::platform::encodeFromUtf8(*set, text, false);
+  if (!bytes.complete()) {
+    std::fprintf(stderr, "%s: not all of it is in %s\n", path.c_str(), setName);
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr ||
+      std::fwrite(bytes.bytes.data(), 1, bytes.bytes.size(), file) != bytes.bytes.size() ||
+      std::fclose(file) != 0) {
+    std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,27 +132,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: language_sources FOLDER\n");
     return 2;
   }
+  const std::string folder = argv[1];
+  std::string western = "Name,Town,Note,Number\r\n";
   for (const Language& language : kLanguages) {
     std::string text = "Name,Town,Note\r\n";
-    for (std::size_t i = 0; i < kRows; ++i) {
-      text += std::string(language.names[i % language.names.size()]) + "," +
-              language.towns[(i * 3 + i / 8) % language.towns.size()] + "," +
-              language.notes[(i * 5 + i / 64) % language.notes.size()] + "\r\n";
-    }
-    const quillet::platform::CharacterSet* set = quillet::platform::findCharacterSet(language.set);
-    const quillet::platform::Converted bytes = quillet::platform::encodeFromUtf8(*set, text, false);
-    if (!bytes.complete()) {
-      std::fprintf(stderr, "%s: not all of it is in %s\n", language.file, language.set);
-      return 1;
-    }
-    const std::string path = std::string(argv[1]) + "/" + language.file + ".csv";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr ||
-        std::fwrite(bytes.bytes.data(), 1, bytes.bytes.size(), file) != bytes.bytes.size() ||
-        std::fclose(file) != 0) {
-      std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
-      return 1;
-    }
+    for (std::size_t i = 0; i < kRows; ++i) text += row(language, i);
+    if (!write(folder + "/" + language.file + ".csv", language.set, text)) return 1;
   }
+  // A German, a French and a Swedish customer in turn, each row numbered.
+  auto customer = [](const Language& language, std::size_t note) {
+    return std::string(language.names[0]) + "," + language.towns[0] + "," + language.notes[note];
+  };
+  const std::string customers[] = {customer(kLanguages[5], 0), customer(kLanguages[6], 7),
+                                   customer(kLanguages[7], 7)};
+  for (std::size_t i = 0; i < kRows; ++i) {
+    western += customers[i % 3] + "," + std::to_string(i) + "\r\n";
+  }
+  if (!write(folder + "/western.csv", "Windows-1252", western)) return 1;
   return 0;
 }

@@ -36,14 +36,15 @@ set(languages
     "bulgarian|Windows-1251|Георги Димитров,София,Ще се обади следващата седмица"
     "german|Windows-1252|Jürgen Müller,München,Ruft nächste Woche zurück"
     "french|Windows-1252|François Lefèvre,Besançon,Rappellera la semaine prochaine"
-    "swedish|Windows-1252|Åsa Öberg,Göteborg,Ringer tillbaka nästa vecka")
+    "swedish|Windows-1252|Åsa Öberg,Göteborg,Ringer tillbaka nästa vecka"
+    "western|Windows-1252|Jürgen Müller,München,Ruft nächste Woche zurück,0")
 foreach(language IN LISTS languages)
   string(REPLACE "|" ";" parts "${language}")
   list(GET parts 0 file)
   list(GET parts 1 set)
   list(GET parts 2 first)
   tool_path(source "${WORK}/${file}.csv")
-  run(0 "^would write [^\n]*${file}\\.pdb: 3 fields, 300 records; read 300 rows as ${set} \\(found\\), separator \",\" \\(found\\), CR LF line ends\nlabels: Name,Town,Note\nrow 1: ${first}\n"
+  run(0 "^would write [^\n]*${file}\\.pdb: [34] fields, 300 records; read 300 rows as ${set} \\(found\\), separator \",\" \\(found\\), CR LF line ends\nlabels: Name,Town,Note(,Number)?\nrow 1: ${first}\n"
       convert "${source}" --check --first-line-labels --device-encoding UTF-8)
   expect_missing("${WORK}/${file}.pdb")
 endforeach()
