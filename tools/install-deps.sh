@@ -51,14 +51,14 @@ build_uchardet() {
   [ $demo -eq 1 ] || [ -f "$uchardet_prefix/lib/libuchardet.a" ] && return 0
   local work
   work=$(mktemp -d)
-  mkdir -p "$work/lists/partial" "$work/source"
+  mkdir -p "$work/lists/partial" "$work/cache" "$work/source"
   local mirror
   mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null ||
            true)
   echo "deb-src ${mirror:-http://deb.debian.org/debian} bookworm main" >"$work/sources.list"
   local apt_options=(-qq -o "Dir::Etc::SourceList=$work/sources.list"
                      -o Dir::Etc::SourceParts=/dev/null -o "Dir::State::Lists=$work/lists"
-                     -o APT::Sandbox::User=root)
+                     -o "Dir::Cache=$work/cache" -o APT::Sandbox::User=root)
   apt-get "${apt_options[@]}" update
   (cd "$work/source" && apt-get "${apt_options[@]}" source --download-only uchardet)
   # apt has checked the files against the signed index; the .dsc's own signature needs a keyring.
