@@ -164,7 +164,7 @@ demo-native: demo-deps
 demo-run: demo-native
 	@mkdir -p $(DEMO)
 	$(NATIVE)/quillet convert examples/contacts.csv -o $(DEMO)/contacts.pdb --first-line-labels \
-	  --name Contacts --length 1=40 --info "Customer contacts"
+	  --name Contacts --length 1=40 --info "Customer contacts" --encoding Windows-1252
 	@echo
 	@echo "The header, 78 bytes:"
 	@od -A d -t x1 -N 78 $(DEMO)/contacts.pdb

@@ -35,6 +35,9 @@ extern "C" {
   6 /* qlt_write_csv: written, but what the notices name will not convert back \
      */
 
+/* The most records a database holds; with split, the most each part holds. */
+#define QLT_MAX_RECORDS 65531
+
 /* How a detected setting came to be (qlt_report). */
 #define QLT_GIVEN 0   /* the options named it */
 #define QLT_FOUND 1   /* read from the source */
@@ -52,6 +55,10 @@ extern "C" {
 typedef int(QLT_CALL* qlt_progress_fn)(void* context, uint32_t done, uint32_t total);
 /* Hears each warning (kind 0) and refusal (kind 1), one line each, once the conversion ends. */
 typedef void(QLT_CALL* qlt_notice_fn)(void* context, int32_t kind, const char* message);
+/* Hears one row as it would be stored (with qlt_convert_options.check): its number among the
+ * data rows from 1 (0 for the label row), and count cells of UTF-8, each ended by a NUL. */
+typedef void(QLT_CALL* qlt_row_fn)(void* context, uint32_t row, uint32_t count,
+                                   const char* const* cells);
 
 typedef struct qlt_convert_options {
   uint32_t size;               /* sizeof(qlt_convert_options), set by qlt_convert_init */
@@ -60,7 +67,8 @@ typedef struct qlt_convert_options {
   const char* name;            /* database name, at most 31 characters; NULL: source's name */
   const char* encoding;        /* the source's character set; NULL: found */
   const char* device_encoding; /* the database's character set; NULL: Windows-1252 */
-  const char* separator;       /* one character, or "tab"; NULL: found among , ; tab | */
+  const char* separator;       /* one character, or "tab"; NULL: a first line sep=X (then
+                                  dropped), else found among , ; tab | */
   const char* columns;         /* "1,3,5-7" or "Name,Phone"; NULL: every column */
   const char* labels[QLT_MAX_FIELDS];    /* NULL or "" for none */
   const char* types[QLT_MAX_FIELDS];     /* one of B D F I L T d t; NULL: t */
@@ -79,14 +87,23 @@ typedef struct qlt_convert_options {
   int32_t raw;                /* the source is in the legacy form: CR LF, commas, device bytes */
   qlt_progress_fn progress;   /* NULL: none */
   qlt_notice_fn notice;       /* NULL: none */
-  void* context;              /* given to progress and notice */
+  void* context;              /* given to progress, notice and row */
+  /* Added in 1.2; zero keeps what earlier libraries did. */
+  int32_t check;        /* read and check the source, fill the report, give rows; write nothing */
+  int32_t no_clobber;   /* refuse when the database file exists already */
+  int32_t quote_none;   /* every double quote is text: no cell is quoted */
+  qlt_row_fn row;       /* with check: hears the label row and the first data rows; NULL: none */
+  uint32_t rows_wanted; /* with check and row: the data rows to give; 0: 5 */
+  int32_t split; /* more than QLT_MAX_RECORDS records: write NAME-1.pdb, NAME-2.pdb, ... (names
+                    numbered too), each with the labels and up to QLT_MAX_RECORDS records */
 } qlt_convert_options;
 
 typedef struct qlt_report {
   uint32_t size;            /* sizeof(qlt_report), set by qlt_report_init */
   int32_t result;           /* as qlt_convert returns it */
   char encoding[32];        /* the source's character set, as "UTF-8" */
-  int32_t encoding_origin;  /* QLT_GIVEN, QLT_FOUND or QLT_MARKED */
+  int32_t encoding_origin;  /* QLT_GIVEN, QLT_FOUND, QLT_ASSUMED (too little text to tell) or
+                               QLT_MARKED */
   char separator;           /* between cells */
   int32_t separator_origin; /* QLT_GIVEN or QLT_FOUND */
   int32_t line_ends;        /* QLT_LINES_ */
@@ -97,14 +114,19 @@ typedef struct qlt_report {
   uint32_t row, column;     /* where the first problem is, from 1; 0 where it names none */
   char message[1024];       /* the first problem, or "" */
   char written[1024];       /* the database file, as the caller named it */
+  /* Added in 1.2. */
+  uint32_t parts;          /* databases written (with check: that would be); split makes more */
+  char last_written[1024]; /* with more than one part, the last one's file; else as written */
 } qlt_report;
 
 QLT_API void QLT_CALL qlt_convert_init(qlt_convert_options* options);
 QLT_API void QLT_CALL qlt_report_init(qlt_report* report);
 
 /* Reads the source, decides its dialect, and writes the database beside its target, which it
- * replaces only when the whole is written. Fills report (when not NULL) and gives QLT_OK or
- * another result above. Nothing is queued for a handheld (see QltDllInstallOneFile). */
+ * replaces only when the whole is written (with no_clobber, refuses when a file is there). With
+ * check, stops before writing: the report says what a conversion would decide and make, and the
+ * row callback hears the rows as they would be stored. Fills report (when not NULL) and gives
+ * QLT_OK or another result above. Nothing is queued for a handheld (see QltDllInstallOneFile). */
 QLT_API int32_t QLT_CALL qlt_convert(const qlt_convert_options* options, qlt_report* report);
 
 /* Reading a database back. Any number may be open at once, on any threads. */

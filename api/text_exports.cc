@@ -52,6 +52,19 @@ TextRequest requestOf(const qlt_convert_options& o) {
   r.dropExtraCells = o.drop_extra_cells != 0;
   r.substitute = o.substitute != 0;
   r.raw = o.raw != 0;
+  r.check = o.check != 0;
+  r.noClobber = o.no_clobber != 0;
+  r.quoteNone = o.quote_none != 0;
+  if (o.row != nullptr) {
+    r.preview = [&o](std::size_t row, const std::vector<std::string>& cells) {
+      std::vector<const char*> texts;
+      for (const std::string& cell : cells) texts.push_back(cell.c_str());
+      o.row(o.context, static_cast<uint32_t>(row), static_cast<uint32_t>(texts.size()),
+            texts.data());
+    };
+  }
+  if (o.rows_wanted != 0) r.previewRows = o.rows_wanted;
+  r.split = o.split != 0;
   if (o.progress != nullptr) {
     r.progress = [&o](std::size_t done, std::size_t total) {
       return o.progress(o.context, static_cast<uint32_t>(done), static_cast<uint32_t>(total)) != 0;
@@ -82,6 +95,8 @@ void fillReport(const TextReport& from, qlt_report& to) {
   to.column = static_cast<uint32_t>(from.column);
   copyText(to.message, from.refusals.empty() ? std::string() : from.refusals.front());
   copyText(to.written, from.written);
+  to.parts = static_cast<uint32_t>(from.parts);
+  copyText(to.last_written, from.lastWritten.empty() ? from.written : from.lastWritten);
 }
 
 // The caller's struct as this library knows it: what an older, smaller one leaves out is zero.

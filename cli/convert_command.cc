@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/install_facts.h"
+#include "cli/install_reporting.h"
 #include "cli/library_arguments.h"
 #include "cli/messages.h"
 #include "cli/refusal.h"
@@ -13,6 +14,7 @@
 #include "platform/library_file.h"
 #include "qlt.h"
 #include "quillet.h"
+#include "text/csv_line.h"
 #include "text/escaped_text.h"
 #include "text/field_texts.h"
 
@@ -28,6 +30,8 @@ struct ConvertCommand {
   std::vector<std::string> labels, types, lengths, typeData;  // N=TEXT items
   bool firstLineLabels = false, backup = false, skipBlank = false;
   bool raw = false, substitute = false, dropExtraColumns = false, dropExtraCells = false;
+  bool check = false, noClobber = false, split = false;
+  std::string quote = "double";
   CLI::Option* outputOption = nullptr;
   CLI::Option* nameOption = nullptr;
   CLI::Option* passwordOption = nullptr;
@@ -51,6 +55,74 @@ void QLT_CALL printNotice(void*, int32_t, const char* message) {
   std::fprintf(stderr, "quillet: %s\n", message);
 }
 
+// A row of --check, as it would be stored, kept for after the summary: its number (0 for the
+// labels), then its cells as comma-separated text, control characters escaped.
+void QLT_CALL keepRow(void* context, uint32_t row, uint32_t count, const char* const* cells) {
+  std::vector<std::string> texts;
+  for (uint32_t i = 0; i < count; ++i) texts.push_back(escaped(cells[i]));
+  const std::string line = text::csvLine(texts);
+  static_cast<std::vector<std::string>*>(context)->push_back(
+      (row == 0 ? std::string("labels: ") : "row " + std::to_string(row) + ": ") + line);
+}
+
+const char* originWord(int32_t origin) {
+  switch (origin) {
+    case QLT_GIVEN:
+      return "given";
+    case QLT_ASSUMED:
+      return "assumed";
+    case QLT_MARKED:
+      return "byte-order mark";
+    default:
+      return "found";
+  }
+}
+
+const char* lineEndsWord(int32_t lineEnds) {
+  switch (lineEnds) {
+    case QLT_LINES_CRLF:
+      return "CR LF";
+    case QLT_LINES_LF:
+      return "LF";
+    case QLT_LINES_CR:
+      return "CR";
+    case QLT_LINES_MIXED:
+      return "mixed";
+    default:
+      return "no";
+  }
+}
+
+std::string plural(uint32_t count, const char* word) {
+  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+// 65531 as "65,531".
+std::string withCommas(unsigned number) {
+  std::string digits = std::to_string(number);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+// The database file written, or the first and last of the parts.
+std::string databases(const qlt_report& report) {
+  if (report.parts <= 1) return escaped(report.written);
+  return escaped(report.written) + " to " + escaped(report.last_written) + " (" +
+         std::to_string(report.parts) + " databases)";
+}
+
+// What the conversion decided: the set read and how it came to be, the separator, the line
+// ends, the rows read.
+std::string decisions(const qlt_report& report) {
+  const std::string separator = report.separator == '\t'
+                                    ? std::string("tab")
+                                    : "\"" + std::string(1, report.separator) + "\"";
+  return "read " + plural(report.rows, "row") + " as " + escaped(report.encoding) + " (" +
+         originWord(report.encoding_origin) + "), separator " + separator + " (" +
+         originWord(report.separator_origin) + "), " + lineEndsWord(report.line_ends) +
+         " line ends";
+}
+
 // The database written, queued for the user through the library's install step.
 int queue(const ConvertCommand& c, const std::string& written) {
   const platform::LibraryFile file = platform::libraryFile(written, platform::FileUse::kRead);
@@ -61,10 +133,9 @@ int queue(const ConvertCommand& c, const std::string& written) {
   }
   const int32_t lastError = QltDllLastError();
   const InstallFacts facts = gatherInstallFacts();
-  std::fprintf(stderr, "quillet: wrote %s, but cannot queue it for %s: %s\nwhere quillet looked:\n",
+  std::fprintf(stderr, "quillet: wrote %s, but cannot queue it for %s: %s\n%s",
                escaped(written).c_str(), escaped(c.installUser).c_str(),
-               installFailure(lastError, facts).c_str());
-  printInstallFacts(stderr, facts);
+               installFailure(lastError, facts).c_str(), kWhereAdvice);
   return kFailed;
 }
 
@@ -106,7 +177,12 @@ std::string optionsOf(const ConvertCommand& c, FieldTexts& texts, qlt_convert_op
   o.skip_blank = c.skipBlank;
   o.backup = c.backup;
   o.raw = c.raw;
+  o.check = c.check;
+  o.no_clobber = c.noClobber;
+  o.split = c.split;
+  o.quote_none = c.quote == "none";
   o.notice = printNotice;
+  o.row = keepRow;
   return {};
 }
 
@@ -115,6 +191,9 @@ int runConvert(const ConvertCommand& c) {
   if (install && c.installUser.empty()) {
     return refuse("--install: the user name is empty; give a user as `quillet users` lists them");
   }
+  if (install && c.split) {
+    return refuse("--install queues one database, and --split may write several; leave out one");
+  }
   if (install && c.installUser.size() > QLT_USER_WIDTH - 1) {
     return refuse("--install: the user name has " + std::to_string(c.installUser.size()) +
                   " characters; at most " + std::to_string(QLT_USER_WIDTH - 1) + " fit");
@@ -122,17 +201,32 @@ int runConvert(const ConvertCommand& c) {
   FieldTexts texts;
   qlt_convert_options options;
   if (std::string error = optionsOf(c, texts, options); !error.empty()) return refuse(error);
+  std::vector<std::string> rows;
+  options.context = &rows;
   qlt_report report;
   qlt_report_init(&report);
   const int32_t result = qlt_convert(&options, &report);
   if (result == QLT_REFUSED) return kRefused;
   if (result != QLT_OK) return kFailed;
+  if (report.encoding_origin == QLT_ASSUMED) {
+    std::fprintf(stderr,
+                 "quillet: %s: too little of its text is outside ASCII to tell its character "
+                 "set; read it as %s, give another with --encoding\n",
+                 escaped(c.source).c_str(), escaped(report.encoding).c_str());
+  }
+  if (c.check) {
+    std::printf("would write %s: %s, %s; %s\n", databases(report).c_str(),
+                plural(report.fields, "field").c_str(), plural(report.records, "record").c_str(),
+                decisions(report).c_str());
+    for (const std::string& row : rows) std::printf("%s\n", row.c_str());
+    return kDone;
+  }
   if (install) {
     if (const int code = queue(c, report.written); code != kDone) return code;
   }
-  std::printf("wrote %s: %d field%s, %d record%s\n", escaped(report.written).c_str(),
-              static_cast<int>(report.fields), report.fields == 1 ? "" : "s",
-              static_cast<int>(report.records), report.records == 1 ? "" : "s");
+  std::printf("wrote %s: %s, %s; %s\n", databases(report).c_str(),
+              plural(report.fields, "field").c_str(), plural(report.records, "record").c_str(),
+              decisions(report).c_str());
   if (install) {
     std::printf("queued %s for %s\n", escaped(report.written).c_str(),
                 escaped(c.installUser).c_str());
@@ -197,7 +291,8 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
   c->separatorOption = command->add_option(
       "--separator", c->separator,
       "The character between cells: any one printable ASCII character but a double quote, "
-      "such as , ; or |, or tab (default: found among , ; tab and |)");
+      "such as , ; or |, or tab (tab, TAB or \\t) (default: a first line sep=X, which is "
+      "dropped; else found among , ; tab and |)");
   c->separatorOption->type_name("CHAR");
   c->encodingOption =
       command->add_option("--encoding", c->encoding, "The source's character set (default: found)");
@@ -208,6 +303,20 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
       ->type_name("NAME");
   command->add_flag("--substitute", c->substitute,
                     "Store characters the handheld's set cannot hold as \"?\"");
+  command
+      ->add_option("--quote", c->quote,
+                   "double: a cell that starts with a double quote is quoted (the default); "
+                   "none: every double quote is text")
+      ->type_name("STYLE")
+      ->check(CLI::IsMember({"double", "none"}));
+  command->add_flag("--check", c->check,
+                    "Say what a conversion would decide and make, and show the first rows as "
+                    "they would be stored; write nothing");
+  command->add_flag("--no-clobber", c->noClobber, "Refuse to replace an existing database file");
+  command->add_flag("--split", c->split,
+                    "Write more records than a database holds (" + std::to_string(QLT_MAX_RECORDS) +
+                        ") into OUT-1.pdb, OUT-2.pdb, ..., their names numbered too, each with "
+                        "the labels");
   command->add_flag("--raw", c->raw,
                     "Pass the source to the library as it is: CR LF, commas, double quotes, "
                     "the handheld's own bytes, with the library's own rules");
@@ -223,10 +332,13 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
   c->installOption->type_name("USER");
   command->footer(
       "Example: quillet convert contacts.csv --first-line-labels --name Contacts\n"
-      "Nothing is dropped, cut or split silently: more than 20 columns, cells beyond the field "
-      "count, rows too long for the library, labels over 25 characters, characters the "
-      "handheld's set cannot hold, and more than 65,531 records are refused unless an option "
-      "above allows them.\n"
+      "Nothing is dropped, cut or split silently: more than " +
+      std::to_string(QLT_MAX_FIELDS) +
+      " columns, cells beyond the field count, rows too long for the library, labels over " +
+      std::to_string(QLT_LABEL_WIDTH - 1) +
+      " characters, characters the handheld's set cannot hold, and more than " +
+      withCommas(QLT_MAX_RECORDS) +
+      " records are refused unless an option above allows them.\n"
       "Exit status: 0 done; 1 the library or the system failed; 2 the arguments or the source "
       "were refused (nothing was written).\n"
       "Character sets: " +

@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/database_reading.h"
 #include "cli/exit_codes.h"
+#include "cli/input_file.h"
 #include "cli/library_arguments.h"
 #include "cli/messages.h"
 #include "cli/text_table.h"
@@ -227,12 +228,16 @@ int runDump(DumpOptions& options) {
   const LibraryName file = libraryName(options.path, platform::FileUse::kRead);
   if (file.refused()) {
     std::fprintf(stderr, "quillet: %s\n", file.refusal.c_str());
-    return kFailed;
+    return kRefused;
   }
   std::error_code error;
   if (std::filesystem::is_directory(file.path, error)) {
     std::fprintf(stderr, "quillet: %s: it is a folder; give a database file\n",
                  escaped(options.path).c_str());
+    return kRefused;
+  }
+  if (const std::string problem = inputProblem(file.path); !problem.empty()) {
+    std::fprintf(stderr, "quillet: %s: %s\n", escaped(options.path).c_str(), problem.c_str());
     return kRefused;
   }
   return options.csv ? writeCsv(options) : printTable(options);

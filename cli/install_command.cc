@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/input_file.h"
 #include "cli/install_facts.h"
 #include "cli/install_reporting.h"
 #include "cli/library_arguments.h"
@@ -41,11 +42,16 @@ void addInstallCommand(CLI::App& app, int& exitCode) {
       exitCode = kRefused;
       return;
     }
+    if (const std::string problem = inputProblem(queued.path); !problem.empty()) {
+      std::fprintf(stderr, "quillet: %s: %s\n", file.c_str(), problem.c_str());
+      exitCode = kRefused;
+      return;
+    }
     if (QltDllInstallOneFile(arguments->first.c_str(), queued.path.c_str()) != 0) {
       const InstallFacts facts = gatherInstallFacts();
       fail(
           "cannot queue " + file + " for " + user + ": " + installFailure(QltDllLastError(), facts),
-          facts, exitCode);
+          facts, arguments->verbose, exitCode);
       return;
     }
     std::printf("queued %s for %s\n", file.c_str(), user.c_str());

@@ -9,9 +9,14 @@ void addVerboseFlag(CLI::App* command, InstallArguments& arguments) {
                     "Also say where the install aide was looked for, as `quillet where` does");
 }
 
-void fail(const std::string& failure, const InstallFacts& facts, int& exitCode) {
-  std::fprintf(stderr, "quillet: %s\nwhere quillet looked:\n", failure.c_str());
-  printInstallFacts(stderr, facts);
+void fail(const std::string& failure, const InstallFacts& facts, bool verbose, int& exitCode) {
+  std::fprintf(stderr, "quillet: %s\n", failure.c_str());
+  if (verbose) {
+    std::fprintf(stderr, "where quillet looked:\n");
+    printInstallFacts(stderr, facts);
+  } else {
+    std::fputs(kWhereAdvice, stderr);
+  }
   exitCode = 1;
 }
 

@@ -44,11 +44,12 @@ void ownTexts(const CLI::App* command) { commandsWithOwnTexts().insert(command);
 void parseCommandLine(CLI::App& app, int argc, char** argv) {
   passTextsAsLibraryTexts(app);
   // CLI11's refusals repeat the arguments as they were given: the line is escaped whole (it is
-  // one line), the advice after it is CLI11's own.
+  // one line), and points to the help of the command it refuses.
   app.failure_message([](const CLI::App* refusing, const CLI::Error& error) {
-    const std::string what = error.what();
-    const std::string simple = CLI::FailureMessage::simple(refusing, error);
-    return escaped(what) + simple.substr(std::min(what.size(), simple.size()));
+    const auto parsed = refusing->get_subcommands();
+    const std::string help = parsed.empty() ? std::string("quillet --help")
+                                            : "quillet " + parsed.front()->get_name() + " --help";
+    return "quillet: " + escaped(error.what()) + "; run `" + help + "` to see its options\n";
   });
   platform::showUtf8OnConsole();
   std::vector<std::string> arguments = platform::commandLineArguments(argc, argv);

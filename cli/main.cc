@@ -36,6 +36,17 @@ int main(int argc, char** argv) {
       held = quillet::platform::holdStopSignals();
     });
   }
+  // No command at all: what each one does, and where to read more.
+  if (argc <= 1) {
+    std::fprintf(stderr, "usage: quillet COMMAND [OPTIONS]\ncommands:\n");
+    for (const quillet::cli::Command& command : quillet::cli::commands()) {
+      std::fprintf(stderr, "  %-9s %s\n", command.name,
+                   app.get_subcommand(command.name)->get_description().c_str());
+    }
+    std::fprintf(stderr,
+                 "quillet: give a command; run `quillet COMMAND --help` to see its options\n");
+    return quillet::cli::kRefused;
+  }
   try {
     quillet::cli::parseCommandLine(app, argc, argv);
   } catch (const CLI::ParseError& e) {

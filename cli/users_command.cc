@@ -25,7 +25,7 @@ void addUsersCommand(CLI::App& app, int& exitCode) {
       const InstallFacts facts = gatherInstallFacts();
       std::string reason = missingAideReason(facts);
       if (reason.empty()) reason = "the install aide gave no names; run the command again";
-      fail("no handheld users listed: " + reason, facts, exitCode);
+      fail("no handheld users listed: " + reason, facts, arguments->verbose, exitCode);
       return;
     }
     std::string_view names(buffer.data());

@@ -28,7 +28,7 @@ void addWithdrawCommand(CLI::App& app, int& exitCode) {
       const InstallFacts facts = gatherInstallFacts();
       fail("cannot withdraw " + second + " for " + first + ": " +
                installFailure(QltDllLastError(), facts),
-           facts, exitCode);
+           facts, arguments->verbose, exitCode);
       return;
     }
     std::printf("withdrew %s for %s\n", second.c_str(), first.c_str());

@@ -20,6 +20,7 @@ struct SourceCoding {
   const platform::CharacterSet* textSet = nullptr;  // the set of text: the device's, or UTF-8
   std::size_t markLength = 0;                       // a byte-order mark's bytes, not text
   bool unconverted = false;  // the text is the source's own bytes, in the device's set
+  bool assumed = false;      // too little of the text was outside ASCII to tell its set
   // The bytes are converted to UTF-8; otherwise they are the text as they are.
   bool decodes() const { return !unconverted && source != &platform::utf8Set(); }
 };

@@ -36,7 +36,7 @@ bool endsLine(int c) { return c == kCarriageReturn || c == kLineFeed; }
 
 // For each candidate, the number of rows that share the most common count of its separators,
 // among rows with at least one; quotes switch counting off and on, as they enclose cells.
-char detectSeparator(TextSource& text) {
+char detectSeparator(TextSource& text, bool quotes) {
   constexpr std::size_t kCandidates = std::size(kSeparators);
   std::array<std::map<std::size_t, std::size_t>, kCandidates> rowsWithCount;
   std::array<std::size_t, kCandidates> count{};
@@ -52,7 +52,7 @@ char detectSeparator(TextSource& text) {
       const bool skip = afterCarriageReturn && c == kLineFeed;
       afterCarriageReturn = false;
       if (skip) continue;
-      if (c == kQuote) {
+      if (c == kQuote && quotes) {
         quoted = !quoted;
       } else if (quoted) {
         continue;
@@ -82,13 +82,13 @@ char detectSeparator(TextSource& text) {
   return chosen;
 }
 
-char detectSeparator(std::string_view text) {
+char detectSeparator(std::string_view text, bool quotes) {
   MemoryText memory(text);
-  return detectSeparator(memory);
+  return detectSeparator(memory, quotes);
 }
 
-DialectReader::DialectReader(TextSource& text, char separator, std::size_t longestRow)
-    : text_(text), separator_(separator), longestRow_(longestRow) {
+DialectReader::DialectReader(TextSource& text, char separator, std::size_t longestRow, bool quotes)
+    : text_(text), separator_(separator), longestRow_(longestRow), quotes_(quotes) {
   text_.rewind();
 }
 
@@ -115,8 +115,9 @@ bool DialectReader::quotedCell(SourceRow& row) {
   for (;;) {
     if (!withinLimit(row)) return false;
     if (peek() < 0) {
-      error_ =
-          ReadError{row.number, column, "the quoted cell that starts here has no closing quote"};
+      error_ = ReadError{row.number, column,
+                         "the quoted cell that starts here has no closing quote; close it, or "
+                         "give --quote none to read every double quote as text"};
       return false;
     }
     const std::size_t start = at_;
@@ -325,7 +326,7 @@ bool DialectReader::next(SourceRow& row) {
   bool anyQuoted = false;
   for (;;) {
     const std::size_t cellStart = row.text.size();
-    const bool quoted = peek() == kQuote;
+    const bool quoted = quotes_ && peek() == kQuote;
     // The library takes a quoted cell followed by a separator at the line's end as the last
     // cell, so the empty one after it would be no cell to it.
     const bool lastAfterQuoted = previousQuoted && !quoted;

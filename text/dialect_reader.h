@@ -17,8 +17,9 @@ inline constexpr char kSeparators[] = {',', ';', '\t', '|'};
 
 // The separator of text, from its first rows: outside quotes, the candidate that gives the most
 // rows with the same number of cells, more than one; a comma when none gives any such row.
-char detectSeparator(std::string_view text);
-char detectSeparator(TextSource& text);
+// Without quotes, a double quote is counted as any other character.
+char detectSeparator(std::string_view text, bool quotes = true);
+char detectSeparator(TextSource& text, bool quotes = true);
 
 // The most text a row may take before its line end. The library's longest line is 20,549
 // bytes; a row a hundred times as long still fits a few MiB, and a row that reaches this is
@@ -74,7 +75,9 @@ struct ReadError {
 // row of more than longestRow bytes before its line end cannot be read.
 class DialectReader {
  public:
-  DialectReader(TextSource& text, char separator, std::size_t longestRow = kLongestRow);
+  // Without quotes no cell is quoted: a double quote is text wherever it stands.
+  DialectReader(TextSource& text, char separator, std::size_t longestRow = kLongestRow,
+                bool quotes = true);
   DialectReader(const DialectReader&) = delete;
   DialectReader& operator=(const DialectReader&) = delete;
 
@@ -103,6 +106,7 @@ class DialectReader {
   TextSource& text_;
   char separator_;
   std::size_t longestRow_;
+  bool quotes_;
   std::string_view piece_;
   std::size_t at_ = 0;
   bool ended_ = false;

@@ -142,7 +142,7 @@ bool anyOverride(const FormSettings& settings) {
 std::variant<std::vector<std::size_t>, std::string> columnsOf(TextSource& text,
                                                               const SourceForm& source,
                                                               const FormSettings& settings) {
-  DialectReader reader(text, source.separator);
+  DialectReader reader(text, source.separator, kLongestRow, source.quotes);
   SourceRow row;
   // The columns of the items that name a label, found in the first row as it passes, so that
   // the row need not be kept.
@@ -348,7 +348,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
     if (onLine) onLine(text, own);
   };
 
-  DialectReader reader(text.get(), source.separator);
+  DialectReader reader(text.get(), source.separator, kLongestRow, source.quotes);
   SourceRow row;
   while (reader.next(row)) {
     rowNumber = row.number;
@@ -514,10 +514,10 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
   }
   plan.rows = lastNonBlank;
   plan.records = lastNonBlank - (settings.skipBlank ? blankBeforeLast : 0);
-  if (plan.records > kMostRecords) {
+  if (plan.records > kMostRecords && !settings.split) {
     plan.refusals.push_back("it gives " + withCommas(plan.records) +
                             " records and a database holds at most " + withCommas(kMostRecords) +
-                            "; split it into smaller files");
+                            "; write them into several databases with --split");
   }
   if (lines.substituted() > 0 && plan.refusals.empty()) {
     plan.warnings.push_back("stored " + plural(lines.substituted(), "character") + " that " +
@@ -542,13 +542,13 @@ FormLines::FormLines(const SourceForm& source, const FormSettings& settings, con
       progress_(std::move(progress)),
       text_(std::make_unique<FormText>(source)),
       lines_(std::make_unique<LineMaker>(source, settings.substitute)) {
-  reader_.emplace(text_->get(), source.separator);
+  reader_.emplace(text_->get(), source.separator, kLongestRow, source.quotes);
 }
 
 FormLines::~FormLines() = default;
 
 bool FormLines::restart() {
-  reader_.emplace(text_->get(), source_.separator);
+  reader_.emplace(text_->get(), source_.separator, kLongestRow, source_.quotes);
   rows_ = 0;
   secondPass_ = true;
   return true;

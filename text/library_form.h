@@ -32,6 +32,7 @@ struct SourceForm {
   const platform::CharacterSet* device = nullptr;   // the set the database is written in
   bool unconverted = false;                         // text is the source's own bytes
   bool hadByteOrderMark = false;                    // the source began with one (not part of text)
+  bool quotes = true;  // a cell that starts with a double quote is quoted; else quotes are text
 };
 
 // What the command line asks of the conversion.
@@ -46,6 +47,7 @@ struct FormSettings {
   bool dropExtraCells = false;
   bool skipBlank = false;
   bool substitute = false;
+  bool split = false;  // more records than a database holds are written into several
 };
 
 // What a conversion of the source would make, found by reading it once (twice with --columns).

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "text/ascii_watch.h"
+#include "text/set_detector.h"
 #include "text/utf8.h"
 
 namespace quillet::text {
@@ -107,8 +108,14 @@ std::variant<SourceCoding, std::string> examineSource(ByteSource& bytes, const C
   if (chosen == nullptr || chosen == &platform::utf8Set()) {
     const Utf8Findings found = scanUtf8(bytes, coding.markLength, pieceSize);
     if (found.readFailed) return std::string(kReadFailed);
-    if (chosen == nullptr) {
-      chosen = found.valid && found.nonAscii ? &platform::utf8Set() : &platform::windows1252Set();
+    if (chosen == nullptr && !found.valid) {
+      const std::optional<DetectedSet> detected =
+          detectSet(bytes, coding.markLength, device, pieceSize);
+      if (!detected) return std::string(kReadFailed);
+      chosen = detected->set;
+      coding.assumed = !detected->sure;
+    } else if (chosen == nullptr) {
+      chosen = found.nonAscii ? &platform::utf8Set() : &platform::windows1252Set();
     } else if (!found.valid) {
       return std::string("it is not valid UTF-8; give its character set with --encoding");
     }

@@ -15,12 +15,12 @@ namespace quillet::text {
 
 // The source's character set: the one given (nullptr when none was), else the one its
 // byte-order mark names, else UTF-8 when the bytes are valid UTF-8 with a non-ASCII byte, else
-// Windows-1252. A set that splits at ASCII bytes and equals the device's is not converted at
-// all, so its bytes reach the library as they are. The bytes are read in pieces of pieceSize,
-// as many times as needed to be sure that all of them are text of that set. Gives the coding,
-// or why the source cannot be read.
-// A caller that reads the whole text once more through DecodedText, and looks at its problem
-// before anything else, may leave that check to the reading (decodeAll false).
+// the set found by the detector (set_detector.h). A set that splits at ASCII bytes and equals the
+// device's is not converted at all, so its bytes reach the library as they are. The bytes are read
+// in pieces of pieceSize, as many times as needed to be sure that all of them are text of that set.
+// Gives the coding, or why the source cannot be read. A caller that reads the whole text once
+// more through DecodedText, and looks at its problem before anything else, may leave that check
+// to the reading (decodeAll false).
 std::variant<SourceCoding, std::string> examineSource(
     ByteSource& bytes, const platform::CharacterSet* given, const platform::CharacterSet& device,
     std::size_t pieceSize = DecodedText::kPieceSize, bool decodeAll = true);

@@ -1,5 +1,7 @@
 #include "text/text_conversion.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -8,6 +10,7 @@
 #include <variant>
 
 #include "api/job.h"
+#include "api/qlt.h"
 #include "convert/file_lines.h"
 #include "convert/first_pass.h"
 #include "convert/options/label_mode.h"
@@ -26,7 +29,9 @@
 #include "text/file_names.h"
 #include "text/library_form.h"
 #include "text/password_file.h"
+#include "text/separator_line.h"
 #include "text/source_text.h"
+#include "text/split_parts.h"
 #include "text/steady_bytes.h"
 
 namespace quillet::text {
@@ -76,7 +81,7 @@ struct Conversion {
 };
 
 std::optional<char> separatorOf(const std::string& text) {
-  if (text == "tab" || text == "\\t" || text == "\t") return '\t';
+  if (text == "tab" || text == "TAB" || text == "Tab" || text == "\\t" || text == "\t") return '\t';
   if (text.size() != 1) return std::nullopt;
   const char c = text[0];
   if (c == '"' || c == '\r' || c == '\n' || static_cast<unsigned char>(c) < 0x20 ||
@@ -98,7 +103,8 @@ const platform::CharacterSet* characterSet(Conversion& c, const std::string& nam
 
 // Options that change how the source is read, which raw leaves to the library.
 bool readsSource(const TextRequest& r) {
-  return r.separator || r.encoding || r.columns || r.dropExtraColumns || r.dropExtraCells;
+  return r.separator || r.encoding || r.columns || r.dropExtraColumns || r.dropExtraCells ||
+         r.quoteNone || r.check || r.split;
 }
 
 // The sets and the separator, checked before anything is opened.
@@ -127,7 +133,7 @@ bool settleSets(Conversion& c) {
   if (r.raw && readsSource(r)) {
     return c.stop(
         "--raw passes the source to the library as it is; leave out --separator, --encoding, "
-        "--columns, --drop-extra-columns and --drop-extra-cells");
+        "--columns, --drop-extra-columns, --drop-extra-cells, --quote, --check and --split");
   }
   if (r.raw && r.arguments.firstLineLabels && !r.arguments.labels.empty()) {
     return c.stop(
@@ -202,6 +208,19 @@ bool settleFiles(Conversion& c) {
     return c.stop("the database would replace the source file " + c.shown(a.source) +
                   "; name another output file with -o");
   }
+  const std::filesystem::path folder = std::filesystem::path(c.libraryWritten).parent_path();
+  if (!folder.empty() && !isFolder(folder.string())) {
+    const std::size_t cut = c.report.written.find_last_of("\\/");
+    return c.stop(c.shown(c.report.written) + ": there is no folder " +
+                  c.shown(c.report.written.substr(0, cut)) +
+                  "; create it first, or name another output with -o");
+  }
+  std::error_code error;
+  if (c.request.noClobber && std::filesystem::exists(c.libraryWritten, error)) {
+    return c.stop(c.shown(c.report.written) +
+                  ": it exists already and --no-clobber keeps it; name another output with -o, "
+                  "or leave out --no-clobber to replace it");
+  }
   return true;
 }
 
@@ -221,6 +240,13 @@ std::string sourceProblem(const std::string& path) {
   if (std::filesystem::file_size(path, error) > kLargestSource) {
     return "it is larger than 2 GiB, more than any database holds; split it into smaller files";
   }
+  // The system's reason, such as a permission denied, while it can still be told.
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    return std::string("it cannot be read (") + std::strerror(errno) +
+           "); check that it may be read";
+  }
+  std::fclose(file);
   return {};
 }
 
@@ -291,6 +317,9 @@ Outcome convertFile(Conversion& c, platform::File file,
 Outcome convertRaw(Conversion& c) {
   if (isFolder(c.sourceFile)) {
     return c.refuse(c.shown(c.request.arguments.source) + ": it is a folder; give the text file");
+  }
+  if (std::string problem = sourceProblem(c.sourceFile); !problem.empty()) {
+    return c.refuse(c.shown(c.request.arguments.source) + ": " + problem);
   }
   platform::File file = platform::File::openRead(c.sourceFile.c_str());
   if (!file.isOpen()) return libraryFailure(c, QLT_CONV_SOURCE);
@@ -368,6 +397,7 @@ FormSettings formSettings(const Conversion& c) {
   form.dropExtraCells = c.request.dropExtraCells;
   form.skipBlank = c.request.arguments.skipBlank;
   form.substitute = c.request.substitute;
+  form.split = c.request.split;
   return form;
 }
 
@@ -379,6 +409,108 @@ void reportShape(TextReport& report, const FormPlan& plan) {
                     : plan.crEnds   ? LineEnds::cr
                                     : LineEnds::none;
   report.rows = plan.rows;
+}
+
+// The rows of the library's line, as it would store them, in UTF-8.
+std::vector<std::string> storedCells(const Conversion& c, std::string_view line) {
+  MemoryText text(line);
+  DialectReader reader(text, ',');
+  SourceRow row;
+  std::vector<std::string> cells;
+  if (!reader.next(row)) return cells;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const std::string_view cell = row.cell(i);
+    if (c.device == &platform::utf8Set()) {
+      cells.emplace_back(cell);
+      continue;
+    }
+    const platform::Converted utf8 = platform::decodeToUtf8(*c.device, cell);
+    cells.push_back(utf8.complete() ? utf8.bytes : escaped(cell, *c.device));
+  }
+  return cells;
+}
+
+// What a conversion would decide and make, said without writing: the shape the library would
+// find and the first rows as it would store them.
+template <typename ReadProblem>
+Outcome checkOnly(Conversion& c, const SourceForm& source, const FormSettings& form,
+                  const FormPlan& plan, const LineShape& shape, const ReadProblem& readProblem) {
+  if (!shape.spoiled()) {
+    const convert::SourceShape found = shape.finish();
+    c.report.fields = found.fieldCount;
+    c.report.records = static_cast<std::size_t>(found.rowCount);
+  } else {
+    c.report.fields = plan.width;
+    c.report.records = plan.records;
+  }
+  if (!c.request.preview) return Outcome::done;
+  FormLines lines(source, form, plan, [] { return false; });
+  std::string buffer(convert::kLineBufferSize, '\0');
+  std::size_t row = form.labels == LabelSource::firstLine ? 0 : 1;
+  for (; row <= c.request.previewRows; ++row) {
+    const std::optional<std::string_view> line = lines.nextText(buffer);
+    if (!line) break;
+    c.request.preview(row, storedCells(c, *line));
+  }
+  if (const auto outcome = readProblem()) return *outcome;
+  return Outcome::done;
+}
+
+// The databases of a source of more records than one holds, as the plan says: each part's file
+// and name numbered, every file checked before any is written, then each written in turn from
+// its own reading of the source. A part that fails stops the rest; the parts before it stay.
+template <typename ReadProblem>
+Outcome convertParts(Conversion& c, const SourceForm& source, const FormSettings& form,
+                     const FormPlan& plan, const std::function<bool()>& trouble,
+                     const ReadProblem& readProblem) {
+  const std::size_t parts = (plan.records + QLT_MAX_RECORDS - 1) / QLT_MAX_RECORDS;
+  const std::string shownBase = c.report.written;
+  const std::string libraryBase = c.libraryWritten;
+  std::error_code error;
+  for (std::size_t part = 1; part <= parts; ++part) {
+    const std::string shown = c.shown(partPath(shownBase, part));
+    const std::string file = partPath(libraryBase, part);
+    if (isFolder(file)) return c.refuse(shown + ": it is a folder; name the database file with -o");
+    if (sameFile(file, c.sourceFile)) {
+      return c.refuse("the database would replace the source file " +
+                      c.shown(c.request.arguments.source) + "; name another output file with -o");
+    }
+    if (c.request.noClobber && std::filesystem::exists(file, error)) {
+      return c.refuse(shown +
+                      ": it exists already and --no-clobber keeps it; name another output with "
+                      "-o, or leave out --no-clobber to replace it");
+    }
+    if (file.size() >= sizeof c.settings.options.outputPath) {
+      return c.refuse("the output path is too long for the library; name a shorter one with -o");
+    }
+  }
+  c.report.parts = parts;
+  c.report.lastWritten = partPath(shownBase, parts);
+  c.report.written = partPath(shownBase, 1);
+  if (c.request.check) return Outcome::done;
+  const std::string baseName = c.settings.options.databaseName;
+  const bool utf8 = c.device == &platform::utf8Set();
+  std::size_t records = 0;
+  for (std::size_t part = 1; part <= parts; ++part) {
+    ConversionOptions& options = c.settings.options;
+    const std::string name = partDatabaseName(baseName, part, utf8);
+    std::memset(options.databaseName, 0, sizeof options.databaseName);
+    std::memcpy(options.databaseName, name.data(), name.size());
+    c.libraryWritten = partPath(libraryBase, part);
+    std::memset(options.outputPath, 0, sizeof options.outputPath);
+    std::memcpy(options.outputPath, c.libraryWritten.data(), c.libraryWritten.size());
+    c.report.written = partPath(shownBase, part);
+    FormLines all(source, form, plan, trouble);
+    PartLines lines(all, form.labels == LabelSource::firstLine, form.skipBlank,
+                    (part - 1) * QLT_MAX_RECORDS, QLT_MAX_RECORDS);
+    const std::int32_t status = runLines(c, lines);
+    if (const auto outcome = readProblem()) return *outcome;
+    if (status != 0) return libraryFailure(c, status);
+    records += c.report.records;
+  }
+  c.report.records = records;
+  c.report.written = partPath(shownBase, 1);
+  return Outcome::done;
 }
 
 // The source read in pieces, checked, and converted as the plan says. Every pass must find the
@@ -397,14 +529,15 @@ Outcome convertSource(Conversion& c) {
   // again, as if it had been examined first.
   AsciiWatch watched(bytes);
   std::optional<SourceCoding> judged = asciiStartCoding(bytes, c.encoding, *c.device);
-  std::optional<DecodedText> text;
+  std::optional<DecodedText> decoded;
+  std::optional<TextAfter> text;
   std::optional<LineShape> shape;
   SourceForm source;
   FormSettings form = formSettings(c);
   FormPlan plan;
   auto readProblem = [&]() -> std::optional<Outcome> {
     if (bytes.changed()) return c.sourceChanged();
-    if (text && text->problem()) return c.refuse(c.shown(path) + ": " + *text->problem());
+    if (decoded && decoded->problem()) return c.refuse(c.shown(path) + ": " + *decoded->problem());
     return std::nullopt;
   };
   for (;;) {
@@ -418,11 +551,19 @@ Outcome convertSource(Conversion& c) {
     c.report.sourceSet = coding.source;
     c.report.sourceSetOrigin = c.encoding              ? Origin::given
                                : coding.markLength > 0 ? Origin::marked
+                               : coding.assumed        ? Origin::assumed
                                                        : Origin::found;
-    text.emplace(judged ? static_cast<ByteSource&>(watched) : bytes, coding);
+    text.reset();
+    decoded.emplace(judged ? static_cast<ByteSource&>(watched) : bytes, coding);
+    // A spreadsheet's first line sep=X names the separator and is no row.
+    const std::optional<SeparatorLine> separatorLine = text::separatorLine(*decoded);
+    text.emplace(*decoded, separatorLine ? separatorLine->length : 0);
 
     source.stream = &*text;
-    source.separator = c.separator ? *c.separator : detectSeparator(*text);
+    source.quotes = !c.request.quoteNone;
+    source.separator = c.separator     ? *c.separator
+                       : separatorLine ? separatorLine->separator
+                                       : detectSeparator(*text, source.quotes);
     c.report.separator = source.separator;
     c.report.separatorOrigin = c.separator ? Origin::given : Origin::found;
     if (const auto outcome = readProblem()) return *outcome;
@@ -439,7 +580,7 @@ Outcome convertSource(Conversion& c) {
     judged.reset();
   }
   // Every byte must be text of its set, even past a row the plan stopped at.
-  while (!text->next().empty()) {
+  while (!decoded->next().empty()) {
   }
   if (const auto outcome = readProblem()) return *outcome;
   reportShape(c.report, plan);
@@ -451,6 +592,20 @@ Outcome convertSource(Conversion& c) {
   }
   for (const std::string& warning : plan.warnings) {
     c.report.warnings.push_back(c.shown(path) + ": warning: " + warning);
+  }
+  if (c.request.split && plan.records > QLT_MAX_RECORDS) {
+    if (c.request.check) {
+      const Outcome checked = checkOnly(c, source, form, plan, *shape, readProblem);
+      if (checked != Outcome::done) return checked;
+      c.report.records = plan.records;
+    }
+    return convertParts(
+        c, source, form, plan, [&] { return bytes.changed() || decoded->problem().has_value(); },
+        readProblem);
+  }
+  if (c.request.check) {
+    c.report.parts = 1;
+    return checkOnly(c, source, form, plan, *shape, readProblem);
   }
   // Already as the library reads it: the library reads the file itself, at its own speed, and
   // the file must still be the one checked when it is done. Its first pass runs too unless the
@@ -469,7 +624,7 @@ Outcome convertSource(Conversion& c) {
   // the source once more, not twice.
   if (shape->spoiled()) return libraryFailure(c, QLT_CONV_NO_MEMORY);
   FormLines lines(
-      source, form, plan, [&] { return bytes.changed() || text->problem().has_value(); },
+      source, form, plan, [&] { return bytes.changed() || decoded->problem().has_value(); },
       c.request.progress);
   const std::int32_t status = runLines(c, lines, shape->finish());
   if (lines.cancelled())
@@ -486,6 +641,7 @@ TextReport convertText(const TextRequest& request) {
                request.textSet != nullptr ? *request.textSet : platform::utf8Set());
   if (!settleSets(c) || !settleFiles(c)) return report;
   report.outcome = request.raw ? convertRaw(c) : convertSource(c);
+  if (report.outcome == Outcome::done && report.parts == 0) report.parts = 1;
   return report;
 }
 

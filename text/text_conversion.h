@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/character_set.h"
 #include "text/conversion_settings.h"
@@ -30,6 +31,15 @@ struct TextRequest {
   bool raw = false;
   // Hears of records written (done of total) now and then; false cancels the conversion.
   std::function<bool(std::size_t done, std::size_t total)> progress;
+  bool check = false;      // decide and report, write nothing
+  bool noClobber = false;  // refuse to replace a file of the database's name
+  bool quoteNone = false;  // every double quote is text
+  // With check: hears the label row (number 0) and the first previewRows data rows, their cells
+  // in UTF-8 as they would be stored.
+  std::function<void(std::size_t row, const std::vector<std::string>& cells)> preview;
+  std::size_t previewRows = 5;
+  // More records than a database holds go into numbered databases (split_parts.h).
+  bool split = false;
 };
 
 // How a conversion ended.
@@ -63,7 +73,9 @@ struct TextReport {
   LineEnds lineEnds = LineEnds::none;
   std::size_t rows = 0;     // data rows read up to the last that is not blank
   std::size_t fields = 0;   // of the database
-  std::size_t records = 0;  // of the database
+  std::size_t records = 0;  // of the database, or of all the parts together
+  std::size_t parts = 0;    // databases written (with check: that would be)
+  std::string lastWritten;  // with more than one part, the last one's file
 };
 
 // Reads the source named by the request, decides, and writes the database beside its target

@@ -24,7 +24,8 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok ins
 
 # The native tree without its tests (QUILLET_TESTS=OFF): the compiler, CMake, CLI11, and the JDK
 # for jni.h and the JAR.
-packages=(cmake g++ make libcli11-dev default-jdk-headless)
+# uchardet finds a source's character set.
+packages=(cmake g++ make libcli11-dev default-jdk-headless libuchardet-dev)
 if [ $demo -eq 0 ]; then
   packages+=(g++-mingw-w64-i686 googletest libgtest-dev libbenchmark-dev junit4 clang-14
              libclang-rt-14-dev valgrind dpkg-dev pkgconf clang-format-14 lintian man-db nsis
@@ -66,7 +67,37 @@ if [ $demo -eq 0 ]; then
   fi
 fi
 
+# The Windows tree's uchardet: Debian's own source package, built with the mingw toolchain as a
+# static library into build/deps, which the Windows tree searches. Needs the packages above.
+root=$(cd "$(dirname "$0")/.." && pwd)
+uchardet_prefix="$root/build/deps/i686-w64-mingw32"
+build_uchardet() {
+  [ $demo -eq 1 ] || [ -f "$uchardet_prefix/lib/libuchardet.a" ] && return 0
+  local work
+  work=$(mktemp -d)
+  mkdir -p "$work/lists/partial" "$work/cache" "$work/source"
+  local mirror
+  mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null ||
+           true)
+  echo "deb-src ${mirror:-http://deb.debian.org/debian} bookworm main" >"$work/sources.list"
+  local apt_options=(-qq -o "Dir::Etc::SourceList=$work/sources.list"
+                     -o Dir::Etc::SourceParts=/dev/null -o "Dir::State::Lists=$work/lists"
+                     -o "Dir::Cache=$work/cache" -o APT::Sandbox::User=root)
+  apt-get "${apt_options[@]}" update
+  (cd "$work/source" && apt-get "${apt_options[@]}" source --download-only uchardet)
+  # apt has checked the files against the signed index; the .dsc's own signature needs a keyring.
+  (cd "$work/source" && dpkg-source --no-check -x uchardet_*.dsc tree >/dev/null)
+  cmake -S "$work/source/tree" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DBUILD_SHARED_LIBS=OFF \
+        -DBUILD_BINARY=OFF -DBUILD_STATIC=ON -DCMAKE_INSTALL_PREFIX="$uchardet_prefix" \
+        -Wno-dev >/dev/null
+  cmake --build "$work/build" -j 4 >/dev/null
+  cmake --install "$work/build" >/dev/null
+  rm -rf "$work"
+}
+
 if [ ${#need[@]} -eq 0 ] && [ $need_wine -eq 0 ]; then
+  build_uchardet
   browser_tools
   exit 0
 fi
@@ -88,4 +119,5 @@ fi
 if [ $need_wine -eq 1 ]; then
   apt-get install -y -qq --no-install-recommends wine wine32:i386 >/dev/null
 fi
+build_uchardet
 browser_tools

@@ -56,7 +56,8 @@ TEST_F(TextInterface, ReportsWhatItFoundAndWritesTheRows) {
                    "a\0\t\0b\0\r\0\n\0\xE9\0\t\0d\0\r\0\n\0",
                    22),
        "UTF-16LE", QLT_MARKED, '\t', QLT_LINES_CRLF},
-      {"Windows-1252, CR, commas", "a,b\r\xE9,d\r", "Windows-1252", QLT_FOUND, ',', QLT_LINES_CR},
+      {"Windows-1252 assumed (too little to tell), CR, commas", "a,b\r\xE9,d\r", "Windows-1252",
+       QLT_ASSUMED, ',', QLT_LINES_CR},
   };
   ExpectedConversion expected;
   expected.labels = {"Field01", "Field02"};
@@ -302,3 +303,58 @@ TEST_F(TextInterface, TwoConversionsOnTwoThreadsAtOnceBothWriteTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+struct HeardRow {
+  uint32_t row;
+  std::vector<std::string> cells;
+};
+
+void QLT_CALL hearRow(void* context, uint32_t row, uint32_t count, const char* const* cells) {
+  HeardRow heard{row, {}};
+  for (uint32_t i = 0; i < count; ++i) heard.cells.emplace_back(cells[i]);
+  static_cast<std::vector<HeardRow>*>(context)->push_back(heard);
+}
+
+}  // namespace
+
+// check: the report a conversion would give and the rows as they would be stored (in UTF-8,
+// as many as asked), nothing written; a caller of the earlier size never asks for it.
+TEST_F(TextInterface, CheckReportsAndGivesTheRowsWithoutWriting) {
+  std::vector<HeardRow> rows;
+  qlt_convert_options o = defaults();
+  o.check = 1;
+  o.row = hearRow;
+  o.context = &rows;
+  o.rows_wanted = 2;
+  o.first_line_labels = 1;
+  o.device_encoding = "Windows-1250";
+  writeFile(outputPath, "an older database");
+  qlt_report report;
+  ASSERT_EQ(convertBytes(dir,
+                         "Name;Town\r\n\"Ann\";\xC5\x81\xC3\xB3"
+                         "d\xC5\xBA\r\nBob;Ko\r\nCy;Be\r\n",
+                         o, report, outputPath),
+            QLT_OK)
+      << report.message;
+  EXPECT_EQ(report.fields, 2u);
+  EXPECT_EQ(report.records, 3u);
+  EXPECT_EQ(report.parts, 1u);
+  EXPECT_EQ(report.separator, ';');
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].row, 0u);
+  EXPECT_EQ(rows[0].cells, (std::vector<std::string>{"Name", "Town"}));
+  EXPECT_EQ(rows[1].row, 1u);
+  EXPECT_EQ(rows[1].cells, (std::vector<std::string>{"Ann",
+                                                     "\xC5\x81\xC3\xB3"
+                                                     "d\xC5\xBA"}));
+  EXPECT_EQ(rows[2].row, 2u);
+  EXPECT_EQ(readFile(outputPath), "an older database");
+
+  o.size = offsetof(qlt_convert_options, check);
+  rows.clear();
+  ASSERT_EQ(convertBytes(dir, "a;b\r\n1;2\r\n", o, report, outputPath), QLT_OK) << report.message;
+  EXPECT_TRUE(rows.empty());
+  EXPECT_NE(readFile(outputPath), "an older database");
+}

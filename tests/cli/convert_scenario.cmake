@@ -36,7 +36,9 @@ tool_path(list "${WORK}/list.data.csv")
 if(SCENARIO STREQUAL "example")
   # The bundled example with every kind of setting.
   tool_path(out "${WORK}/contacts.csv")
-  run(0 "^wrote .*contacts\\.pdb: 5 fields, 4 records\n$"
+  # Six letters outside ASCII are too few to tell Windows-1252 from its neighbours: the set
+  # assumed is named, with the option that gives another.
+  run(0 "^wrote .*contacts\\.pdb: 5 fields, 4 records; read 4 rows as Windows-1252 \\(assumed\\), separator \",\" \\(found\\), CR LF line ends\nquillet: [^\n]*contacts\\.csv: too little of its text is outside ASCII to tell its character set; read it as Windows-1252, give another with --encoding\n$"
       convert "${example}" -o "${out}" --first-line-labels --name Contacts --type 3=T
       --length 1=40 --type-data 5=multi --password-file "${password}"
       --info "Customer contacts" --backup)
@@ -45,11 +47,11 @@ if(SCENARIO STREQUAL "example")
 elseif(SCENARIO STREQUAL "defaults")
   # Name and output from the source's own name, every type "t", every length "80", given labels;
   # SOURCE may follow the repeated options.
-  run(0 "^wrote .*list\\.data\\.pdb: 3 fields, 2 records\n$"
+  run(0 "^wrote .*list\\.data\\.pdb: 3 fields, 2 records; read [^\n]*\n$"
       convert --label 1=Item --label 3=Price --type 2=I --length 2=5 --skip-blank "${list}")
   expect_same("${WORK}/list.data.pdb" "${golden}/list.data.pdb")
   # Converting again replaces the database with the same bytes.
-  run(0 "^wrote .*list\\.data\\.pdb: 3 fields, 2 records\n$"
+  run(0 "^wrote .*list\\.data\\.pdb: 3 fields, 2 records; read [^\n]*\n$"
       convert "${list}" --label 1=Item --label 3=Price --type 2=I --length 2=5 --skip-blank)
   expect_same("${WORK}/list.data.pdb" "${golden}/list.data.pdb")
   file(GLOB left RELATIVE "${WORK}" "${WORK}/*")
@@ -116,9 +118,9 @@ elseif(SCENARIO STREQUAL "usage")
       convert "${list}" -o "${out}" --encoding "x${escape}[2J")
   run(2 "^quillet: --label 1\\\\x1B\\[2J: give a field number from 1 to 20"
       convert "${list}" -o "${out}" --label "1${escape}[2J")
-  run(2 "^The following argument was not expected: \\\\x1B\\[2J\n"
+  run(2 "^quillet: The following argument was not expected: \\\\x1B\\[2J; run `quillet convert --help` to see its options\n$"
       convert "${list}" -o "${out}" "${escape}[2J")
-  run(2 "SOURCE is required" convert)
+  run(2 "^quillet: SOURCE is required; run `quillet convert --help` to see its options\n$" convert)
   run(2 "^quillet: frobnicate: no such command; run `quillet --help` to see them\n$" frobnicate)
   run(2 "The following argument was not expected: --no-such-option" convert "${list}" --no-such-option)
   run(0 "^quillet [0-9]+\\.[0-9]+\\.[0-9]+ \\(library version 101\\)\n$" --version)
@@ -129,7 +131,7 @@ elseif(SCENARIO STREQUAL "failures")
   tool_path(nosource "${WORK}/missing.csv")
   run(2 "^quillet: .*missing\\.csv: there is no such file; check the name\n$"
       convert "${nosource}" -o "${out}")
-  run(1 "cannot convert .*missing\\.csv into .*out\\.pdb: the source file cannot be read"
+  run(2 "^quillet: .*missing\\.csv: there is no such file; check the name\n$"
       convert "${nosource}" -o "${out}" --raw)
   file(WRITE "${WORK}/.csv" "a\r\n")
   tool_path(nameless "${WORK}/.csv")
@@ -147,7 +149,7 @@ elseif(SCENARIO STREQUAL "failures")
   # database would be a folder is refused.
   file(MAKE_DIRECTORY "${WORK}/into")
   tool_path(into "${WORK}/into")
-  run(0 "^wrote [^\n]*list\\.data\\.pdb: 3 fields, 3 records\n$" convert "${list}" -o "${into}")
+  run(0 "^wrote [^\n]*list\\.data\\.pdb: 3 fields, 3 records; read [^\n]*\n$" convert "${list}" -o "${into}")
   if(NOT EXISTS "${WORK}/into/list.data.pdb")
     list(APPEND failures "convert -o <folder> wrote no list.data.pdb inside it")
   endif()
@@ -155,7 +157,7 @@ elseif(SCENARIO STREQUAL "failures")
   tool_path(taken "${WORK}/taken.csv")
   run(2 "taken\\.pdb: it is a folder; name the database file with -o" convert "${list}" -o "${taken}")
   tool_path(nofolder "${WORK}/no-such-folder/out.pdb")
-  run(1 "cannot convert .* into .*out\\.pdb: the database file cannot be written; check that its folder exists"
+  run(2 "^quillet: [^\n]*out\\.pdb: there is no folder [^\n]*no-such-folder; create it first, or name another output with -o\n$"
       convert "${list}" -o "${nofolder}")
   # An older database of the name stays when the conversion fails.
   file(WRITE "${WORK}/out.pdb" "older")
@@ -172,11 +174,11 @@ elseif(SCENARIO STREQUAL "install")
   set(ENV{QUILLET_REGISTRY} "${WORK}/registry.ini")
   tool_path(out "${WORK}/list.pdb")
   set_own_core_path("${WORK}/aide")
-  run(0 "^wrote .*list\\.pdb: 3 fields, 2 records\nqueued .*list\\.pdb for Bob\n$"
+  run(0 "^wrote .*list\\.pdb: 3 fields, 2 records; read [^\n]*\nqueued .*list\\.pdb for Bob\n$"
       convert "${list}" -o "${out}" --label 1=Item --label 3=Price --type 2=I --length 2=5
       --skip-blank --name list.data --install Bob)
   expect_same("${WORK}/aide/Bob/Install/list.pdb" "${golden}/list.data.pdb")
-  run(1 "wrote .*list\\.pdb, but cannot queue it for Dan: the install aide knows no such user \\(its code 1\\)[^\n]*\nwhere quillet looked:\n.*\nusers: 2: Ann, Bob\n"
+  run(1 "wrote .*list\\.pdb, but cannot queue it for Dan: the install aide knows no such user \\(its code 1\\)[^\n]*\nquillet: run `quillet where` to see where it looked for the install aide\n$"
       convert "${list}" -o "${out}" --install Dan)
   set_own_core_path("${WORK}/empty")
   run(1 "wrote .*list\\.pdb, but cannot queue it for Bob: the desktop folder .*empty holds no InstAide\\.dll"

@@ -50,31 +50,33 @@ function(convert_case file expect pattern checksum)
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
-set(two "^wrote [^\n]*: 2 fields, 2 records\n$")
-set(one "^wrote [^\n]*: 2 fields, 1 record\n$")
+# A source in Windows-1252 with a few letters outside ASCII is read in the set assumed, said first.
+set(assumed "(quillet: [^\n]*: too little of its text is outside ASCII to tell its character set; read it as Windows-1252, give another with --encoding\n)?")
+set(two "^${assumed}wrote [^\n]*: 2 fields, 2 records; read [^\n]*\n$")
+set(one "^${assumed}wrote [^\n]*: 2 fields, 1 record; read [^\n]*\n$")
 # The same table, Name and City with Ann in Köln and Bob in Zürich, in every dialect.
 set(koeln_zuerich 4f3747d4b8653a361822bb32afb6c523cad9aa6c0706dbf2e7010a5bef41f61f)
 convert_case(lf-utf8.csv 0 "${two}" ${koeln_zuerich} --first-line-labels)
 convert_case(cr.csv 0 "${two}" ${koeln_zuerich} --first-line-labels)
 convert_case(bom-utf8.csv 0 "${two}" ${koeln_zuerich} --first-line-labels)
-convert_case(library-form.csv 0 "^wrote [^\n]*: 3 fields, 3 records\n$" 41ee245f4f967471a79632727df04f8dd1c8ef022c9f9277ff69664395538cfe --first-line-labels)
-convert_case(semicolon.csv 0 "^wrote [^\n]*: 3 fields, 2 records\n$" 8cadd33f11fd64b88b20fd567f04460a73d86eaf52753e60dba650d44f4e860c --first-line-labels)
+convert_case(library-form.csv 0 "^${assumed}wrote [^\n]*: 3 fields, 3 records; read [^\n]*\n$" 41ee245f4f967471a79632727df04f8dd1c8ef022c9f9277ff69664395538cfe --first-line-labels)
+convert_case(semicolon.csv 0 "^${assumed}wrote [^\n]*: 3 fields, 2 records; read [^\n]*\n$" 8cadd33f11fd64b88b20fd567f04460a73d86eaf52753e60dba650d44f4e860c --first-line-labels)
 convert_case(tab.csv 0 "${one}" c4ae795856625721b9b7240d317bd2c6c3ba30254d7fa6afa550a43ffa5e01df --first-line-labels)
 convert_case(bar.csv 0 "${one}" c4ae795856625721b9b7240d317bd2c6c3ba30254d7fa6afa550a43ffa5e01df --first-line-labels)
 convert_case(utf16le.csv 0 "${one}" c4ae795856625721b9b7240d317bd2c6c3ba30254d7fa6afa550a43ffa5e01df --first-line-labels)
 convert_case(utf16be.csv 0 "${one}" c4ae795856625721b9b7240d317bd2c6c3ba30254d7fa6afa550a43ffa5e01df --first-line-labels)
 convert_case(quoted-crlf.csv 0 "${two}" 8f541a566e06825cb73b28d3543296fd6cbcc7f729e1f8e06836c19a23c5d3b5 --first-line-labels)
-convert_case(lf-utf8.csv 0 "^wrote [^\n]*: 2 fields, 3 records\n$" ad0d6567c28deb08cd8f0a3b110c616edc18e0aceee7cfefb07e781a7a8c75f2)
-convert_case(semicolon.csv 0 "^wrote [^\n]*: 2 fields, 2 records\n$" ab5a255b437bd4166e3221131f289af9ea42fd4a619b455810dc0215d3a7585a --first-line-labels
+convert_case(lf-utf8.csv 0 "^${assumed}wrote [^\n]*: 2 fields, 3 records; read [^\n]*\n$" ad0d6567c28deb08cd8f0a3b110c616edc18e0aceee7cfefb07e781a7a8c75f2)
+convert_case(semicolon.csv 0 "^${assumed}wrote [^\n]*: 2 fields, 2 records; read [^\n]*\n$" ab5a255b437bd4166e3221131f289af9ea42fd4a619b455810dc0215d3a7585a --first-line-labels
              --separator "\;" --columns Price,Name)
-convert_case(unheld.csv 0 "^quillet: [^\n]*unheld.csv: warning: stored 2 characters that Windows-1252 cannot hold as \"\\?\"\nwrote [^\n]*: 2 fields, 1 record\n$"
+convert_case(unheld.csv 0 "^${assumed}quillet: [^\n]*unheld.csv: warning: stored 2 characters that Windows-1252 cannot hold as \"\\?\"\nwrote [^\n]*: 2 fields, 1 record; read [^\n]*\n$"
              9f1c5f953a57f49cddb5095ec7e72edb81b5db300aaf930929db3169d69df9be --first-line-labels --substitute)
 convert_case(unheld.csv 0 "${one}" 08039ccc7ee1160cf68b94e7e5e7b953ac46661c198d12e18a15ca1eae634d0e --first-line-labels --device-encoding windows-1250)
-convert_case(wide.csv 0 "warning: the label row has 25 columns; kept the first 20 and dropped 5 cells with text beyond them\nwrote [^\n]*: 20 fields, 1 record\n$"
+convert_case(wide.csv 0 "warning: the label row has 25 columns; kept the first 20 and dropped 5 cells with text beyond them\nwrote [^\n]*: 20 fields, 1 record; read [^\n]*\n$"
              68e56c392792c60d067b335aa69214b489aa616b064cf26c7f6841e4edf9a6aa --first-line-labels --drop-extra-columns)
-convert_case(wide.csv 0 "^wrote [^\n]*: 4 fields, 1 record\n$" ee9e0586eaa74c0522ad74e230b6c99904f4bd4b42ec6068b75406c4ee655a7a --first-line-labels
+convert_case(wide.csv 0 "^${assumed}wrote [^\n]*: 4 fields, 1 record; read [^\n]*\n$" ee9e0586eaa74c0522ad74e230b6c99904f4bd4b42ec6068b75406c4ee655a7a --first-line-labels
              --columns c25,2-3,c1)
-convert_case(extra.csv 0 "warning: rows 2 and 4: dropped 3 cells with text beyond the label row's 2 columns\nwrote [^\n]*: 2 fields, 3 records\n$"
+convert_case(extra.csv 0 "warning: rows 2 and 4: dropped 3 cells with text beyond the label row's 2 columns\nwrote [^\n]*: 2 fields, 3 records; read [^\n]*\n$"
              02aa4c4664203a25903c9e75757d1d2cf4b32c21d21c69de20bf400faea980a1 --first-line-labels --drop-extra-cells)
 convert_case(long-label.csv 0 "${one}" 78c38327eee414aeb7cf95e38625892c4bb7fa384e6117a14c4cf1feb5e13feb --first-line-labels --label 2=Short)
 
@@ -93,7 +95,7 @@ convert_case(unheld.csv 2 "unheld.csv: row 2, column 2 holds U\\+0141, which Win
 convert_case(empty.csv 2 "empty.csv: it is empty; give a file with at least one row of data\n$" -)
 convert_case(labels-only.csv 2 "it holds no data rows, only the label row" - --first-line-labels)
 convert_case(zero-byte.csv 2 "row 2, column 2 holds a NUL character" - --first-line-labels)
-convert_case(unclosed.csv 2 "row 2, column 2: the quoted cell that starts here has no closing quote" -
+convert_case(unclosed.csv 2 "row 2, column 2: the quoted cell that starts here has no closing quote; close it, or give --quote none to read every double quote as text\n$" -
              --first-line-labels)
 convert_case(unclosed-long.csv 2 "unclosed-long.csv: row 2: it is longer than the 1,048,576 bytes a row may take; look for a quoted cell whose closing quote is missing, or shorten the row\n$" -
              --first-line-labels)

@@ -76,7 +76,7 @@ dump(1 "" "damaged.pdb: record 2 is damaged; reading stopped there" "${damaged}"
 dump_csv(1 "" "record 2 is damaged" damaged.pdb)
 dump(1 "^$" "^quillet: .*foreign.pdb: cannot read it: it is not a quillet database" "${foreign}")
 dump(1 "^$" "^quillet: [^\n]*cut.pdb: cannot read it: its record list is cut short\n$" "${cut}")
-dump(1 "^$" "^quillet: .*missing.pdb: cannot read it: the file cannot be opened" "${missing}")
+dump(2 "^$" "^quillet: .*missing.pdb: there is no such file; check the name\n$" "${missing}")
 dump(2 "^$" "^quillet: .*: it is a folder; give a database file\n$" "${folder}")
 
 string(CONCAT unfaithful_errors
@@ -234,7 +234,7 @@ dump_bytes(0 "${controls_csv}" "^$" "${controls}" --csv --device-encoding latin1
 # A refusal repeats the character set's name escaped, CLI11's too.
 dump_bytes(2 "" "^quillet: --device-encoding x\\\\x1B\\[2J: no character set of that name"
            "${cities}" --device-encoding "x${esc}[2J")
-dump_bytes(2 "" "^--line-end: \\\\x1B\\[2J not in" "${cities}" --csv --line-end "${esc}[2J")
+dump_bytes(2 "" "^quillet: --line-end: \\\\x1B\\[2J not in[^\n]*; run `quillet dump --help` to see its options\n$" "${cities}" --csv --line-end "${esc}[2J")
 if(TRUE)
   # A full disk is a failure: exit 1, and the reason on standard error.
   foreach(form --csv --raw)

@@ -52,7 +52,10 @@ tool_path(database "${WORK}/contacts.pdb")
 tool_path(missing "${WORK}/missing.pdb")
 shown_path(aide_folder "${WORK}/aide")
 set(queued "${WORK}/aide/Bob/Install/contacts.pdb")
+# Where the aide was looked for is said in full with --verbose; otherwise a failure is one line
+# and a pointer to `quillet where`.
 set(looked "where quillet looked:\nregistry: ")
+set(advice "quillet: run `quillet where` to see where it looked for the install aide\n$")
 # Wine names a loaded library as its first load spelt it.
 set(dll "[dD][lL][lL]")
 
@@ -114,11 +117,14 @@ elseif(SCENARIO STREQUAL "same-file")
   endif()
 elseif(SCENARIO STREQUAL "codes")
   set_own_core_path("${WORK}/aide")
-  run(FAIL "cannot queue .*contacts.pdb for Dan: the install aide knows no such user \\(its code 1\\); give a name that `quillet users` lists\n${looked}"
+  run(1 "^quillet: cannot queue [^\n]*contacts.pdb for Dan: the install aide knows no such user \\(its code 1\\); give a name that `quillet users` lists\n${advice}"
       install Dan "${database}")
-  run(FAIL "cannot queue .*missing.pdb for Bob: the install aide cannot read the file \\(its code 2\\); check that it exists"
+  run(1 "cannot queue .*contacts.pdb for Dan: the install aide knows no such user \\(its code 1\\); give a name that `quillet users` lists\n${looked}"
+      install Dan "${database}" --verbose)
+  # A missing file is refused before the aide is asked, as every command refuses a missing input.
+  run(2 "^quillet: [^\n]*missing.pdb: there is no such file; check the name\n$"
       install Bob "${missing}")
-  run(FAIL "cannot withdraw contacts.pdb for Bob: no file of that name is queued for that user \\(its code 3\\)\n${looked}"
+  run(1 "cannot withdraw contacts.pdb for Bob: no file of that name is queued for that user \\(its code 3\\)\n${advice}"
       withdraw Bob contacts.pdb)
   run(FAIL "cannot withdraw x.pdb for \\.\\.: the install aide takes only a plain user name and a file with a plain name \\(its code 4\\); check both"
       withdraw .. x.pdb)
@@ -132,13 +138,13 @@ elseif(SCENARIO STREQUAL "codes")
 elseif(SCENARIO STREQUAL "foreign-codes")
   set_own_core_path("${WORK}/aide")
   run(FAIL "cannot queue .*contacts.pdb for Dan: the install aide refused it \\(its code 1\\)\n${looked}.*\\(not quillet's own aide\\)"
-      install Dan "${database}")
+      install Dan "${database}" --verbose)
 elseif(SCENARIO STREQUAL "no-users")
   set_own_core_path("${WORK}/aide")
-  set(reason "the install aide [^\n]*InstAide\\.${dll} knows no handheld users: its users file ${aide_folder}.users\\.txt: it lists no names; write the users' names into it, one a line\n${looked}")
-  run(FAIL "^quillet: no handheld users listed: ${reason}.*\nusers: 0\n$" users)
-  run(FAIL "cannot queue .* for Ann: ${reason}" install Ann "${database}")
-  run(FAIL "cannot withdraw x.pdb for Ann: ${reason}" withdraw Ann x.pdb)
+  set(reason "the install aide [^\n]*InstAide\\.${dll} knows no handheld users: its users file ${aide_folder}.users\\.txt: it lists no names; write the users' names into it, one a line\n")
+  run(FAIL "^quillet: no handheld users listed: ${reason}${looked}.*\nusers: 0\n$" users --verbose)
+  run(FAIL "cannot queue .* for Ann: ${reason}${advice}" install Ann "${database}")
+  run(FAIL "cannot withdraw x.pdb for Ann: ${reason}${advice}" withdraw Ann x.pdb)
 elseif(SCENARIO STREQUAL "no-aide-file" OR SCENARIO STREQUAL "broken-aide")
   if(SCENARIO STREQUAL "broken-aide")
     file(WRITE "${WORK}/empty/InstAide.dll" "not a library")
@@ -154,8 +160,8 @@ elseif(SCENARIO STREQUAL "no-aide-file" OR SCENARIO STREQUAL "broken-aide")
   else()
     set(box "Error 1: Failed to load InstAide.dll\n")
   endif()
-  run(FAIL "^${box}quillet: no handheld users listed: ${reason}${looked}.*aide in use: none\n$" users)
-  run(FAIL "^${box}quillet: cannot queue .* for Ann: ${reason}${looked}" install Ann "${database}")
+  run(FAIL "^${box}quillet: no handheld users listed: ${reason}${looked}.*aide in use: none\n$" users --verbose)
+  run(FAIL "^${box}quillet: cannot queue .* for Ann: ${reason}${advice}" install Ann "${database}")
   run(FAIL "cannot withdraw x.pdb for Ann: ${reason}" withdraw Ann x.pdb)
 elseif(SCENARIO STREQUAL "no-folder")
   # The tool and its library alone in a folder of their own, no registry value, a PATH without
@@ -171,7 +177,7 @@ elseif(SCENARIO STREQUAL "no-folder")
     set(reason "the desktop folder ${folder} holds no InstAide\\.dll")
   else()
     set(ENV{PATH} "/usr/bin:/bin")
-    set(reason "no desktop folder is set: there is no Path value under Software.Corvane.Quillet.Core or Software.U\\.S\\. Robotics.Pilot Desktop.Core, no QUILLET\\.DLL on the search path, and no InstAide\\.dll found by the library search; set Path under Software.Corvane.Quillet.Core \\(registry: [^\n]*registry\\.ini\\) to the folder of InstAide\\.dll\n${looked}")
+    set(reason "no desktop folder is set: there is no Path value under Software.Corvane.Quillet.Core or Software.U\\.S\\. Robotics.Pilot Desktop.Core, no QUILLET\\.DLL on the search path, and no InstAide\\.dll found by the library search; set Path under Software.Corvane.Quillet.Core \\(registry: [^\n]*registry\\.ini\\) to the folder of InstAide\\.dll\n${advice}")
   endif()
   run(FAIL "quillet: no handheld users listed: ${reason}" users)
   run(FAIL "quillet: cannot queue .* for Ann: ${reason}" install Ann "${database}")

@@ -84,8 +84,9 @@ TEST(ReadmeExamples, EachConsoleBlockPrintsWhatTheReadmeShows) {
   // What `make demo` leaves, as far as the examples use it.
   ASSERT_EQ(run(root, script,
                 "build/native/quillet convert examples/contacts.csv -o build/demo/contacts.pdb "
-                "--first-line-labels --name Contacts"),
-            "wrote build/demo/contacts.pdb: 5 fields, 4 records\n");
+                "--first-line-labels --name Contacts --encoding Windows-1252"),
+            "wrote build/demo/contacts.pdb: 5 fields, 4 records; read 4 rows as Windows-1252 "
+            "(given), separator \",\" (found), CR LF line ends\n");
 
   // The user's own settings, and none of the machine's.
   setenv("HOME", home.c_str(), 1);

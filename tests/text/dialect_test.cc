@@ -292,7 +292,8 @@ TEST(DialectTest, WhatTheLibraryWouldLoseIsRefused) {
        "row 2, column 2 holds U+0141, which Windows-1252 cannot hold; give the device's character "
        "set with --device-encoding, or store such characters as \"?\" with --substitute"},
       {"an unclosed quote", "a,b\r\n1,\"open\r\n2,3\r\n", plain,
-       "row 2, column 2: the quoted cell that starts here has no closing quote"},
+       "row 2, column 2: the quoted cell that starts here has no closing quote; close it, or "
+       "give --quote none to read every double quote as text"},
       {"text after a closing quote", "a,b\r\n\"x\"y,2\r\n", plain,
        "row 2, column 1: text follows the closing quote of a quoted cell"},
       {"invalid UTF-8 said to be UTF-8", "a,b\r\n\xC3(,1\r\n", ascii, "it is not valid UTF-8"},
@@ -351,12 +352,12 @@ TEST(DialectTest, LimitsHoldAtTheirBoundAndRefuseOnePast) {
   const Bound cases[] = {
       {"65,531 records", "a\r\n" + repeated("1\r\n", 65531), plain, 1, 65531, nullptr},
       {"65,532 records", "a\r\n" + repeated("1\r\n", 65532), plain, 0, 0,
-       "it gives 65,532 records and a database holds at most 65,531; split it into smaller "
-       "files"},
+       "it gives 65,532 records and a database holds at most 65,531; write them into several "
+       "databases with --split"},
       {"65,531 records, every other row blank", everyOtherBlank, plain, 1, 65531, nullptr},
       {"65,534 records, every other row blank", everyOtherBlank + "1\r\n2\r\n", plain, 0, 0,
-       "it gives 65,534 records and a database holds at most 65,531; split it into smaller "
-       "files"},
+       "it gives 65,534 records and a database holds at most 65,531; write them into several "
+       "databases with --split"},
       {"the same rows with --skip-blank: blank rows give no records",
        everyOtherBlank + "1\r\n2\r\n", skip, 1, 32768, nullptr},
       {"--columns picking 20", wide, twenty, 20, 1, nullptr},

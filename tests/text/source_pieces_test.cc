@@ -165,11 +165,16 @@ TEST(SourcePiecesTest, EveryCutOfTheSourceGivesWhatTheWholeGives) {
        "Shift_JIS",
        "UTF-8",
        {"", "a,b\r\nx,\xE3\x81\x82\xE3\x81\x84\r\n", false}},
-      {"Windows-1252 for another device",
+      {"Windows-1252 given, for another device",
+       "a,b\r\nK\xF6ln,x\r\n",
+       "Windows-1252",
+       "Windows-1250",
+       {"", "a,b\r\nK\xF6ln,x\r\n", false}},
+      {"too little outside ASCII to tell: read in the device's set, as it is",
        "a,b\r\nK\xF6ln,x\r\n",
        nullptr,
        "Windows-1250",
-       {"", "a,b\r\nK\xF6ln,x\r\n", false}},
+       {"", "a,b\r\nK\xF6ln,x\r\n", true}},
       {"CR LF stays one line end: the source itself",
        "a,b\r\n1,2\r\n3,4\r\n",
        nullptr,
@@ -211,7 +216,9 @@ TEST(SourcePiecesTest, EveryCutOfTheSourceGivesWhatTheWholeGives) {
        "a,b\r\n1,\"open\r\n2,3\r\n",
        nullptr,
        "Windows-1252",
-       {"row 2, column 2: the quoted cell that starts here has no closing quote", "", false}},
+       {"row 2, column 2: the quoted cell that starts here has no closing quote; close it, or "
+        "give --quote none to read every double quote as text",
+        "", false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
