@@ -67,12 +67,16 @@ if [ $demo -eq 0 ]; then
   fi
 fi
 
-# The Windows tree's uchardet: Debian's own source package, built with the mingw toolchain as a
-# static library into build/deps, which the Windows tree searches. Needs the packages above.
+# The Windows and the web trees' uchardet: Debian's own source package, built as a static
+# library with the mingw toolchain and with emscripten into build/deps, which those trees
+# search. Needs the packages above.
 root=$(cd "$(dirname "$0")/.." && pwd)
 uchardet_prefix="$root/build/deps/i686-w64-mingw32"
+uchardet_web_prefix="$root/build/deps/wasm32-emscripten"
 build_uchardet() {
-  [ $demo -eq 1 ] || [ -f "$uchardet_prefix/lib/libuchardet.a" ] && return 0
+  [ $demo -eq 0 ] || return 0
+  [ -f "$uchardet_prefix/lib/libuchardet.a" ] &&
+    [ -f "$uchardet_web_prefix/lib/libuchardet.a" ] && return 0
   local work
   work=$(mktemp -d)
   mkdir -p "$work/lists/partial" "$work/cache" "$work/source"
@@ -87,12 +91,23 @@ build_uchardet() {
   (cd "$work/source" && apt-get "${apt_options[@]}" source --download-only uchardet)
   # apt has checked the files against the signed index; the .dsc's own signature needs a keyring.
   (cd "$work/source" && dpkg-source --no-check -x uchardet_*.dsc tree >/dev/null)
-  cmake -S "$work/source/tree" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DBUILD_SHARED_LIBS=OFF \
-        -DBUILD_BINARY=OFF -DBUILD_STATIC=ON -DCMAKE_INSTALL_PREFIX="$uchardet_prefix" \
-        -Wno-dev >/dev/null
-  cmake --build "$work/build" -j 4 >/dev/null
-  cmake --install "$work/build" >/dev/null
+  local static=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_BINARY=OFF
+                -DBUILD_STATIC=ON -Wno-dev)
+  if [ ! -f "$uchardet_prefix/lib/libuchardet.a" ]; then
+    cmake -S "$work/source/tree" -B "$work/build" "${static[@]}" \
+          -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+          -DCMAKE_INSTALL_PREFIX="$uchardet_prefix" >/dev/null
+    cmake --build "$work/build" -j 4 >/dev/null
+    cmake --install "$work/build" >/dev/null
+  fi
+  if [ ! -f "$uchardet_web_prefix/lib/libuchardet.a" ]; then
+    NODE_PATH=/usr/share/nodejs emcmake cmake -S "$work/source/tree" -B "$work/build-web" \
+          "${static[@]}" -DCMAKE_INSTALL_PREFIX="$uchardet_web_prefix" >/dev/null
+    # emscripten's clang warns of each compiler option it ignores: the log is shown on failure.
+    NODE_PATH=/usr/share/nodejs cmake --build "$work/build-web" -j 4 >"$work/web.log" 2>&1 ||
+      { cat "$work/web.log"; exit 1; }
+    cmake --install "$work/build-web" >/dev/null
+  fi
   rm -rf "$work"
 }
 
