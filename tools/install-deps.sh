@@ -75,7 +75,7 @@ uchardet_prefix="$root/build/deps/i686-w64-mingw32"
 uchardet_web_prefix="$root/build/deps/wasm32-emscripten"
 build_uchardet() {
   [ $demo -eq 0 ] || return 0
-  [ -f "$uchardet_prefix/lib/libuchardet.a" ] &&
+  [ -f "$uchardet_prefix/share/doc/uchardet/COPYING" ] &&
     [ -f "$uchardet_web_prefix/lib/libuchardet.a" ] && return 0
   local work
   work=$(mktemp -d)
@@ -93,12 +93,16 @@ build_uchardet() {
   (cd "$work/source" && dpkg-source --no-check -x uchardet_*.dsc tree >/dev/null)
   local static=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_BINARY=OFF
                 -DBUILD_STATIC=ON -Wno-dev)
-  if [ ! -f "$uchardet_prefix/lib/libuchardet.a" ]; then
+  if [ ! -f "$uchardet_prefix/share/doc/uchardet/COPYING" ]; then
     cmake -S "$work/source/tree" -B "$work/build" "${static[@]}" \
           -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
           -DCMAKE_INSTALL_PREFIX="$uchardet_prefix" >/dev/null
     cmake --build "$work/build" -j 4 >/dev/null
     cmake --install "$work/build" >/dev/null
+    # The Windows packages carry uchardet's licence and name the source it was built from.
+    install -D -m 644 "$work/source/tree/COPYING" "$uchardet_prefix/share/doc/uchardet/COPYING"
+    (cd "$work/source" && ls uchardet_*.dsc) | sed 's/\.dsc$//' \
+      >"$uchardet_prefix/share/doc/uchardet/SOURCE"
   fi
   if [ ! -f "$uchardet_web_prefix/lib/libuchardet.a" ]; then
     NODE_PATH=/usr/share/nodejs emcmake cmake -S "$work/source/tree" -B "$work/build-web" \

@@ -21,7 +21,12 @@ function(expect_windows_folder root)
   expect_files("${root}" bin/quillet.dll bin/quillet.exe bin/InstAide.dll lib/libquillet.dll.a
                lib/quillet.def include/qlt.h include/quillet.h share/quillet/quillet.jar
                lib/cmake/quillet/quilletConfig.cmake share/doc/quillet/README.md
-               share/doc/quillet/LICENSE README.txt LICENSE.txt)
+               share/doc/quillet/LICENSE README.txt LICENSE.txt THIRD-PARTY.txt)
+  # The programs hold uchardet: its licence, and where its source is, go with them.
+  file(READ "${root}/THIRD-PARTY.txt" others)
+  if(NOT others MATCHES "uchardet_[0-9]" OR NOT others MATCHES "MOZILLA PUBLIC LICENSE")
+    message(FATAL_ERROR "THIRD-PARTY.txt does not name uchardet's source and licence:\n${others}")
+  endif()
   file(READ "${root}/README.txt" readme)
   file(READ "${root}/README.txt" bytes HEX)
   string(REGEX REPLACE "(..)" "\\1 " bytes "${bytes}")
