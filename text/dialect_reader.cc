@@ -307,10 +307,82 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
   return true;
 }
 
+// One walk over the row's bytes, 16 at a time where the target has SSE2, for its line end and
+// for any byte that is no separator.
+bool DialectReader::wholeUnquotedLine(SourceRow& row) {
+  const char* const begin = piece_.data() + at_;
+  const char* const end = piece_.data() + piece_.size();
+  const char* const scanEnd =
+      static_cast<std::size_t>(end - begin) > longestRow_ ? begin + longestRow_ + 1 : end;
+  const char* stop = scanEnd;
+  bool text = false;
+  const char* p = begin;
+#if defined(__SSE2__)
+  const __m128i separator = _mm_set1_epi8(separator_);
+  const __m128i cr = _mm_set1_epi8(kCarriageReturn), lf = _mm_set1_epi8(kLineFeed);
+  const __m128i quote = _mm_set1_epi8(kQuote);
+  unsigned others = 0;
+  for (; scanEnd - p >= 16; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)),
+                     _mm_cmpeq_epi8(block, quote))));
+    const unsigned mine = stops == 0 ? 0xFFFFu : (1u << std::countr_zero(stops)) - 1;
+    others |= ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator))) & mine;
+    if (stops != 0) {
+      stop = p + std::countr_zero(stops);
+      break;
+    }
+  }
+  text = others != 0;
+#endif
+  if (stop == scanEnd) {
+    for (; p < scanEnd; ++p) {
+      const char c = *p;
+      if (c == kCarriageReturn || c == kLineFeed || c == kQuote) {
+        stop = p;
+        break;
+      }
+      text = text || c != separator_;
+    }
+  }
+  const auto length = static_cast<std::size_t>(stop - begin);
+  if (stop == scanEnd || *stop == kQuote || (*stop == kCarriageReturn && stop + 1 == end) ||
+      length > longestRow_) {
+    return false;
+  }
+  row.text.assign(begin, length);
+  row.starts.clear();
+  row.ends.clear();
+  row.used = 0;
+  row.cellsFound = false;
+  row.found.reset();
+  row.blank = !text;
+  row.raw = true;
+  const bool crlf = *stop == kCarriageReturn && stop[1] == kLineFeed;
+  row.lineEnd = crlf ? 2 : 1;
+  row.endsWithLineFeed = *stop == kLineFeed || crlf;
+  row.asLibraryReads = crlf;
+  rowBytes_ = length + row.lineEnd;
+  at_ += rowBytes_;
+  row.length = rowBytes_;
+  return true;
+}
+
+bool DialectReader::nextLine(SourceRow& row) {
+  if (error_ || peek() < 0) return false;
+  if (wholeUnquotedLine(row)) {
+    row.number = ++rows_;
+    return true;
+  }
+  return next(row);
+}
+
 bool DialectReader::next(SourceRow& row) {
   if (error_ || peek() < 0) return false;
   row.number = ++rows_;
   row.found.reset();
+  row.cellsFound = true;
   if (wholeUnquotedRow(row)) return true;
   row.text.clear();
   row.starts.clear();

@@ -43,6 +43,8 @@ struct SourceRow {
   bool raw = false;
   std::size_t lineEnd = 0;        // the bytes of its line end: 0 at the text's end, else 1 or 2
   bool endsWithLineFeed = false;  // its line end is or ends with a line feed
+  // Its cells (starts, ends, used) were found; nextLine finds only the row's text and blank.
+  bool cellsFound = true;
 
   // What the cells' text holds anywhere, found by one scan of it, so that a row without such
   // bytes skips the search in each cell.
@@ -84,6 +86,10 @@ class DialectReader {
   // Reads the next row into row; false at the end of the text, or when the row cannot be read
   // (error() then says why, and every later call gives false too).
   bool next(SourceRow& row);
+  // The same, for a reader that needs no more of a row without quotes than its text and whether
+  // it is blank: such a row standing whole in the piece is found by its line end alone, and
+  // comes without its cells (cellsFound false). Any other row is read as next reads it.
+  bool nextLine(SourceRow& row);
   const std::optional<ReadError>& error() const { return error_; }
 
  private:
@@ -98,6 +104,7 @@ class DialectReader {
   }
   bool refill();
   bool wholeUnquotedRow(SourceRow& row);
+  bool wholeUnquotedLine(SourceRow& row);
   bool quotedCell(SourceRow& row);
   bool plainCell(SourceRow& row);
   bool withinLimit(const SourceRow& row);

@@ -550,13 +550,18 @@ FormLines::~FormLines() = default;
 bool FormLines::restart() {
   reader_.emplace(text_->get(), source_.separator, kLongestRow, source_.quotes);
   rows_ = 0;
+  rowsRead_ = 0;
   secondPass_ = true;
   return true;
 }
 
 std::optional<std::string_view> FormLines::nextText(std::span<char>) {
   if (cancelled_) return std::nullopt;
-  if (rows_ >= plan_.rows || !reader_->next(row_)) {
+  // Where every data row's line is its own text, a row after the labels needs no cells.
+  const bool lineOnly =
+      plan_.sameLines && !(settings_.labels == LabelSource::firstLine && rowsRead_ == 0);
+  ++rowsRead_;
+  if (rows_ >= plan_.rows || !(lineOnly ? reader_->nextLine(row_) : reader_->next(row_))) {
     // The rest is read too, so that this pass is compared whole with the first.
     while (!text_->get().next().empty()) {
     }
@@ -573,6 +578,7 @@ std::optional<std::string_view> FormLines::nextText(std::span<char>) {
     return std::nullopt;
   }
   if (row_.blank) return lines_->blankLine();
+  if (!row_.cellsFound) return std::string_view(row_.text);
   return lines_->dataLine(picked, plan_.width, ignoreCell);
 }
 

@@ -118,7 +118,8 @@ class FormLines : public convert::LineSource {
   std::optional<DialectReader> reader_;
   SourceRow row_;
   std::unique_ptr<form_detail::LineMaker> lines_;
-  std::size_t rows_ = 0;  // data rows given in this pass
+  std::size_t rows_ = 0;      // data rows given in this pass
+  std::size_t rowsRead_ = 0;  // rows asked of the reader in this pass, the label row's too
   bool secondPass_ = false;
   bool cancelled_ = false;
 };

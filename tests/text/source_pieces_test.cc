@@ -366,3 +366,49 @@ TEST(SourcePiecesTest, ARowFoundWholeIsTheRowReadCellByCell) {
     EXPECT_EQ(rowsOf(source, separator, source.size()), rowsOf(source, separator, 1));
   }
 }
+
+// A row read for its line alone gives the text, blank, line end and length that next gives,
+// however its bytes fall in the walk's blocks; a row with a quote is read whole.
+TEST(SourcePiecesTest, ARowReadForItsLineIsTheRowReadWhole) {
+  const char alphabet[] = {'a', ',', ',', ';', '\0', '\xE9', ' ', '"'};
+  const char* const ends[] = {"\r\n", "\n", "\r"};
+  std::uint32_t state = 99;
+  auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+  std::string source;
+  for (int row = 0; row < 600; ++row) {
+    const std::size_t length = next() % 70;
+    for (std::size_t i = 0; i < length; ++i) {
+      char c = alphabet[next() % sizeof alphabet];
+      if (c == '"' && next() % 4 != 0) c = 'q';  // most rows hold no quote
+      if (c == '"')
+        source += "\"x\"";
+      else
+        source += c;
+    }
+    source += ends[next() % 3];
+  }
+  for (const std::size_t piece : {source.size(), std::size_t{7}, std::size_t{64}}) {
+    SCOPED_TRACE(piece);
+    text::MemoryText wholeText(source, piece), lineText(source, piece);
+    text::DialectReader whole(wholeText, ','), lines(lineText, ',');
+    text::SourceRow a, b;
+    for (;;) {
+      const bool gotWhole = whole.next(a);
+      ASSERT_EQ(lines.nextLine(b), gotWhole);
+      if (!gotWhole) break;
+      EXPECT_EQ(b.number, a.number);
+      EXPECT_EQ(b.blank, a.blank);
+      EXPECT_EQ(b.length, a.length);
+      EXPECT_EQ(b.lineEnd, a.lineEnd);
+      EXPECT_EQ(b.asLibraryReads, a.asLibraryReads);
+      if (!b.cellsFound) {
+        EXPECT_TRUE(a.raw);
+        EXPECT_EQ(b.text, a.text);
+      } else {
+        EXPECT_EQ(b.starts, a.starts);
+        EXPECT_EQ(b.text, a.text);
+      }
+    }
+    EXPECT_EQ(static_cast<bool>(lines.error()), static_cast<bool>(whole.error()));
+  }
+}
