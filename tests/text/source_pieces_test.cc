@@ -378,12 +378,11 @@ TEST(SourcePiecesTest, ARowReadForItsLineIsTheRowReadWhole) {
   for (int row = 0; row < 600; ++row) {
     const std::size_t length = next() % 70;
     for (std::size_t i = 0; i < length; ++i) {
+      // A quote only inside a cell, where it is an ordinary character; most rows hold none.
       char c = alphabet[next() % sizeof alphabet];
-      if (c == '"' && next() % 4 != 0) c = 'q';  // most rows hold no quote
-      if (c == '"')
-        source += "\"x\"";
-      else
-        source += c;
+      const bool cellStart = i == 0 || source.back() == ',';
+      if (c == '"' && (cellStart || next() % 4 != 0)) c = 'q';
+      source += c;
     }
     source += ends[next() % 3];
   }
@@ -409,6 +408,8 @@ TEST(SourcePiecesTest, ARowReadForItsLineIsTheRowReadWhole) {
         EXPECT_EQ(b.text, a.text);
       }
     }
-    EXPECT_EQ(static_cast<bool>(lines.error()), static_cast<bool>(whole.error()));
+    EXPECT_FALSE(whole.error());
+    EXPECT_FALSE(lines.error());
+    EXPECT_EQ(a.number, 600u);
   }
 }
