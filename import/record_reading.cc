@@ -96,14 +96,23 @@ class BufferedFields {
 }  // namespace
 
 bool readRecordIntoSlots(std::int32_t index, RecordSlots& slots) {
-  if (!openRecord(index)) return false;
-  const auto size = static_cast<std::size_t>(slots.slotSize);
   std::int32_t i = 0;
+  // Each slot is emptied only when no text goes into it: a byte stored just before the 16-byte
+  // copy reads the slot would stall that read.
+  const auto emptyFrom = [&slots](std::int32_t from) {
+    for (std::int32_t k = from; k < slots.slotCount; ++k) QLT_SLOT(&slots, k)[0] = '\0';
+  };
+  if (!openRecord(index)) {
+    emptyFrom(0);
+    return false;
+  }
+  const auto size = static_cast<std::size_t>(slots.slotSize);
   {
     BufferedFields fields;
     for (; i < slots.slotCount && !fields.empty(); ++i) {
       if (fields.peekIndex() != i) {
         fields.takeIndex();
+        emptyFrom(i);
         return true;
       }
       if (fields.takeText(QLT_SLOT(&slots, i), size) < 0) break;
@@ -113,6 +122,7 @@ bool readRecordIntoSlots(std::int32_t index, RecordSlots& slots) {
     if (readIndexByte() != i) break;
     readText(std::span<char>(QLT_SLOT(&slots, i), size));
   }
+  emptyFrom(i);
   return true;
 }
 
