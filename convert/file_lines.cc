@@ -1,6 +1,8 @@
 #include "convert/file_lines.h"
 
+#include "convert/first_pass.h"
 #include "convert/scan/read_line.h"
+#include "convert/scan/row_lines.h"
 
 namespace quillet::convert {
 
@@ -11,6 +13,16 @@ std::optional<std::string_view> FileLines::nextText(std::span<char> buffer) {
 std::optional<TalliedLine> FileLines::nextTallied(std::span<char> buffer) {
   if (std::optional<TalliedLine> tallied = takeTalliedLine(reader_)) return tallied;
   return LineSource::nextTallied(buffer);
+}
+
+void FileLines::addRowLines(ShapeScan& scan) {
+  const std::size_t limit = scan.rowLineLimit();
+  if (limit == 0) return;
+  // The walk stops at the last line end the buffer holds: no time goes into a line that only
+  // the next buffer ends.
+  const std::span<const char> bytes = reader_.buffered();
+  reader_.skip(takeRowLines(bytes.first(endOfWholeLines(bytes)), limit,
+                            [&scan](bool blank) { scan.addRow(blank); }));
 }
 
 std::optional<ComposedLine> FileLines::nextComposed(std::span<char> buffer, std::size_t fieldCount,

@@ -14,6 +14,8 @@ class FileLines : public LineSource {
 
   std::optional<std::string_view> nextText(std::span<char> buffer) override;
   std::optional<TalliedLine> nextTallied(std::span<char> buffer) override;
+  // The whole lines of the reader's buffer, walked across line boundaries (takeRowLines).
+  void addRowLines(ShapeScan& scan) override;
   std::optional<ComposedLine> nextComposed(std::span<char> buffer, std::size_t fieldCount,
                                            char* out, bool compose) override;
   // What the reader still holds from the first pass is not used: the lines are read anew.

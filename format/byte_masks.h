@@ -60,6 +60,24 @@ class ByteBlock {
 #endif
   }
 
+  // The bytes equal to any of cs, in one mask: the compares are joined before the mask is
+  // taken, which costs less than a mask for each.
+  template <typename... Chars>
+  std::uint64_t equalAny(Chars... cs) const {
+#if defined(__SSE2__)
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+      __m128i any = _mm_setzero_si128();
+      ((any = _mm_or_si128(any, _mm_cmpeq_epi8(v_[i], _mm_set1_epi8(cs)))), ...);
+      mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(any)))
+              << (16 * i);
+    }
+    return mask;
+#else
+    return (equal(cs) | ...);
+#endif
+  }
+
   // Whether any byte equals one of cs: one mask for them all, cheaper than a mask for each
   // when the answer is mostly no.
   template <typename... Chars>
