@@ -10,7 +10,16 @@ std::optional<std::string_view> FileLines::nextText(std::span<char> buffer) {
   return nextLineText(buffer, reader_);
 }
 
+bool FileLines::lineEndBuffered() {
+  const std::int64_t at = reader_.position();
+  if (at < wholeUntil_) return true;
+  const std::span<const char> bytes = reader_.buffered();
+  wholeUntil_ = reader_.position() + static_cast<std::int64_t>(endOfWholeLines(bytes));
+  return reader_.position() < wholeUntil_;
+}
+
 std::optional<TalliedLine> FileLines::nextTallied(std::span<char> buffer) {
+  if (!lineEndBuffered()) return LineSource::nextTallied(buffer);
   if (std::optional<TalliedLine> tallied = takeTalliedLine(reader_)) return tallied;
   return LineSource::nextTallied(buffer);
 }
@@ -28,6 +37,7 @@ void FileLines::addRowLines(ShapeScan& scan) {
 std::optional<ComposedLine> FileLines::nextComposed(std::span<char> buffer, std::size_t fieldCount,
                                                     char* out, bool compose) {
   // The one-scan composer writes into out whether or not the record is wanted.
+  if (!lineEndBuffered()) return LineSource::nextComposed(buffer, fieldCount, out, compose);
   if (std::optional<ComposedLine> composed = takeComposedLine(reader_, fieldCount, out)) {
     return composed;
   }

@@ -65,14 +65,12 @@ class ByteBlock {
   template <typename... Chars>
   std::uint64_t equalAny(Chars... cs) const {
 #if defined(__SSE2__)
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 4; ++i) {
+    const auto hits = [&](int i) {
       __m128i any = _mm_setzero_si128();
       ((any = _mm_or_si128(any, _mm_cmpeq_epi8(v_[i], _mm_set1_epi8(cs)))), ...);
-      mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(any)))
-              << (16 * i);
-    }
-    return mask;
+      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(any)));
+    };
+    return hits(0) | hits(1) << 16 | hits(2) << 32 | hits(3) << 48;
 #else
     return (equal(cs) | ...);
 #endif

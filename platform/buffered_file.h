@@ -122,6 +122,16 @@ class BufferedWriter {
     return true;
   }
 
+  // Room for up to size bytes after what the buffer holds, for a caller to make its bytes in
+  // place instead of copying them in: nullptr when the buffer has less room left, or the writer
+  // cannot write. Bytes made there count only once given to wrote.
+  char* spare(std::size_t size) {
+    if (failed_ || !file_.isOpen() || size > kBufferSize - used_) return nullptr;
+    return buffer_.get() + used_;
+  }
+  // Counts the first count bytes of the room spare gave (at most its size) as written.
+  void wrote(std::size_t count) { used_ += count; }
+
   // The position the next byte will be written at.
   std::int64_t position() const { return flushedEnd_ + static_cast<std::int64_t>(used_); }
 

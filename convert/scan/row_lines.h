@@ -46,7 +46,7 @@ std::size_t takeRowLines(std::span<const char> bytes, std::size_t separatorLimit
       if (p[feed] == '\0') return lineStart;
       if (feed == lineStart || p[feed - 1] != '\r') continue;  // an ordinary character
       // The line's text runs up to its CR: the bytes before k but the CR, which is no separator.
-      separators += format::countBits(seps & format::bitsBelow(~0ULL << from, k));
+      if (counting) separators += format::countBits(seps & format::bitsBelow(~0ULL << from, k));
       const std::size_t next = feed + 1;
       if (next - lineStart > kMaxLineLength || separators >= separatorLimit) return lineStart;
       // Blank: nothing but delimiters before the CR. Most lines show otherwise at once.
@@ -57,7 +57,7 @@ std::size_t takeRowLines(std::span<const char> bytes, std::size_t separatorLimit
       separators = 0;
       from = k + 1;
     }
-    if (from < 64) separators += format::countBits(seps & (~0ULL << from));
+    if (counting && from < 64) separators += format::countBits(seps & (~0ULL << from));
     if (at + kBlock - lineStart >= kMaxLineLength) return lineStart;
   }
   return lineStart;
