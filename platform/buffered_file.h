@@ -19,7 +19,7 @@ namespace quillet::platform {
 // met, is the end until seekAnew.
 class BufferedReader {
  public:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = 256 * 1024;
   static constexpr std::size_t kFirstReadAfterSeek = 512;
 
   BufferedReader() = default;
@@ -94,7 +94,7 @@ class BufferedReader {
 // the system; once one fails, every later one fails too, so a caller may check at the end.
 class BufferedWriter {
  public:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = 256 * 1024;
 
   BufferedWriter() = default;
   explicit BufferedWriter(File file);
