@@ -61,7 +61,10 @@ class RecordComposer {
       takeDelimited(b, textEnd, block.delimiters);
       return;
     }
-    std::uint64_t events = block.delimiters | block.dropped;
+    // Locals, not members: every byte stored could, for all the compiler knows, change those.
+    const std::uint64_t delimiters = block.delimiters;
+    const std::size_t fieldCount = fieldCount_;
+    std::uint64_t events = delimiters | block.dropped;
     const char* from = b;
     char* o = o_;
     std::size_t j = j_;
@@ -72,9 +75,9 @@ class RecordComposer {
       from = b + k + 1;
       // An index word is written either way and kept only for a delimiter, so that the choice
       // costs no branch; a quote's is overwritten by what comes next.
-      const std::size_t delimiter = (block.delimiters >> k) & 1;
+      const std::size_t delimiter = (delimiters >> k) & 1;
       j += delimiter;
-      if (j == fieldCount_) {
+      if (j == fieldCount) {
         o_ = o;
         j_ = j;
         return;
