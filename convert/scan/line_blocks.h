@@ -41,7 +41,10 @@ std::optional<std::size_t> walkLineBlocks(std::span<const char> bytes, std::size
   bool textAlone = false;  // the block before held nothing but text
   for (std::size_t at = 0; at + readable <= bytes.size(); at += kBlock) {
     const format::ByteBlock block(line + at);
-    if (textAlone && !block.holdsAny('\n', '\0', kDelimiter, kQuote)) {
+    // The bytes that matter are all below the delimiter's successor: most text is ruled out by
+    // that one look.
+    if (textAlone &&
+        (!block.holdsBelow(kDelimiter + 1) || !block.holdsAny('\n', '\0', kDelimiter, kQuote))) {
       onTextAlone(at);
       if (at + kBlock >= kMaxLineLength) return std::nullopt;
       continue;

@@ -34,8 +34,9 @@ std::size_t takeRowLines(std::span<const char> bytes, std::size_t separatorLimit
   std::size_t separators = 0;  // its delimiters and quotes so far
   for (std::size_t at = 0; at + kBlock <= size; at += kBlock) {
     const format::ByteBlock block(p + at);
-    // Line feeds and zero bytes; a line feed ends a line after a carriage return only.
-    std::uint64_t stops = block.equalAny('\n', '\0');
+    // Line feeds and zero bytes; a line feed ends a line after a carriage return only. Most
+    // blocks hold no byte below the line feed's successor, and need no mask.
+    std::uint64_t stops = block.holdsBelow('\n' + 1) ? block.equalAny('\n', '\0') : 0;
     const std::uint64_t seps = counting ? block.equalAny(kDelimiter, kQuote) : 0;
     // The line's part of the block starts at from: past the block's start when the line began
     // in it (after the line feed of the line before).
