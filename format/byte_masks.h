@@ -81,11 +81,9 @@ class ByteBlock {
   bool holdsBelow(unsigned char limit) const {
 #if defined(__SSE2__)
     const __m128i top = _mm_set1_epi8(static_cast<char>(limit - 1));
-    __m128i any = _mm_setzero_si128();
-    for (int i = 0; i < 4; ++i) {
-      any = _mm_or_si128(any, _mm_cmpeq_epi8(_mm_min_epu8(v_[i], top), v_[i]));
-    }
-    return _mm_movemask_epi8(any) != 0;
+    const auto below = [&](int i) { return _mm_cmpeq_epi8(_mm_min_epu8(v_[i], top), v_[i]); };
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(below(0), below(1)),
+                                          _mm_or_si128(below(2), below(3)))) != 0;
 #else
     // A byte below limit (at most 128) borrows into its high bit; bytes with that bit set
     // already are taken out.
@@ -105,11 +103,13 @@ class ByteBlock {
   template <typename... Chars>
   bool holdsAny(Chars... cs) const {
 #if defined(__SSE2__)
-    __m128i any = _mm_setzero_si128();
-    for (int i = 0; i < 4; ++i) {
+    const auto hits = [&](int i) {
+      __m128i any = _mm_setzero_si128();
       ((any = _mm_or_si128(any, _mm_cmpeq_epi8(v_[i], _mm_set1_epi8(cs)))), ...);
-    }
-    return _mm_movemask_epi8(any) != 0;
+      return any;
+    };
+    return _mm_movemask_epi8(
+               _mm_or_si128(_mm_or_si128(hits(0), hits(1)), _mm_or_si128(hits(2), hits(3)))) != 0;
 #else
     return (equal(cs) | ...) != 0;
 #endif
