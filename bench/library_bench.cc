@@ -210,7 +210,7 @@ void printTimes(const std::vector<TimedCase>& cases) {
   for (const TimedCase& c : cases) {
     const double ratio = median(c.ratios);
     const bool met = c.atLeast ? ratio >= c.target : ratio <= c.target;
-    std::printf("| %s | %.1f | %.2f | %s | %.2f | %.2f | %s %.1f | %s |\n", c.workload.c_str(),
+    std::printf("| %s | %.1f | %.2f | %s | %.2f | %.2f | %s %.3g | %s |\n", c.workload.c_str(),
                 c.megabytes, 1000 * median(c.libraryTimes), c.floorName.c_str(),
                 1000 * median(c.floorTimes), ratio, c.atLeast ? ">=" : "<=", c.target,
                 met ? "met" : "missed");
@@ -341,9 +341,9 @@ int run(const std::string& tool, const std::string& self) {
     double target;
   };
   const Conversion conversions[] = {
-      {SourceKind::kPlain, "convert plain, 65,531 lines x 20 short fields", 2.0},
-      {SourceKind::kQuoted, "convert quoted, 20,000 lines of quoted fields", 2.5},
-      {SourceKind::kLongLines, "convert long lines, 2,000 x 20 fields of ~950 characters", 1.5},
+      {SourceKind::kPlain, "convert plain, 65,531 lines x 20 short fields", 1.4},
+      {SourceKind::kQuoted, "convert quoted, 20,000 lines of quoted fields", 1.6},
+      {SourceKind::kLongLines, "convert long lines, 2,000 x 20 fields of ~950 characters", 1.15},
   };
   std::string plainDatabase;
   for (const Conversion& conversion : conversions) {
@@ -409,7 +409,7 @@ int run(const std::string& tool, const std::string& self) {
   read.library = readPlain;
   read.floorName = "database read once";
   read.floor = [plainDatabase] { return readWholeFile(plainDatabase.c_str()) >= 0; };
-  read.target = 5;
+  read.target = 2.5;
   timed.push_back(std::move(read));
 
   // The damaged database at three lengths of its endless text: its reading costs the same per

@@ -1,6 +1,8 @@
 #include "convert/file_lines.h"
 
+#include "convert/first_pass.h"
 #include "convert/scan/read_line.h"
+#include "convert/scan/row_lines.h"
 
 namespace quillet::convert {
 
@@ -8,14 +10,34 @@ std::optional<std::string_view> FileLines::nextText(std::span<char> buffer) {
   return nextLineText(buffer, reader_);
 }
 
+bool FileLines::lineEndBuffered() {
+  const std::int64_t at = reader_.position();
+  if (at < wholeUntil_) return true;
+  const std::span<const char> bytes = reader_.buffered();
+  wholeUntil_ = reader_.position() + static_cast<std::int64_t>(endOfWholeLines(bytes));
+  return reader_.position() < wholeUntil_;
+}
+
 std::optional<TalliedLine> FileLines::nextTallied(std::span<char> buffer) {
+  if (!lineEndBuffered()) return LineSource::nextTallied(buffer);
   if (std::optional<TalliedLine> tallied = takeTalliedLine(reader_)) return tallied;
   return LineSource::nextTallied(buffer);
+}
+
+void FileLines::addRowLines(ShapeScan& scan) {
+  const std::size_t limit = scan.rowLineLimit();
+  if (limit == 0) return;
+  // The walk stops at the last line end the buffer holds: no time goes into a line that only
+  // the next buffer ends.
+  const std::span<const char> bytes = reader_.buffered();
+  reader_.skip(takeRowLines(bytes.first(endOfWholeLines(bytes)), limit,
+                            [&scan](bool blank) { scan.addRow(blank); }));
 }
 
 std::optional<ComposedLine> FileLines::nextComposed(std::span<char> buffer, std::size_t fieldCount,
                                                     char* out, bool compose) {
   // The one-scan composer writes into out whether or not the record is wanted.
+  if (!lineEndBuffered()) return LineSource::nextComposed(buffer, fieldCount, out, compose);
   if (std::optional<ComposedLine> composed = takeComposedLine(reader_, fieldCount, out)) {
     return composed;
   }

@@ -14,15 +14,26 @@ class FileLines : public LineSource {
 
   std::optional<std::string_view> nextText(std::span<char> buffer) override;
   std::optional<TalliedLine> nextTallied(std::span<char> buffer) override;
+  // The whole lines of the reader's buffer, walked across line boundaries (takeRowLines).
+  void addRowLines(ShapeScan& scan) override;
   std::optional<ComposedLine> nextComposed(std::span<char> buffer, std::size_t fieldCount,
                                            char* out, bool compose) override;
   // What the reader still holds from the first pass is not used: the lines are read anew.
-  bool restart() override { return reader_.seekAnew(0); }
+  bool restart() override {
+    wholeUntil_ = -1;
+    return reader_.seekAnew(0);
+  }
   bool failed() const override { return reader_.failed(); }
   void close() override { reader_.close(); }
 
  private:
+  // Whether the reader's buffer holds a line end ahead: when it does not, the one-scan ways
+  // cannot take the next line and are not tried.
+  bool lineEndBuffered();
+
   platform::BufferedReader& reader_;
+  // The file position just after the last line end in the reader's buffer, as last found.
+  std::int64_t wholeUntil_ = -1;
 };
 
 }  // namespace quillet::convert

@@ -100,7 +100,10 @@ SourceShape ShapeScan::finish() const {
 std::int32_t scanSource(const ConversionOptions& options, LabelMode mode, LineSource& source,
                         std::span<char> line, std::span<char> labelLine, SourceShape& shape) {
   ShapeScan scan(options, mode, line, labelLine);
-  for (std::optional<TalliedLine> next; (next = source.nextTallied(line));) {
+  for (;;) {
+    source.addRowLines(scan);
+    const std::optional<TalliedLine> next = source.nextTallied(line);
+    if (!next) break;
     if (const std::int32_t status = scan.add(*next)) return status;
   }
   if (source.failed()) return QLT_CONV_SOURCE;

@@ -1,6 +1,7 @@
 #ifndef QUILLET_CONVERT_FIRST_PASS_H
 #define QUILLET_CONVERT_FIRST_PASS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -8,6 +9,7 @@
 #include "convert/line_source.h"
 #include "convert/options/label_mode.h"
 #include "convert/source_shape.h"
+#include "format/database_layout.h"
 
 namespace quillet::convert {
 
@@ -26,6 +28,25 @@ class ShapeScan {
             std::span<char> labelLine);
   // Gives 0, or QLT_CONV_TOO_MANY_FIELDS for a label line of more than 20 fields.
   std::int32_t add(const TalliedLine& line);
+
+  // Lines with fewer delimiters and quotes than this cannot change the field count, so that only
+  // whether they are blank counts (addRow); 0 while the next line must go to add (the label
+  // line, or any first line), or no line can be spared the tally.
+  std::size_t rowLineLimit() const {
+    if (lineCount_ == 0 || lineCount_ < firstRecordLine_) return 0;
+    return mode_ != LabelMode::none || widest_ == format::kMaxFields ? SIZE_MAX : widest_;
+  }
+  // The next line, one that rowLineLimit spares the tally: what add does with it.
+  void addRow(bool blank) {
+    const std::uint64_t lineCount = lineCount_++;
+    if (blank) {
+      ++blankLines_;
+    } else {
+      countedLines_ = lineCount + 1;
+      countedBlankLines_ = blankLines_;
+    }
+  }
+
   SourceShape finish() const;
 
  private:

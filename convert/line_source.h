@@ -11,6 +11,8 @@
 
 namespace quillet::convert {
 
+class ShapeScan;
+
 // The lines a conversion's two passes read: a file in the library's own form, or rows of any
 // dialect turned into such lines as they are read. Each line is given as nextLineText gives it:
 // at most kMaxLineLength characters, up to its first zero byte, without its line end.
@@ -24,6 +26,11 @@ class LineSource {
 
   // The next line with its tally, for the first pass.
   virtual std::optional<TalliedLine> nextTallied(std::span<char> buffer);
+
+  // For the first pass, before each nextTallied: the lines ahead that scan spares the tally
+  // (ShapeScan::rowLineLimit), as many as the source finds at hand, go to scan.addRow. None by
+  // default: every line then comes through nextTallied.
+  virtual void addRowLines(ShapeScan& scan) { (void)scan; }
 
   // The next line, for the second pass, with its record body composed into out (room for
   // kLineRecordRoom bytes) when compose is set; size is 0 otherwise.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "convert/compose/line_record.h"
+#include "convert/compose/record_room.h"
 
 namespace quillet::convert {
 
@@ -20,15 +21,21 @@ std::int32_t streamRecords(const ConversionOptions& options, LabelMode mode, Lin
   const auto planned = static_cast<std::size_t>(shape.rowCount);
   // The lines still to come that give records; a skipped blank line is one less.
   std::uint64_t recordLines = shape.recordCount;
+  // Most records are laid out straight in the output's buffer; the room serves when it is full.
+  const std::size_t room = shape.fieldCount > 0 ? kLineRecordRoom : sizeof noFields;
   while (rows < recordLines && rows < planned) {
+    char* placed = db != nullptr ? db->roomForBody(room) : nullptr;
+    char* out = placed != nullptr ? placed : into;
     const std::optional<ComposedLine> composed =
-        source.nextComposed(line, shape.fieldCount, into, db != nullptr);
+        source.nextComposed(line, shape.fieldCount, out, db != nullptr);
     if (!composed) break;
     if (skipBlank && composed->blank) {
       --recordLines;
       continue;
     }
-    if (db != nullptr) {
+    if (placed != nullptr) {
+      db->keepBody(format::RecordCategory::kDataRecords, composed->size);
+    } else if (db != nullptr) {
       db->writeRecordBody(format::RecordCategory::kDataRecords, {into, composed->size});
     }
     ++rows;

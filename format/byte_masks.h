@@ -60,16 +60,56 @@ class ByteBlock {
 #endif
   }
 
+  // The bytes equal to any of cs, in one mask: the compares are joined before the mask is
+  // taken, which costs less than a mask for each.
+  template <typename... Chars>
+  std::uint64_t equalAny(Chars... cs) const {
+#if defined(__SSE2__)
+    const auto hits = [&](int i) {
+      __m128i any = _mm_setzero_si128();
+      ((any = _mm_or_si128(any, _mm_cmpeq_epi8(v_[i], _mm_set1_epi8(cs)))), ...);
+      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(any)));
+    };
+    return hits(0) | hits(1) << 16 | hits(2) << 32 | hits(3) << 48;
+#else
+    return (equal(cs) | ...);
+#endif
+  }
+
+  // Whether any byte is below limit (as an unsigned value): a cheap first look for bytes of
+  // the control and punctuation range, which ordinary text seldom holds.
+  bool holdsBelow(unsigned char limit) const {
+#if defined(__SSE2__)
+    const __m128i top = _mm_set1_epi8(static_cast<char>(limit - 1));
+    const auto below = [&](int i) { return _mm_cmpeq_epi8(_mm_min_epu8(v_[i], top), v_[i]); };
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(below(0), below(1)),
+                                          _mm_or_si128(below(2), below(3)))) != 0;
+#else
+    // A byte below limit (at most 128) borrows into its high bit; bytes with that bit set
+    // already are taken out.
+    constexpr std::uint64_t kHigh = repeatedByte(0x80);
+    std::uint64_t below = 0;
+    for (int i = 0; i < 8; ++i) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes_ + 8 * i, 8);
+      below |= (word - repeatedByte(limit)) & ~word & kHigh;
+    }
+    return below != 0;
+#endif
+  }
+
   // Whether any byte equals one of cs: one mask for them all, cheaper than a mask for each
   // when the answer is mostly no.
   template <typename... Chars>
   bool holdsAny(Chars... cs) const {
 #if defined(__SSE2__)
-    __m128i any = _mm_setzero_si128();
-    for (int i = 0; i < 4; ++i) {
+    const auto hits = [&](int i) {
+      __m128i any = _mm_setzero_si128();
       ((any = _mm_or_si128(any, _mm_cmpeq_epi8(v_[i], _mm_set1_epi8(cs)))), ...);
-    }
-    return _mm_movemask_epi8(any) != 0;
+      return any;
+    };
+    return _mm_movemask_epi8(
+               _mm_or_si128(_mm_or_si128(hits(0), hits(1)), _mm_or_si128(hits(2), hits(3)))) != 0;
 #else
     return (equal(cs) | ...) != 0;
 #endif

@@ -53,6 +53,12 @@ bool DatabaseWriter::writeRecordBody(RecordCategory category, std::span<const ch
   return noteRecord(category) && out_.write(body);
 }
 
+bool DatabaseWriter::keepBody(RecordCategory category, std::size_t size) {
+  if (!noteRecord(category)) return false;
+  out_.wrote(size);
+  return true;
+}
+
 bool DatabaseWriter::startRecord(RecordCategory category) {
   return noteRecord(category) && writeRecordStart(out_);
 }

@@ -47,6 +47,11 @@ class DatabaseWriter {
   bool writeRecord(RecordCategory category, std::span<const char* const> fields);
   // The same for a body already laid out as a field list (marker, fields, closing bytes).
   bool writeRecordBody(RecordCategory category, std::span<const char> body);
+  // Where the next record's body of up to size bytes may be laid out in the output's own buffer,
+  // so that it is not copied there; nullptr when there is no such room (writeRecordBody then).
+  char* roomForBody(std::size_t size) { return hasRecordList() ? out_.spare(size) : nullptr; }
+  // writeRecordBody for the size bytes laid out where roomForBody said.
+  bool keepBody(RecordCategory category, std::size_t size);
 
   // The same, a piece at a time: startRecord, then writeField per field in index order (with
   // appendText for further pieces of the same text), then endRecord.

@@ -1,7 +1,7 @@
 #include "import/open_record.h"
 
-#include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 
 #include "format/database_layout.h"
@@ -15,11 +15,7 @@ bool openRecord(std::int32_t index) {
   if (!state.file.seek(state.entries[index].offset)) return false;
   std::array<char, format::kRecordMarkerSize> marker;  // read asks for marker.size() bytes
   if (state.file.read(marker) != marker.size()) return false;
-  if (!std::equal(
-          marker.begin(), marker.end(), format::kRecordMarker.begin(),
-          [](char got, unsigned char want) { return static_cast<unsigned char>(got) == want; })) {
-    return false;
-  }
+  if (std::memcmp(marker.data(), format::kRecordMarker.data(), marker.size()) != 0) return false;
   // The byte after the marker is the high half of field 0's index word; its value does not count.
   state.file.get();
   return true;

@@ -48,7 +48,7 @@ int32_t QLT_CALL QltDllGetFirstRecord(RecordSlots* slots) {
   if (const std::int32_t bad = checkSlots(slots)) return bad;
   const std::int32_t index = importState.firstDataIndex;
   if (index == kNoIndex) return QLT_RECORD_NONE;
-  emptySlots(*slots);
+  // The reading empties the slots it does not fill.
   if (!quillet::import::readRecordIntoSlots(index, *slots)) return QLT_RECORD_DAMAGED;
   importState.currentIndex = index;
   return 0;
@@ -59,9 +59,11 @@ int32_t QLT_CALL QltDllGetNextRecord(RecordSlots* slots) {
   const std::int32_t previous = importState.currentIndex;
   importState.currentIndex = kNoIndex;
   if (const std::int32_t bad = checkSlots(slots)) return bad;
-  emptySlots(*slots);
   const std::int32_t index = nextDataIndex(previous);
-  if (index == kNoIndex) return QLT_RECORD_END;
+  if (index == kNoIndex) {
+    emptySlots(*slots);
+    return QLT_RECORD_END;
+  }
   if (!quillet::import::readRecordIntoSlots(index, *slots)) return QLT_RECORD_DAMAGED;
   importState.currentIndex = index;
   return 0;

@@ -28,6 +28,7 @@ class BufferedFields {
     const std::span<const char> bytes = importState.file.buffered();
     begin_ = next_ = bytes.data();
     end_ = bytes.data() + bytes.size();
+    blendLast_ = end_ - std::min<std::size_t>(16, bytes.size());
   }
   // Moves the file to where the walk stands.
   ~BufferedFields() { importState.file.skip(static_cast<std::size_t>(next_ - begin_)); }
@@ -51,7 +52,7 @@ class BufferedFields {
     if (length >= room) return -1;
     // The text and its NUL fit room. The blended copy reads and writes 16 bytes at to, all
     // within room, and changes only the first length + 1 of them.
-    if (length < 16 && room >= 16 && end_ - text >= 16) {
+    if (length < 16 && room >= 16 && text <= blendLast_) {
       format::copyShortBlended(to, text, length);
     } else {
       copyText(to, text, length);
@@ -87,6 +88,7 @@ class BufferedFields {
   const char* begin_;
   const char* next_;
   const char* end_;
+  const char* blendLast_;  // the last place from which 16 bytes of the buffer may be read
   // The block of the buffer the masks stand for, or nullptr when none is loaded; nuls_ holds
   // its NULs after the index byte at next_.
   const char* block_ = nullptr;
@@ -96,23 +98,38 @@ class BufferedFields {
 }  // namespace
 
 bool readRecordIntoSlots(std::int32_t index, RecordSlots& slots) {
-  if (!openRecord(index)) return false;
+  // The slots' sizes are read once: every text stored through a char pointer could, for all the
+  // compiler knows, have changed them.
+  const std::int32_t count = slots.slotCount;
   const auto size = static_cast<std::size_t>(slots.slotSize);
+  char* const first = QLT_SLOT(&slots, 0);
+  // Each slot is emptied only when no text goes into it: a byte stored just before the 16-byte
+  // copy reads the slot would stall that read.
+  const auto emptyFrom = [first, size, count](std::int32_t from) {
+    for (std::int32_t k = from; k < count; ++k) first[static_cast<std::size_t>(k) * size] = '\0';
+  };
+  if (!openRecord(index)) {
+    emptyFrom(0);
+    return false;
+  }
   std::int32_t i = 0;
   {
     BufferedFields fields;
-    for (; i < slots.slotCount && !fields.empty(); ++i) {
+    char* slot = first;
+    for (; i < count && !fields.empty(); ++i, slot += size) {
       if (fields.peekIndex() != i) {
         fields.takeIndex();
+        emptyFrom(i);
         return true;
       }
-      if (fields.takeText(QLT_SLOT(&slots, i), size) < 0) break;
+      if (fields.takeText(slot, size) < 0) break;
     }
   }
-  for (; i < slots.slotCount; ++i) {
+  for (; i < count; ++i) {
     if (readIndexByte() != i) break;
-    readText(std::span<char>(QLT_SLOT(&slots, i), size));
+    readText(std::span<char>(first + static_cast<std::size_t>(i) * size, size));
   }
+  emptyFrom(i);
   return true;
 }
 

@@ -10,8 +10,9 @@ namespace quillet::import {
 // Both readers open the record of entry index and give false when its marker is not sound.
 
 // Reads fields 0 .. slotCount - 1 into the slots while they come in order: the first field
-// missing or out of order ends the reading, and the slots from there on keep what they held
-// (the record functions have emptied them). Each text is cut to slotSize - 1 characters.
+// missing or out of order ends the reading, and the slots from there on are left
+// empty. Each text is cut to slotSize - 1 characters. Every slot is empty when the marker is
+// not sound.
 bool readRecordIntoSlots(std::int32_t index, RecordSlots& slots);
 
 // Writes fieldCount texts one after another into buffer (bufferSize >= 1 bytes), each at most

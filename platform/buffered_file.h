@@ -19,7 +19,7 @@ namespace quillet::platform {
 // met, is the end until seekAnew.
 class BufferedReader {
  public:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = 256 * 1024;
   static constexpr std::size_t kFirstReadAfterSeek = 512;
 
   BufferedReader() = default;
@@ -94,7 +94,7 @@ class BufferedReader {
 // the system; once one fails, every later one fails too, so a caller may check at the end.
 class BufferedWriter {
  public:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = 256 * 1024;
 
   BufferedWriter() = default;
   explicit BufferedWriter(File file);
@@ -121,6 +121,16 @@ class BufferedWriter {
     buffer_[used_++] = byte;
     return true;
   }
+
+  // Room for up to size bytes after what the buffer holds, for a caller to make its bytes in
+  // place instead of copying them in: nullptr when the buffer has less room left, or the writer
+  // cannot write. Bytes made there count only once given to wrote.
+  char* spare(std::size_t size) {
+    if (failed_ || !file_.isOpen() || size > kBufferSize - used_) return nullptr;
+    return buffer_.get() + used_;
+  }
+  // Counts the first count bytes of the room spare gave (at most its size) as written.
+  void wrote(std::size_t count) { used_ += count; }
 
   // The position the next byte will be written at.
   std::int64_t position() const { return flushedEnd_ + static_cast<std::int64_t>(used_); }

@@ -23,12 +23,18 @@ constexpr std::size_t kReadable = kBlock + 16;
 // Copies the n bytes at from to out, in stores of 16 bytes (at least one), and gives the end of
 // the copy.
 char* copyRun(char* out, const char* from, std::size_t n) {
-  std::size_t done = 0;
-  do {
-    std::memcpy(out + done, from + done, 16);
-    done += 16;
-  } while (done < n);
+  std::memcpy(out, from, 16);
+  // Most runs are short fields: one store, and a branch that is mostly not taken.
+  for (std::size_t done = 16; done < n; done += 16) std::memcpy(out + done, from + done, 16);
   return out + n;
+}
+
+// Field index j's word at out: its high byte, which also ends the text before, then j; one
+// store of two bytes.
+void putIndex(char* out, std::size_t j) {
+  const auto low = static_cast<std::uint16_t>(j & 0xFF);
+  const std::uint16_t word = std::endian::native == std::endian::little ? low << 8 : low;
+  std::memcpy(out, &word, 2);
 }
 
 // Writes the text pieces of a line's record, block by block. Each block's delimiters and
@@ -46,31 +52,40 @@ class RecordComposer {
   }
 
   // The block at b (kReadable bytes readable) whose first textEnd bytes belong to the line.
+  // Each event's place in the record comes from its place in the block and the shift that the
+  // events before it make (a delimiter becomes two bytes, a dropped quote none), not from the
+  // copy before it, so that the copies of one block do not wait on one another.
   void take(const char* b, unsigned textEnd, const QuoteParity::Block& block) {
     if (j_ == fieldCount_) return;
-    std::uint64_t events = block.delimiters | block.dropped;
-    unsigned run = 0;
+    if (block.dropped == 0 && j_ + format::countBits(block.delimiters) < fieldCount_) {
+      takeDelimited(b, textEnd, block.delimiters);
+      return;
+    }
+    // Locals, not members: every byte stored could, for all the compiler knows, change those.
+    const std::uint64_t delimiters = block.delimiters;
+    const std::size_t fieldCount = fieldCount_;
+    std::uint64_t events = delimiters | block.dropped;
+    const char* from = b;
     char* o = o_;
     std::size_t j = j_;
     while (events != 0) {
       const auto k = static_cast<unsigned>(std::countr_zero(events));
       events &= events - 1;
-      o = copyRun(o, b + run, k - run);
-      run = k + 1;
+      o = copyRun(o, from, static_cast<std::size_t>(b + k - from));
+      from = b + k + 1;
       // An index word is written either way and kept only for a delimiter, so that the choice
       // costs no branch; a quote's is overwritten by what comes next.
-      const std::size_t delimiter = (block.delimiters >> k) & 1;
+      const std::size_t delimiter = (delimiters >> k) & 1;
       j += delimiter;
-      if (j == fieldCount_) {
+      if (j == fieldCount) {
         o_ = o;
         j_ = j;
         return;
       }
-      o[0] = '\0';
-      o[1] = static_cast<char>(j);
+      putIndex(o, j);
       o += 2 * delimiter;
     }
-    o_ = copyRun(o, b + run, textEnd - run);
+    o_ = copyRun(o, from, static_cast<std::size_t>(b + textEnd - from));
     j_ = j;
   }
 
@@ -93,6 +108,23 @@ class RecordComposer {
   }
 
  private:
+  // take for a block whose events are all delimiters, fewer than the fields still to come.
+  void takeDelimited(const char* b, unsigned textEnd, std::uint64_t delimiters) {
+    const char* from = b;
+    char* o = o_;
+    std::size_t j = j_;
+    while (delimiters != 0) {
+      const char* delimiter = b + std::countr_zero(delimiters);
+      delimiters &= delimiters - 1;
+      o = copyRun(o, from, static_cast<std::size_t>(delimiter - from));
+      putIndex(o, ++j);
+      o += 2;
+      from = delimiter + 1;
+    }
+    o_ = copyRun(o, from, static_cast<std::size_t>(b + textEnd - from));
+    j_ = j;
+  }
+
   std::size_t fieldCount_;
   char* o_;
   std::size_t j_ = 0;  // the field being written; fieldCount_ once the last is done

@@ -41,16 +41,19 @@ std::optional<std::size_t> walkLineBlocks(std::span<const char> bytes, std::size
   bool textAlone = false;  // the block before held nothing but text
   for (std::size_t at = 0; at + readable <= bytes.size(); at += kBlock) {
     const format::ByteBlock block(line + at);
-    if (textAlone && !block.holdsAny('\n', '\0', kDelimiter, kQuote)) {
+    // The bytes that matter are all below the delimiter's successor: most text is ruled out by
+    // that one look.
+    if (textAlone &&
+        (!block.holdsBelow(kDelimiter + 1) || !block.holdsAny('\n', '\0', kDelimiter, kQuote))) {
       onTextAlone(at);
       if (at + kBlock >= kMaxLineLength) return std::nullopt;
       continue;
     }
-    const std::uint64_t feeds = block.equal('\n');
-    const unsigned feed = feeds != 0 ? static_cast<unsigned>(std::countr_zero(feeds)) : 64;
-    if (feed == 0) return std::nullopt;
+    // Line feeds and zero bytes in one mask: the first of them must be a line feed.
+    const std::uint64_t stops = block.equalAny('\n', '\0');
+    const unsigned feed = stops != 0 ? static_cast<unsigned>(std::countr_zero(stops)) : 64;
+    if (feed == 0 || (feed < 64 && line[at + feed] == '\0')) return std::nullopt;
     const unsigned textEnd = feed < 64 ? feed - 1 : 64;
-    if (format::bitsBelow(block.equal('\0'), feed) != 0) return std::nullopt;
     LineBlock taken{at, textEnd, format::bitsBelow(~0ULL, textEnd), 0, 0, {}};
     taken.commas = block.equal(kDelimiter) & taken.text;
     taken.quotes = block.equal(kQuote) & taken.text;

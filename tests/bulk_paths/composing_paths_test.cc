@@ -108,7 +108,7 @@ const std::string kPieces[] = {
 
 // Each piece at and around 32- and 64-byte boundaries from a line's start, after fillers of
 // plain fields, quoted fields with commas and doubled quotes, a quoted field left open and long
-// fields whose blocks hold text alone; the lines run through several of the reader's 64 KiB
+// fields whose blocks hold text alone; the lines run through several of the reader's 256 KiB
 // buffers.
 TEST(ComposedLines, GiveTheRecordsOfSplittingAtEveryBoundary) {
   std::string content;
@@ -160,7 +160,7 @@ TEST(ComposedLines, GiveTheRecordsOfSplittingForTextAloneAfterAQuote) {
 
 // A line is composed in one scan only while the reader's buffer holds 80 bytes from each of its
 // blocks' starts, as the copies of 16 bytes read past a block's end: lines of several lengths end
-// at and just before the ends of full 64 KiB buffers, where reading further would leave the
+// at and just before the ends of full 256 KiB buffers, where reading further would leave the
 // buffer.
 TEST(ComposedLines, GiveTheRecordsOfSplittingAtTheEndsOfTheReadersBuffers) {
   const std::string pattern = "\"ab,\"\"c\",de,";

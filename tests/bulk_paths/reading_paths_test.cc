@@ -23,7 +23,7 @@ using quillet::platform::BufferedReader;
 using quillet::platform::File;
 
 // Texts of every length, NUL-ended, with bytes that look like NULs to careless word tests
-// (0x80, 0xFF, 0x01) and runs long enough to cross words and the reader's 64 KiB buffers.
+// (0x80, 0xFF, 0x01) and runs long enough to cross words and the reader's 256 KiB buffers.
 std::string textsFile(std::mt19937& random) {
   std::string content;
   while (content.size() < 3 * BufferedReader::kBufferSize) {
@@ -157,7 +157,7 @@ std::string packedByRule(const t::Fields& row, std::int32_t fieldCount, std::int
 }
 
 // Records are read from the reader's buffer in one walk: texts whose NULs fall on and around
-// 16-, 32- and 64-byte boundaries, records across the 64 KiB buffers, slots and buffers just
+// 16-, 32- and 64-byte boundaries, records across the 256 KiB buffers, slots and buffers just
 // around those sizes; every call gives what the rules give and writes nothing more.
 TEST(BulkRecords, SlotsAndPackedGiveWhatTheRulesGiveAroundEveryBoundary) {
   std::mt19937 random(17);
@@ -269,7 +269,7 @@ std::string packedByBytes(const std::string& file, std::size_t body, std::int32_
 }
 
 // Record bodies laid end to end, their NULs falling on and around 16-, 32- and 64-byte
-// boundaries from a record's start and across the reader's 64 KiB buffers; index bytes now and
+// boundaries from a record's start and across the reader's 256 KiB buffers; index bytes now and
 // then out of order, a zero or a closing byte early; NUL look-alikes (0x01, 0x80, 0xFF) in the
 // texts; the last text running to the end of the file. Every slot and packed call gives the
 // bytes the byte rules give, slot bytes after each NUL included, and nothing past them changes.

@@ -90,7 +90,7 @@ std::vector<std::string> linesByReadLine(const std::string& path) {
 }
 
 // Lines are taken from the reader's buffer in bulk: line ends, lone carriage returns and lone
-// line feeds fall on and around the boundaries of the 64 KiB buffer.
+// line feeds fall on and around the boundaries of the 256 KiB buffer.
 TEST(BulkReadLine, GivesTheLinesOfTheRuleAcrossTheReadersBuffers) {
   quillet::test::ScratchDir dir;
   const std::size_t boundary = BufferedReader::kBufferSize;
@@ -147,7 +147,7 @@ std::vector<std::string> textsOf(const std::string& path, bool fromBuffer) {
 
 // Lines are taken where the reader's buffer holds them when it holds them whole: line ends,
 // lone carriage returns and line feeds, zero bytes and lines at and past the line limit fall on
-// and around 32- and 64-byte boundaries and the 64 KiB buffer's; every text is the one reading
+// and around 32- and 64-byte boundaries and the 256 KiB buffer's; every text is the one reading
 // the line into the line buffer gives.
 TEST(BufferedLines, GiveTheTextsOfReadingLineByLine) {
   quillet::test::ScratchDir dir;
@@ -334,7 +334,7 @@ std::vector<Seen> talliedLines(const std::string& path, bool fused, std::size_t*
 
 // Line ends, lone carriage returns and line feeds, zero bytes, delimiters, quoted fields (with
 // commas and doubled quotes, closed or not, followed by a delimiter or not) and stray quotes fall
-// on and around 32- and 64-byte boundaries from a line's start and the 64 KiB buffer's, with
+// on and around 32- and 64-byte boundaries from a line's start and the 256 KiB buffer's, with
 // lines at and past the line limit; the one scan gives every line, tally and used-field count
 // that the separate scans and the field walk give.
 TEST(TalliedLines, GiveTheTextsAndTalliesOfTheSeparateScans) {

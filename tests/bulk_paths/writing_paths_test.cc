@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,6 +62,46 @@ TEST(BulkWrite, PiecesAcrossTheBufferComeOutInOrder) {
   }
   EXPECT_TRUE(out.close());
   EXPECT_EQ(quillet::test::readFile(path), expected);
+}
+
+// Pieces made in the buffer's spare room and pieces copied in, mixed, around the buffer's end:
+// the room is given only while the buffer has it whole (so, never across a buffer's end), what
+// is made in it counts only as far as wrote says (bytes made beyond are not written), and the
+// file holds every piece in order.
+TEST(BulkWrite, PiecesMadeInPlaceAndCopiedComeOutInOrder) {
+  quillet::test::ScratchDir dir;
+  const std::string path = dir.path("out.bin");
+  BufferedWriter out(File::create(path.c_str()));
+  ASSERT_TRUE(out.isOpen());
+  const std::size_t block = BufferedWriter::kBufferSize;
+  const std::size_t room = 300;
+  std::string expected;
+  char next = 'a';
+  std::size_t placed = 0, copied = 0;
+  for (std::size_t size = 1; expected.size() < 3 * block; size = size * 7 % 291 + 1) {
+    const std::string piece(size, next);
+    next = next == 'z' ? 'a' : static_cast<char>(next + 1);
+    const std::size_t left = block - expected.size() % block;
+    char* spare = out.spare(room);
+    if (spare != nullptr) {
+      EXPECT_GE(left, room) << "at " << expected.size();
+      ++placed;
+      std::fill(spare, spare + room, '#');  // made beyond the piece: never written
+      std::copy(piece.begin(), piece.end(), spare);
+      out.wrote(piece.size());
+    } else {
+      EXPECT_LT(left % block, room) << "at " << expected.size();
+      EXPECT_TRUE(out.write(piece));
+      ++copied;
+    }
+    expected += piece;
+    EXPECT_EQ(out.position(), static_cast<std::int64_t>(expected.size()));
+  }
+  EXPECT_TRUE(out.close());
+  EXPECT_EQ(quillet::test::readFile(path), expected);
+  EXPECT_EQ(out.spare(1), nullptr);
+  EXPECT_GT(placed, 0u);
+  EXPECT_GT(copied, 0u);
 }
 
 TEST(BulkWrite, AClosedWriterTakesNothing) {

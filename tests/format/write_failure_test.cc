@@ -105,11 +105,14 @@ TEST_F(ReadOnlyWriter, TheFirstPartToOverflowTheBufferFailsTheBeginning) {
     std::size_t dataRecords;
   };
   // Header, list and zero word take 80 + 8 * (n + 4) bytes of the buffer, the block 428 more.
+  constexpr std::size_t kBuffer = BufferedWriter::kBufferSize;
   const Case cases[] = {
-      {"the application-info block crosses the buffer's end", 8153},
-      {"the zero word fills the buffer exactly, the block overflows it", 8178},
-      {"the record list crosses the buffer's end", 9000},
+      {"the application-info block crosses the buffer's end", (kBuffer - 280) / 8 - 4},
+      {"the zero word fills the buffer exactly, the block overflows it", (kBuffer - 80) / 8 - 4},
+      {"the record list crosses the buffer's end", kBuffer / 8},
   };
+  static_assert(kBuffer / 8 <= quillet::format::kMaxDataRecords);
+  static_assert((kBuffer - 280) % 8 == 0 && (kBuffer - 80) % 8 == 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     BufferedWriter out = open();
