@@ -24,14 +24,6 @@ constexpr std::size_t kRowsToDetect = 50;
 
 bool endsLine(int c) { return c == kCarriageReturn || c == kLineFeed; }
 
-// The set bits of a 16-bit mask, without the library call a popcount may become.
-[[maybe_unused]] std::size_t bitsOf(unsigned mask) {
-  mask = mask - ((mask >> 1) & 0x5555u);
-  mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
-  mask = (mask + (mask >> 4)) & 0x0F0Fu;
-  return (mask + (mask >> 8)) & 0x1Fu;
-}
-
 }  // namespace
 
 // For each candidate, the number of rows that share the most common count of its separators,
@@ -220,13 +212,12 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
   // that rows of one width write in place; they are made larger when a row needs more.
   std::size_t cells = 0, used = 0;
   std::uint32_t start = 0;
-  auto roomFor = [&row, &cells](std::size_t more) {
-    if (cells + more <= row.starts.size()) return;
-    const std::size_t size = std::max(cells + more, 2 * row.starts.size());
-    row.starts.resize(size);
-    row.ends.resize(size);
-  };
   auto endCell = [&](std::uint32_t at) {
+    if (cells == row.starts.size()) {
+      const std::size_t size = std::max<std::size_t>(16, 2 * cells);
+      row.starts.resize(size);
+      row.ends.resize(size);
+    }
     row.starts[cells] = start;
     row.ends[cells] = at;
     ++cells;
@@ -250,7 +241,6 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
     nuls |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero))) & mine;
     high |= static_cast<unsigned>(_mm_movemask_epi8(block)) & mine;
     auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator))) & mine;
-    if (hits != 0) roomFor(bitsOf(hits));
     for (; hits != 0; hits &= hits - 1) {
       endCell(static_cast<std::uint32_t>(p - begin + std::countr_zero(hits)));
     }
@@ -271,10 +261,7 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
         stop = p;
         break;
       }
-      if (c == separator_) {
-        roomFor(1);
-        endCell(static_cast<std::uint32_t>(p - begin));
-      }
+      if (c == separator_) endCell(static_cast<std::uint32_t>(p - begin));
       found.comma |= c == ',';
       found.nul |= c == '\0';
       highBits |= static_cast<std::uint8_t>(c);
@@ -287,7 +274,6 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
       length > longestRow_) {
     return false;
   }
-  roomFor(1);
   endCell(static_cast<std::uint32_t>(length));
   row.starts.resize(cells);
   row.ends.resize(cells);
