@@ -3,7 +3,8 @@
 // message with every refusal, nothing written on a refusal, a database that reads back with
 // the fields and records the report gives, and no file left beside it. Inputs of the second
 // kind are made into text in the library's own form (CR LF, commas, quotes doubled, ASCII):
-// for those, the text interface must write the very bytes that QltDllConv writes.
+// for those, the text interface must write the very bytes that QltDllConv writes, and so it
+// must for the same rows with LF line ends or in UTF-16.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -143,6 +144,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(QltDllConv(job, &legacy) == 0);
     QltDllReset(0);
     FUZZ_CHECK_TEXT(readAll(outputPath), modern);
+
+    // The same rows with LF line ends, and as UTF-16LE with its mark, are read by the text
+    // layer's own rows, not the library's: they must give the same database.
+    std::string lineFeeds, utf16 = "\xFF\xFE";
+    for (std::size_t i = 0; i < source.size(); ++i) {
+      if (source.compare(i, 2, "\r\n") != 0) {
+        lineFeeds += source[i];
+        continue;
+      }
+      lineFeeds += '\n';
+      ++i;
+    }
+    for (const char c : source) utf16 += std::string{c, '\0'};
+    for (const std::string* other : {&lineFeeds, &utf16}) {
+      writeAll(sourcePath, *other);
+      std::filesystem::remove(outputPath);
+      qlt_report_init(&report);
+      FUZZ_CHECK(qlt_convert(&options, &report) == QLT_OK);
+      FUZZ_CHECK_TEXT(readAll(outputPath), modern);
+    }
   }
   return 0;
 }

@@ -190,18 +190,25 @@ class LineMaker {
       : device_(source, substitute), separator_(source.separator) {}
 
   // A data row's line: its cells cut to width (at most 20) without empty cells at its end,
-  // and at least one (an empty quoted one for a row that is not blank). onCell(cell, column,
-  // converted, codePoint) hears of every cell written, converted or not: one that cannot be
-  // converted goes as it is.
+  // and at least one (an empty quoted one for a row that is not blank). An empty quoted cell
+  // that ends the row's used cells stays, quoted, so that the library counts it as a field as
+  // it counts one in a line of its own form. onCell(cell, column, converted, codePoint) hears
+  // of every cell written, converted or not: one that cannot be converted goes as it is.
   template <typename OnCell>
   std::string_view dataLine(const RowCells& cells, std::size_t width, OnCell&& onCell) {
     holds_ = cells.row().holds();
     if (const std::optional<std::string_view> line = rawLine(cells, width)) return *line;
-    const std::size_t count = std::max<std::size_t>(lastWithText(cells, width), 1);
+    std::size_t count = std::max<std::size_t>(lastWithText(cells, width), 1);
+    const std::size_t used = cells.row().used;
+    const bool quotedEnd = !cells.chosen() && used > count && used <= width;
+    if (quotedEnd) count = used;
     for (std::size_t i = 0; i < count; ++i) {
       views_[i] = written(i < cells.size() ? cells[i] : std::string_view(), i, onCell);
     }
-    return line({views_.data(), count});
+    if (!quotedEnd) return line({views_.data(), count});
+    line({views_.data(), count - 1});
+    line_ += count > 1 ? ",\"\"" : "\"\"";
+    return line_;
   }
 
   // The label row's line: width cells, each the label given for its field or the row's cell

@@ -113,6 +113,13 @@ TEST_F(TextInterface, ASourceInTheLibrarysFormGivesTheBytesOfQltDllConv) {
       qlt_report report;
       ASSERT_EQ(convertBytes(dir, source, o, report, outputPath), QLT_OK) << report.message;
       EXPECT_EQ(output(), legacy);
+      // With LF line ends the text layer makes the lines itself: the same database.
+      std::string lineFeeds;
+      for (const char c : source) {
+        if (c != '\r') lineFeeds += c;
+      }
+      ASSERT_EQ(convertBytes(dir, lineFeeds, o, report, outputPath), QLT_OK) << report.message;
+      EXPECT_EQ(output(), legacy) << "with LF line ends";
     }
   }
 }
