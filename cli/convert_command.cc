@@ -10,6 +10,7 @@
 #include "cli/library_arguments.h"
 #include "cli/messages.h"
 #include "cli/refusal.h"
+#include "format/database_layout.h"
 #include "platform/character_set.h"
 #include "platform/library_file.h"
 #include "qlt.h"
@@ -17,11 +18,16 @@
 #include "text/csv_line.h"
 #include "text/escaped_text.h"
 #include "text/field_texts.h"
+#include "text/number_text.h"
 
 namespace quillet::cli {
 namespace {
 
 using text::escaped;
+using text::withCommas;
+
+// The most characters of a database name the header keeps.
+constexpr std::size_t kLongestName = format::kNameSize - 1;
 
 // What `quillet convert` was given, as the command line holds it.
 struct ConvertCommand {
@@ -95,13 +101,6 @@ const char* lineEndsWord(int32_t lineEnds) {
 
 std::string plural(uint32_t count, const char* word) {
   return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
-
-// 65531 as "65,531".
-std::string withCommas(unsigned number) {
-  std::string digits = std::to_string(number);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
 }
 
 // The database file written, or the first and last of the parts.
@@ -253,25 +252,29 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
   c->outputOption->type_name("OUT");
   c->nameOption = command->add_option(
       "--name", c->name,
-      "Database name, at most 31 characters (default: SOURCE's file name without its "
-      "extension, cut to 31 characters; a file name with characters the handheld's set "
-      "cannot hold needs --name)");
+      "Database name, at most " + std::to_string(kLongestName) +
+          " characters (default: SOURCE's file name without its extension, cut to " +
+          std::to_string(kLongestName) +
+          " characters; a file name with characters the handheld's set cannot hold needs --name)");
   c->nameOption->type_name("NAME");
   command->add_flag("--first-line-labels", a.firstLineLabels,
-                    "The first row holds the field labels (at most 20 fields)");
+                    "The first row holds the field labels (at most " +
+                        std::to_string(QLT_MAX_FIELDS) + " fields)");
   struct FieldOption {
     const char* name;
     std::vector<std::string>* texts;
     const char* typeName;
-    const char* help;
+    std::string help;
   };
   const FieldOption fieldOptions[] = {
       {"--label", &a.labels, "N=TEXT",
-       "Label of field N (1-20), at most 25 characters; replaces the first row's label"},
+       "Label of field N (1-" + std::to_string(QLT_MAX_FIELDS) + "), at most " +
+           std::to_string(QLT_LABEL_WIDTH - 1) + " characters; replaces the first row's label"},
       {"--type", &a.types, "N=LETTER", "Type of field N: B, D, F, I, L, T, d or t (default t)"},
       {"--length", &a.lengths, "N=DIGITS", "Length of field N, 1 to 3 digits (default 80)"},
       {"--type-data", &a.typeData, "N=TEXT",
-       "Type data of field N, stored after its type letter (at most 1024 characters)"},
+       "Type data of field N, stored after its type letter (at most " +
+           std::to_string(QLT_TYPE_DATA_MAX) + " characters)"},
   };
   for (const FieldOption& option : fieldOptions) {
     // One N=TEXT per occurrence, so that SOURCE may follow.
@@ -285,7 +288,8 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
       "Name,Phone");
   c->columnsOption->type_name("LIST");
   command->add_flag("--drop-extra-columns", c->dropExtraColumns,
-                    "With more than 20 columns, keep the first 20");
+                    "With more than " + std::to_string(QLT_MAX_FIELDS) +
+                        " columns, keep the first " + std::to_string(QLT_MAX_FIELDS));
   command->add_flag("--drop-extra-cells", c->dropExtraCells,
                     "Drop cells beyond the field count instead of refusing the rows");
   c->separatorOption = command->add_option(
@@ -322,9 +326,12 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
                     "the handheld's own bytes, with the library's own rules");
   c->passwordOption =
       command->add_option("--password-file", c->passwordFile,
-                          "File whose first line is the database password (at most 25 characters)");
+                          "File whose first line is the database password (at most " +
+                              std::to_string(QLT_PASSWORD_WIDTH - 1) + " characters)");
   c->passwordOption->type_name("FILE");
-  command->add_option("--info", a.info, "The database's info text (at most 1024 characters)");
+  command->add_option(
+      "--info", a.info,
+      "The database's info text (at most " + std::to_string(QLT_INFO_WIDTH - 1) + " characters)");
   command->add_flag("--backup", a.backup, "Set the database's backup attribute");
   command->add_flag("--skip-blank", a.skipBlank, "Blank rows give no record");
   c->installOption = command->add_option(

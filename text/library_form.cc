@@ -6,6 +6,7 @@
 #include <optional>
 #include <variant>
 
+#include "api/qlt.h"
 #include "text/column_choice.h"
 #include "text/csv_line.h"
 #include "text/dialect_reader.h"
@@ -34,7 +35,7 @@ namespace form_detail {
 
 constexpr std::size_t kMaxFields = QLT_MAX_FIELDS;
 constexpr std::size_t kLongestLabel = QLT_LABEL_WIDTH - 1;
-constexpr std::size_t kMostRecords = 65531;
+constexpr std::size_t kMostRecords = QLT_MAX_RECORDS;
 
 // Places where one kind of trouble was found: the first few, and how many in all.
 class Findings {
