@@ -233,31 +233,30 @@ int runConvert(const ConvertCommand& c) {
   return kDone;
 }
 
-}  // namespace
-
-void addConvertCommand(CLI::App& app, int& exitCode) {
-  CLI::App* command = app.add_subcommand(
-      "convert", "Convert a delimited text file (CSV) into a handheld database (.pdb)");
-  auto c = std::make_shared<ConvertCommand>();
-  ConvertCommand& a = *c;
+// SOURCE, the file to write and the database name.
+void addSourceOptions(CLI::App* command, ConvertCommand& c) {
   command
-      ->add_option("SOURCE", a.source,
+      ->add_option("SOURCE", c.source,
                    "The text file: CR LF, LF or CR line ends; comma, semicolon, tab or vertical "
                    "bar between cells (found from the first rows); UTF-8, UTF-16 or "
                    "Windows-1252 (found from a byte-order mark and the bytes)")
       ->required();
-  c->outputOption = command->add_option("-o,--output", c->output,
-                                        "Database file to write, its extension made .pdb, or a "
-                                        "folder to write it in (default: SOURCE with .pdb)");
-  c->outputOption->type_name("OUT");
-  c->nameOption = command->add_option(
-      "--name", c->name,
+  c.outputOption = command->add_option("-o,--output", c.output,
+                                       "Database file to write, its extension made .pdb, or a "
+                                       "folder to write it in (default: SOURCE with .pdb)");
+  c.outputOption->type_name("OUT");
+  c.nameOption = command->add_option(
+      "--name", c.name,
       "Database name, at most " + std::to_string(kLongestName) +
           " characters (default: SOURCE's file name without its extension, cut to " +
           std::to_string(kLongestName) +
           " characters; a file name with characters the handheld's set cannot hold needs --name)");
-  c->nameOption->type_name("NAME");
-  command->add_flag("--first-line-labels", a.firstLineLabels,
+  c.nameOption->type_name("NAME");
+}
+
+// The fields: labels from the first row or given, types, lengths, type data.
+void addFieldOptions(CLI::App* command, ConvertCommand& c) {
+  command->add_flag("--first-line-labels", c.firstLineLabels,
                     "The first row holds the field labels (at most " +
                         std::to_string(QLT_MAX_FIELDS) + " fields)");
   struct FieldOption {
@@ -267,12 +266,12 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
     std::string help;
   };
   const FieldOption fieldOptions[] = {
-      {"--label", &a.labels, "N=TEXT",
+      {"--label", &c.labels, "N=TEXT",
        "Label of field N (1-" + std::to_string(QLT_MAX_FIELDS) + "), at most " +
            std::to_string(QLT_LABEL_WIDTH - 1) + " characters; replaces the first row's label"},
-      {"--type", &a.types, "N=LETTER", "Type of field N: B, D, F, I, L, T, d or t (default t)"},
-      {"--length", &a.lengths, "N=DIGITS", "Length of field N, 1 to 3 digits (default 80)"},
-      {"--type-data", &a.typeData, "N=TEXT",
+      {"--type", &c.types, "N=LETTER", "Type of field N: B, D, F, I, L, T, d or t (default t)"},
+      {"--length", &c.lengths, "N=DIGITS", "Length of field N, 1 to 3 digits (default 80)"},
+      {"--type-data", &c.typeData, "N=TEXT",
        "Type data of field N, stored after its type letter (at most " +
            std::to_string(QLT_TYPE_DATA_MAX) + " characters)"},
   };
@@ -282,61 +281,86 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
         ->type_name(option.typeName)
         ->allow_extra_args(false);
   }
-  c->columnsOption = command->add_option(
-      "--columns", c->columns,
+}
+
+// What of the source to take and how to read it: columns, cells, separator, character sets, quotes.
+void addDialectOptions(CLI::App* command, ConvertCommand& c) {
+  c.columnsOption = command->add_option(
+      "--columns", c.columns,
       "The source's columns to convert, in order, by number or first-row label: 1,3,5-7 or "
       "Name,Phone");
-  c->columnsOption->type_name("LIST");
-  command->add_flag("--drop-extra-columns", c->dropExtraColumns,
+  c.columnsOption->type_name("LIST");
+  command->add_flag("--drop-extra-columns", c.dropExtraColumns,
                     "With more than " + std::to_string(QLT_MAX_FIELDS) +
                         " columns, keep the first " + std::to_string(QLT_MAX_FIELDS));
-  command->add_flag("--drop-extra-cells", c->dropExtraCells,
+  command->add_flag("--drop-extra-cells", c.dropExtraCells,
                     "Drop cells beyond the field count instead of refusing the rows");
-  c->separatorOption = command->add_option(
-      "--separator", c->separator,
+  c.separatorOption = command->add_option(
+      "--separator", c.separator,
       "The character between cells: any one printable ASCII character but a double quote, "
       "such as , ; or |, or tab (tab, TAB or \\t) (default: a first line sep=X, which is "
       "dropped; else found among , ; tab and |)");
-  c->separatorOption->type_name("CHAR");
-  c->encodingOption =
-      command->add_option("--encoding", c->encoding, "The source's character set (default: found)");
-  c->encodingOption->type_name("NAME");
+  c.separatorOption->type_name("CHAR");
+  c.encodingOption =
+      command->add_option("--encoding", c.encoding, "The source's character set (default: found)");
+  c.encodingOption->type_name("NAME");
   command
-      ->add_option("--device-encoding", c->deviceEncoding,
+      ->add_option("--device-encoding", c.deviceEncoding,
                    "The handheld's character set (default Windows-1252)")
       ->type_name("NAME");
-  command->add_flag("--substitute", c->substitute,
+  command->add_flag("--substitute", c.substitute,
                     "Store characters the handheld's set cannot hold as \"?\"");
   command
-      ->add_option("--quote", c->quote,
+      ->add_option("--quote", c.quote,
                    "double: a cell that starts with a double quote is quoted (the default); "
                    "none: every double quote is text")
       ->type_name("STYLE")
       ->check(CLI::IsMember({"double", "none"}));
-  command->add_flag("--check", c->check,
+}
+
+// What the conversion makes: a check only, no replacing, split databases, the library's own form.
+void addOutcomeOptions(CLI::App* command, ConvertCommand& c) {
+  command->add_flag("--check", c.check,
                     "Say what a conversion would decide and make, and show the first rows as "
                     "they would be stored; write nothing");
-  command->add_flag("--no-clobber", c->noClobber, "Refuse to replace an existing database file");
-  command->add_flag("--split", c->split,
+  command->add_flag("--no-clobber", c.noClobber, "Refuse to replace an existing database file");
+  command->add_flag("--split", c.split,
                     "Write more records than a database holds (" + std::to_string(QLT_MAX_RECORDS) +
                         ") into OUT-1.pdb, OUT-2.pdb, ..., their names numbered too, each with "
                         "the labels");
-  command->add_flag("--raw", c->raw,
+  command->add_flag("--raw", c.raw,
                     "Pass the source to the library as it is: CR LF, commas, double quotes, "
                     "the handheld's own bytes, with the library's own rules");
-  c->passwordOption =
-      command->add_option("--password-file", c->passwordFile,
+}
+
+// The database's password, info text, attribute, blank rows and the install step.
+void addDatabaseOptions(CLI::App* command, ConvertCommand& c) {
+  c.passwordOption =
+      command->add_option("--password-file", c.passwordFile,
                           "File whose first line is the database password (at most " +
                               std::to_string(QLT_PASSWORD_WIDTH - 1) + " characters)");
-  c->passwordOption->type_name("FILE");
+  c.passwordOption->type_name("FILE");
   command->add_option(
-      "--info", a.info,
+      "--info", c.info,
       "The database's info text (at most " + std::to_string(QLT_INFO_WIDTH - 1) + " characters)");
-  command->add_flag("--backup", a.backup, "Set the database's backup attribute");
-  command->add_flag("--skip-blank", a.skipBlank, "Blank rows give no record");
-  c->installOption = command->add_option(
-      "--install", c->installUser, "Queue the database for this handheld user at the next HotSync");
-  c->installOption->type_name("USER");
+  command->add_flag("--backup", c.backup, "Set the database's backup attribute");
+  command->add_flag("--skip-blank", c.skipBlank, "Blank rows give no record");
+  c.installOption = command->add_option(
+      "--install", c.installUser, "Queue the database for this handheld user at the next HotSync");
+  c.installOption->type_name("USER");
+}
+
+}  // namespace
+
+void addConvertCommand(CLI::App& app, int& exitCode) {
+  CLI::App* command = app.add_subcommand(
+      "convert", "Convert a delimited text file (CSV) into a handheld database (.pdb)");
+  auto c = std::make_shared<ConvertCommand>();
+  addSourceOptions(command, *c);
+  addFieldOptions(command, *c);
+  addDialectOptions(command, *c);
+  addOutcomeOptions(command, *c);
+  addDatabaseOptions(command, *c);
   command->footer(
       "Example: quillet convert contacts.csv --first-line-labels --name Contacts\n"
       "Nothing is dropped, cut or split silently: more than " +
