@@ -297,6 +297,36 @@ struct RowTally {
   bool sameLines = true;  // every line given to onLine is the row's own bytes
 };
 
+// The line ends seen: CR LF, LF or CR.
+void noteLineEnd(FormPlan& plan, const SourceRow& row) {
+  if (row.lineEnd == 2) {
+    plan.crlfEnds = true;
+  } else if (row.lineEnd == 1) {
+    (row.endsWithLineFeed ? plan.lfEnds : plan.crEnds) = true;
+  }
+}
+
+// The cells with text of a data row beyond its fields (labelled: the labels' or the given
+// fields', which are refused or dropped) and beyond the 20 a database holds (dropped). Without
+// labels the field count is the widest row's, so text beyond 20 is a column too many, which the
+// column check reports, not a cell beyond the labels.
+void tallyCellsBeyond(RowTally& t, const RowCells& cells, std::size_t fields, bool labelled,
+                      std::size_t rowNumber) {
+  bool extra = false;
+  for (std::size_t i = fields; labelled && i < cells.size(); ++i) {
+    if (!cells[i].empty()) ++t.extraCells, extra = true;
+  }
+  for (std::size_t i = kMaxFields; i < std::min(fields, cells.size()); ++i) {
+    if (!cells[i].empty()) ++t.droppedCells;
+  }
+  if (!labelled) {
+    for (std::size_t i = kMaxFields; i < cells.size(); ++i) {
+      if (!cells[i].empty()) ++t.droppedCells;
+    }
+  }
+  if (extra) t.extraRows.add(rowNumber);
+}
+
 // The refusals and warnings of the source's shape: no data, too many columns, cells beyond the
 // fields, labels too long.
 void refuseShape(FormPlan& plan, const RowTally& t, const FormSettings& settings) {
@@ -479,11 +509,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
     // never with a line break, so the scanner reads it whole up to kMaxCsvLine characters.
     t.asLibraryReads =
         t.asLibraryReads && row.asLibraryReads && row.length - row.lineEnd <= kMaxCsvLine;
-    if (row.lineEnd == 2) {
-      plan.crlfEnds = true;
-    } else if (row.lineEnd == 1) {
-      (row.endsWithLineFeed ? plan.lfEnds : plan.crEnds) = true;
-    }
+    noteLineEnd(plan, row);
     const RowCells cells(row, plan.columns, chosen);
     if (firstLine && row.number == 1) {
       t.labelCount = cells.size();
@@ -523,21 +549,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
       t.widest = used;
       t.widestRow = row.number;
     }
-    // Without labels the field count is the t.widest row's, so text beyond 20 is a column too
-    // many, which the column check below reports, not a cell beyond the labels.
-    bool extra = false;
-    for (std::size_t i = fields; (firstLine || given) && i < cells.size(); ++i) {
-      if (!cells[i].empty()) ++t.extraCells, extra = true;
-    }
-    for (std::size_t i = kMaxFields; i < std::min(fields, cells.size()); ++i) {
-      if (!cells[i].empty()) ++t.droppedCells;
-    }
-    if (!firstLine && !given) {
-      for (std::size_t i = kMaxFields; i < cells.size(); ++i) {
-        if (!cells[i].empty()) ++t.droppedCells;
-      }
-    }
-    if (extra) t.extraRows.add(row.number);
+    tallyCellsBeyond(t, cells, fields, firstLine || given, row.number);
 
     const std::string_view written = lines.dataLine(cells, std::min(fields, kMaxFields), check);
     const bool own = written.data() == row.text.data();
