@@ -297,6 +297,67 @@ struct RowTally {
   bool sameLines = true;  // every line given to onLine is the row's own bytes
 };
 
+// Notes a NUL or a character the device cannot hold in a cell written; the place is named only
+// for the first finding, since most cells have none.
+struct CellCheck {
+  RowTally& t;
+  const LineMaker& lines;
+  const FormPlan& plan;
+  bool chosen;
+  std::size_t rowNumber = 0;
+  bool rowConverted = true;
+
+  std::size_t sourceColumn(std::size_t i) const { return (chosen ? plan.columns[i] : i) + 1; }
+
+  void operator()(std::string_view cell, std::size_t i,
+                  const std::optional<std::string_view>& converted, std::uint32_t codePoint) {
+    auto where = [&] {
+      return "row " + std::to_string(rowNumber) + ", column " + std::to_string(sourceColumn(i));
+    };
+    if (lines.holds().nul && cell.find('\0') != std::string_view::npos) {
+      if (!t.nulRows.any()) {
+        t.firstNul = where();
+        t.nulColumn = sourceColumn(i);
+      }
+      t.nulRows.add(rowNumber);
+    }
+    if (!converted) {
+      if (!t.unheldRows.any()) {
+        t.firstUnheld =
+            where() + " holds " + (codePoint != 0 ? codePointName(codePoint) : "a character");
+        t.unheldColumn = sourceColumn(i);
+      }
+      t.unheldRows.add(rowNumber);
+      rowConverted = false;
+    }
+  }
+};
+
+// The label row's line: its labels checked as cells are and those too long noted; a --label
+// for a column it lacks is refused.
+std::string_view labelRowLine(FormPlan& plan, RowTally& t, CellCheck& check, LineMaker& lines,
+                              const RowCells& cells, const SourceRow& row,
+                              const FormSettings& settings) {
+  t.labelCount = cells.size();
+  for (std::size_t i = 0; i < kMaxFields; ++i) {
+    if (!settings.labelOverrides[i].empty() && i >= t.labelCount) {
+      plan.refusals.push_back("--label " + std::to_string(i + 1) + ": the label row has " +
+                              plural(t.labelCount, "column") + "; label those only");
+    }
+  }
+  auto checkLabel = [&](std::string_view cell, std::size_t i,
+                        const std::optional<std::string_view>& converted, std::uint32_t codePoint) {
+    check(cell, i, converted, codePoint);
+    if (converted && converted->size() > kLongestLabel) {
+      t.longLabels.push_back(std::to_string(i + 1) + " (" + plural(converted->size(), "character") +
+                             ")");
+    }
+  };
+  t.sameLines = t.sameLines && row.raw;
+  return lines.labelLine(cells, std::min(t.labelCount, kMaxFields), settings.labelOverrides,
+                         checkLabel);
+}
+
 // The line ends seen: CR LF, LF or CR.
 void noteLineEnd(FormPlan& plan, const SourceRow& row) {
   if (row.lineEnd == 2) {
@@ -465,37 +526,10 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
   }
   const bool firstLine = settings.labels == LabelSource::firstLine;
   const bool given = settings.labels == LabelSource::given;
-  auto sourceColumn = [&](std::size_t i) { return (chosen ? plan.columns[i] : i) + 1; };
 
   LineMaker lines(source, settings.substitute);
   RowTally t;
-
-  // Notes a NUL or a character the device cannot hold in a cell written; the place is named
-  // only for the first finding, since most cells have none.
-  std::size_t rowNumber = 0;
-  bool rowConverted = true;
-  auto check = [&](std::string_view cell, std::size_t i,
-                   const std::optional<std::string_view>& converted, std::uint32_t codePoint) {
-    auto where = [&] {
-      return "row " + std::to_string(rowNumber) + ", column " + std::to_string(sourceColumn(i));
-    };
-    if (lines.holds().nul && cell.find('\0') != std::string_view::npos) {
-      if (!t.nulRows.any()) {
-        t.firstNul = where();
-        t.nulColumn = sourceColumn(i);
-      }
-      t.nulRows.add(rowNumber);
-    }
-    if (!converted) {
-      if (!t.unheldRows.any()) {
-        t.firstUnheld =
-            where() + " holds " + (codePoint != 0 ? codePointName(codePoint) : "a character");
-        t.unheldColumn = sourceColumn(i);
-      }
-      t.unheldRows.add(rowNumber);
-      rowConverted = false;
-    }
-  };
+  CellCheck check{t, lines, plan, chosen};
   auto line = [&](std::string_view text, const SourceRow* own = nullptr) {
     if (onLine) onLine(text, own);
   };
@@ -503,8 +537,8 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
   DialectReader reader(text.get(), source.separator, kLongestRow, source.quotes);
   SourceRow row;
   while (reader.next(row)) {
-    rowNumber = row.number;
-    rowConverted = true;
+    check.rowNumber = row.number;
+    check.rowConverted = true;
     // Such a row's own line ends with a delimiter, a quote or a plain cell's last character,
     // never with a line break, so the scanner reads it whole up to kMaxCsvLine characters.
     t.asLibraryReads =
@@ -512,25 +546,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
     noteLineEnd(plan, row);
     const RowCells cells(row, plan.columns, chosen);
     if (firstLine && row.number == 1) {
-      t.labelCount = cells.size();
-      for (std::size_t i = 0; i < kMaxFields; ++i) {
-        if (!settings.labelOverrides[i].empty() && i >= t.labelCount) {
-          plan.refusals.push_back("--label " + std::to_string(i + 1) + ": the label row has " +
-                                  plural(t.labelCount, "column") + "; label those only");
-        }
-      }
-      auto checkLabel = [&](std::string_view cell, std::size_t i,
-                            const std::optional<std::string_view>& converted,
-                            std::uint32_t codePoint) {
-        check(cell, i, converted, codePoint);
-        if (converted && converted->size() > kLongestLabel) {
-          t.longLabels.push_back(std::to_string(i + 1) + " (" +
-                                 plural(converted->size(), "character") + ")");
-        }
-      };
-      t.sameLines = t.sameLines && row.raw;
-      line(lines.labelLine(cells, std::min(t.labelCount, kMaxFields), settings.labelOverrides,
-                           checkLabel));
+      line(labelRowLine(plan, t, check, lines, cells, row, settings));
       continue;
     }
     ++t.dataRows;
@@ -554,7 +570,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
     const std::string_view written = lines.dataLine(cells, std::min(fields, kMaxFields), check);
     const bool own = written.data() == row.text.data();
     t.sameLines = t.sameLines && own;
-    if (rowConverted) {
+    if (check.rowConverted) {
       if (written.size() > kMaxCsvLine) {
         t.longRows.add(row.number);
       } else if (!readWhole(written)) {
