@@ -8,9 +8,11 @@
 namespace quillet::cli {
 
 // Each command adds its subcommand to the app; when it runs, it stores the process's exit
-// code in exitCode. Commands reach the library through its exported functions; the tool
-// compiles a few of the library's own sources into itself for what it prints (escaping texts
-// for the terminal, the names the library gives files, the search for the install aide).
+// code in exitCode. Commands convert, read databases and install files through the library's
+// exported functions. For what they print (texts escaped for the terminal, rows as
+// comma-separated lines, the words for the library's failures) and to retrace the library's
+// search for the install aide and read our aide's users file, they use the library's own code
+// in its internal archive quillet_common, linked into the tool as into the library.
 void addVersionCommand(CLI::App& app, int& exitCode);
 
 // What `quillet version` and `quillet --version` print: the package's version and the library's

@@ -10,6 +10,7 @@
 #include "cli/library_arguments.h"
 #include "cli/messages.h"
 #include "cli/refusal.h"
+#include "format/database_layout.h"
 #include "platform/character_set.h"
 #include "platform/library_file.h"
 #include "qlt.h"
@@ -17,11 +18,16 @@
 #include "text/csv_line.h"
 #include "text/escaped_text.h"
 #include "text/field_texts.h"
+#include "text/number_text.h"
 
 namespace quillet::cli {
 namespace {
 
 using text::escaped;
+using text::withCommas;
+
+// The most characters of a database name the header keeps.
+constexpr std::size_t kLongestName = format::kNameSize - 1;
 
 // What `quillet convert` was given, as the command line holds it.
 struct ConvertCommand {
@@ -95,13 +101,6 @@ const char* lineEndsWord(int32_t lineEnds) {
 
 std::string plural(uint32_t count, const char* word) {
   return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
-
-// 65531 as "65,531".
-std::string withCommas(unsigned number) {
-  std::string digits = std::to_string(number);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
 }
 
 // The database file written, or the first and last of the parts.
@@ -234,44 +233,47 @@ int runConvert(const ConvertCommand& c) {
   return kDone;
 }
 
-}  // namespace
-
-void addConvertCommand(CLI::App& app, int& exitCode) {
-  CLI::App* command = app.add_subcommand(
-      "convert", "Convert a delimited text file (CSV) into a handheld database (.pdb)");
-  auto c = std::make_shared<ConvertCommand>();
-  ConvertCommand& a = *c;
+// SOURCE, the file to write and the database name.
+void addSourceOptions(CLI::App* command, ConvertCommand& c) {
   command
-      ->add_option("SOURCE", a.source,
+      ->add_option("SOURCE", c.source,
                    "The text file: CR LF, LF or CR line ends; comma, semicolon, tab or vertical "
                    "bar between cells (found from the first rows); UTF-8, UTF-16 or "
                    "Windows-1252 (found from a byte-order mark and the bytes)")
       ->required();
-  c->outputOption = command->add_option("-o,--output", c->output,
-                                        "Database file to write, its extension made .pdb, or a "
-                                        "folder to write it in (default: SOURCE with .pdb)");
-  c->outputOption->type_name("OUT");
-  c->nameOption = command->add_option(
-      "--name", c->name,
-      "Database name, at most 31 characters (default: SOURCE's file name without its "
-      "extension, cut to 31 characters; a file name with characters the handheld's set "
-      "cannot hold needs --name)");
-  c->nameOption->type_name("NAME");
-  command->add_flag("--first-line-labels", a.firstLineLabels,
-                    "The first row holds the field labels (at most 20 fields)");
+  c.outputOption = command->add_option("-o,--output", c.output,
+                                       "Database file to write, its extension made .pdb, or a "
+                                       "folder to write it in (default: SOURCE with .pdb)");
+  c.outputOption->type_name("OUT");
+  c.nameOption = command->add_option(
+      "--name", c.name,
+      "Database name, at most " + std::to_string(kLongestName) +
+          " characters (default: SOURCE's file name without its extension, cut to " +
+          std::to_string(kLongestName) +
+          " characters; a file name with characters the handheld's set cannot hold needs --name)");
+  c.nameOption->type_name("NAME");
+}
+
+// The fields: labels from the first row or given, types, lengths, type data.
+void addFieldOptions(CLI::App* command, ConvertCommand& c) {
+  command->add_flag("--first-line-labels", c.firstLineLabels,
+                    "The first row holds the field labels (at most " +
+                        std::to_string(QLT_MAX_FIELDS) + " fields)");
   struct FieldOption {
     const char* name;
     std::vector<std::string>* texts;
     const char* typeName;
-    const char* help;
+    std::string help;
   };
   const FieldOption fieldOptions[] = {
-      {"--label", &a.labels, "N=TEXT",
-       "Label of field N (1-20), at most 25 characters; replaces the first row's label"},
-      {"--type", &a.types, "N=LETTER", "Type of field N: B, D, F, I, L, T, d or t (default t)"},
-      {"--length", &a.lengths, "N=DIGITS", "Length of field N, 1 to 3 digits (default 80)"},
-      {"--type-data", &a.typeData, "N=TEXT",
-       "Type data of field N, stored after its type letter (at most 1024 characters)"},
+      {"--label", &c.labels, "N=TEXT",
+       "Label of field N (1-" + std::to_string(QLT_MAX_FIELDS) + "), at most " +
+           std::to_string(QLT_LABEL_WIDTH - 1) + " characters; replaces the first row's label"},
+      {"--type", &c.types, "N=LETTER", "Type of field N: B, D, F, I, L, T, d or t (default t)"},
+      {"--length", &c.lengths, "N=DIGITS", "Length of field N, 1 to 3 digits (default 80)"},
+      {"--type-data", &c.typeData, "N=TEXT",
+       "Type data of field N, stored after its type letter (at most " +
+           std::to_string(QLT_TYPE_DATA_MAX) + " characters)"},
   };
   for (const FieldOption& option : fieldOptions) {
     // One N=TEXT per occurrence, so that SOURCE may follow.
@@ -279,57 +281,86 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
         ->type_name(option.typeName)
         ->allow_extra_args(false);
   }
-  c->columnsOption = command->add_option(
-      "--columns", c->columns,
+}
+
+// What of the source to take and how to read it: columns, cells, separator, character sets, quotes.
+void addDialectOptions(CLI::App* command, ConvertCommand& c) {
+  c.columnsOption = command->add_option(
+      "--columns", c.columns,
       "The source's columns to convert, in order, by number or first-row label: 1,3,5-7 or "
       "Name,Phone");
-  c->columnsOption->type_name("LIST");
-  command->add_flag("--drop-extra-columns", c->dropExtraColumns,
-                    "With more than 20 columns, keep the first 20");
-  command->add_flag("--drop-extra-cells", c->dropExtraCells,
+  c.columnsOption->type_name("LIST");
+  command->add_flag("--drop-extra-columns", c.dropExtraColumns,
+                    "With more than " + std::to_string(QLT_MAX_FIELDS) +
+                        " columns, keep the first " + std::to_string(QLT_MAX_FIELDS));
+  command->add_flag("--drop-extra-cells", c.dropExtraCells,
                     "Drop cells beyond the field count instead of refusing the rows");
-  c->separatorOption = command->add_option(
-      "--separator", c->separator,
+  c.separatorOption = command->add_option(
+      "--separator", c.separator,
       "The character between cells: any one printable ASCII character but a double quote, "
       "such as , ; or |, or tab (tab, TAB or \\t) (default: a first line sep=X, which is "
       "dropped; else found among , ; tab and |)");
-  c->separatorOption->type_name("CHAR");
-  c->encodingOption =
-      command->add_option("--encoding", c->encoding, "The source's character set (default: found)");
-  c->encodingOption->type_name("NAME");
+  c.separatorOption->type_name("CHAR");
+  c.encodingOption =
+      command->add_option("--encoding", c.encoding, "The source's character set (default: found)");
+  c.encodingOption->type_name("NAME");
   command
-      ->add_option("--device-encoding", c->deviceEncoding,
+      ->add_option("--device-encoding", c.deviceEncoding,
                    "The handheld's character set (default Windows-1252)")
       ->type_name("NAME");
-  command->add_flag("--substitute", c->substitute,
+  command->add_flag("--substitute", c.substitute,
                     "Store characters the handheld's set cannot hold as \"?\"");
   command
-      ->add_option("--quote", c->quote,
+      ->add_option("--quote", c.quote,
                    "double: a cell that starts with a double quote is quoted (the default); "
                    "none: every double quote is text")
       ->type_name("STYLE")
       ->check(CLI::IsMember({"double", "none"}));
-  command->add_flag("--check", c->check,
+}
+
+// What the conversion makes: a check only, no replacing, split databases, the library's own form.
+void addOutcomeOptions(CLI::App* command, ConvertCommand& c) {
+  command->add_flag("--check", c.check,
                     "Say what a conversion would decide and make, and show the first rows as "
                     "they would be stored; write nothing");
-  command->add_flag("--no-clobber", c->noClobber, "Refuse to replace an existing database file");
-  command->add_flag("--split", c->split,
+  command->add_flag("--no-clobber", c.noClobber, "Refuse to replace an existing database file");
+  command->add_flag("--split", c.split,
                     "Write more records than a database holds (" + std::to_string(QLT_MAX_RECORDS) +
                         ") into OUT-1.pdb, OUT-2.pdb, ..., their names numbered too, each with "
                         "the labels");
-  command->add_flag("--raw", c->raw,
+  command->add_flag("--raw", c.raw,
                     "Pass the source to the library as it is: CR LF, commas, double quotes, "
                     "the handheld's own bytes, with the library's own rules");
-  c->passwordOption =
-      command->add_option("--password-file", c->passwordFile,
-                          "File whose first line is the database password (at most 25 characters)");
-  c->passwordOption->type_name("FILE");
-  command->add_option("--info", a.info, "The database's info text (at most 1024 characters)");
-  command->add_flag("--backup", a.backup, "Set the database's backup attribute");
-  command->add_flag("--skip-blank", a.skipBlank, "Blank rows give no record");
-  c->installOption = command->add_option(
-      "--install", c->installUser, "Queue the database for this handheld user at the next HotSync");
-  c->installOption->type_name("USER");
+}
+
+// The database's password, info text, attribute, blank rows and the install step.
+void addDatabaseOptions(CLI::App* command, ConvertCommand& c) {
+  c.passwordOption =
+      command->add_option("--password-file", c.passwordFile,
+                          "File whose first line is the database password (at most " +
+                              std::to_string(QLT_PASSWORD_WIDTH - 1) + " characters)");
+  c.passwordOption->type_name("FILE");
+  command->add_option(
+      "--info", c.info,
+      "The database's info text (at most " + std::to_string(QLT_INFO_WIDTH - 1) + " characters)");
+  command->add_flag("--backup", c.backup, "Set the database's backup attribute");
+  command->add_flag("--skip-blank", c.skipBlank, "Blank rows give no record");
+  c.installOption = command->add_option(
+      "--install", c.installUser, "Queue the database for this handheld user at the next HotSync");
+  c.installOption->type_name("USER");
+}
+
+}  // namespace
+
+void addConvertCommand(CLI::App& app, int& exitCode) {
+  CLI::App* command = app.add_subcommand(
+      "convert", "Convert a delimited text file (CSV) into a handheld database (.pdb)");
+  auto c = std::make_shared<ConvertCommand>();
+  addSourceOptions(command, *c);
+  addFieldOptions(command, *c);
+  addDialectOptions(command, *c);
+  addOutcomeOptions(command, *c);
+  addDatabaseOptions(command, *c);
   command->footer(
       "Example: quillet convert contacts.csv --first-line-labels --name Contacts\n"
       "Nothing is dropped, cut or split silently: more than " +

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "aide/inst_aide.h"
-#include "aide/users_file.h"
-#include "desktop/desktop_folder.h"
+#include "aide_client/desktop_folder.h"
+#include "own_aide/inst_aide.h"
+#include "own_aide/users_file.h"
 #include "platform/message_box.h"
 #include "platform/path_separator.h"
 #include "platform/search_path.h"
@@ -23,7 +23,8 @@ constexpr std::int32_t kNamesShown = 50;
 RegistryPath readRegistryPath(const char* key) {
   RegistryPath path{key, std::nullopt, {}};
   std::vector<char> buffer(kValueRoom);
-  const std::optional<std::size_t> size = platform::readUserValue(key, desktop::kPathValue, buffer);
+  const std::optional<std::size_t> size =
+      platform::readUserValue(key, aide_client::kPathValue, buffer);
   if (!size) {
     path.problem = "not set";
     return path;
@@ -37,7 +38,7 @@ RegistryPath readRegistryPath(const char* key) {
     path.problem = "it does not end with a NUL, so it does not count";
   } else if (length == 0) {
     path.problem = "it is empty, so it does not count";
-  } else if (length + 1 > desktop::kFolderBufferSize) {
+  } else if (length + 1 > aide_client::kFolderBufferSize) {
     path.problem = "it is longer than 511 characters, so it does not count";
   }
   return path;
@@ -51,15 +52,15 @@ std::string folderOf(const std::string& file) {
 void ignoreBox(const char*, const char*) {}
 
 // What the aide loaded for the work says about itself and its users.
-void askAide(const desktop::InstallAide& aide, InstallFacts& facts) {
+void askAide(const aide_client::InstallAide& aide, InstallFacts& facts) {
   facts.aideFile = aide.library().file();
   using VersionFunction = std::int32_t(PLT_CALL*)();
   const auto version = aide.library().function<VersionFunction>("QuilletAideVersion");
   facts.ownAide = version != nullptr && version() == QUILLET_AIDE_VERSION;
   facts.userCount = aide.userCount();
   for (std::int32_t index = 0; index < facts.userCount && index < kNamesShown; ++index) {
-    char name[desktop::kFolderBufferSize];
-    std::int32_t capacity = desktop::kFolderBufferSize;
+    char name[aide_client::kFolderBufferSize];
+    std::int32_t capacity = aide_client::kFolderBufferSize;
     if (aide.user(index, name, &capacity) <= 0) break;
     name[sizeof name - 1] = '\0';
     facts.users.emplace_back(name);
@@ -73,7 +74,7 @@ void askAide(const desktop::InstallAide& aide, InstallFacts& facts) {
   }
 }
 
-std::string describeStep(const desktop::AideLoadStep& step) {
+std::string describeStep(const aide_client::AideLoadStep& step) {
   if (!step.file.empty()) return escaped(step.path) + ": loaded " + escaped(step.file);
   return escaped(step.path) + ": not loaded: " + escaped(step.failure.reason);
 }
@@ -85,12 +86,12 @@ void printRegistryPath(std::FILE* out, const RegistryPath& path) {
 }
 
 // The failed load that says most: one that found a file but could not load it.
-const desktop::AideLoadStep* refusedLoad(const InstallFacts& facts) {
+const aide_client::AideLoadStep* refusedLoad(const InstallFacts& facts) {
   if (facts.lookup.query.file.empty() && !facts.lookup.query.failure.fileMissing &&
       !facts.lookup.query.failure.reason.empty()) {
     return &facts.lookup.query;
   }
-  for (const desktop::AideLoadStep& step : facts.lookup.working) {
+  for (const aide_client::AideLoadStep& step : facts.lookup.working) {
     if (step.file.empty() && !step.failure.fileMissing) return &step;
   }
   return nullptr;
@@ -99,7 +100,7 @@ const desktop::AideLoadStep* refusedLoad(const InstallFacts& facts) {
 // The desktop folder chosen and where it came from.
 std::string desktopFolderSource(const InstallFacts& facts) {
   if (facts.desktopFolder.empty()) return "none";
-  std::string source = "the folder of " + std::string(desktop::kLibraryFile);
+  std::string source = "the folder of " + std::string(aide_client::kLibraryFile);
   for (const RegistryPath* path : {&facts.ownCore, &facts.desktopCore}) {
     if (path->problem.empty() && path->value == facts.desktopFolder) {
       source = "Path under " + std::string(path->key);
@@ -114,15 +115,15 @@ std::string desktopFolderSource(const InstallFacts& facts) {
 InstallFacts gatherInstallFacts() {
   InstallFacts facts;
   facts.registry = platform::userRegistryStore();
-  facts.ownCore = readRegistryPath(desktop::kOwnCoreKey);
-  facts.desktopCore = readRegistryPath(desktop::kDesktopCoreKey);
-  char found[desktop::kFolderBufferSize];
-  if (platform::searchExecutablePath(desktop::kLibraryFile, found)) facts.libraryFile = found;
-  desktop::forgetDesktopFolders();
-  facts.desktopFolder = desktop::findDesktopFolder();
+  facts.ownCore = readRegistryPath(aide_client::kOwnCoreKey);
+  facts.desktopCore = readRegistryPath(aide_client::kDesktopCoreKey);
+  char found[aide_client::kFolderBufferSize];
+  if (platform::searchExecutablePath(aide_client::kLibraryFile, found)) facts.libraryFile = found;
+  aide_client::forgetDesktopFolders();
+  facts.desktopFolder = aide_client::findDesktopFolder();
   // The library has shown its boxes already where they belong.
   const platform::MessageBoxSink previous = platform::setMessageBoxSink(ignoreBox);
-  desktop::InstallAide aide = desktop::loadInstallAide(facts.desktopFolder, &facts.lookup);
+  aide_client::InstallAide aide = aide_client::loadInstallAide(facts.desktopFolder, &facts.lookup);
   platform::setMessageBoxSink(previous);
   if (aide.isLoaded()) askAide(aide, facts);
   return facts;
@@ -139,13 +140,13 @@ void printInstallFacts(std::FILE* out, const InstallFacts& facts) {
   printRegistryPath(out, facts.ownCore);
   printRegistryPath(out, facts.desktopCore);
   const std::string libraryFolder = folderOf(facts.libraryFile);
-  std::fprintf(out, "%s on the search path: %s\n", desktop::kLibraryFile,
+  std::fprintf(out, "%s on the search path: %s\n", aide_client::kLibraryFile,
                facts.libraryFile.empty()
                    ? "not found"
                    : (escaped(facts.libraryFile) + ", folder " + escaped(libraryFolder)).c_str());
   std::fprintf(out, "desktop folder: %s\n", desktopFolderSource(facts).c_str());
 
-  const desktop::AideLookup& lookup = facts.lookup;
+  const aide_client::AideLookup& lookup = facts.lookup;
   std::fprintf(out, "aide asked for its folder: %s\n", describeStep(lookup.query).c_str());
   if (!lookup.query.file.empty()) {
     std::string folder;
@@ -159,7 +160,7 @@ void printInstallFacts(std::FILE* out, const InstallFacts& facts) {
     }
     std::fprintf(out, "aide's own folder: %s\n", folder.c_str());
   }
-  for (const desktop::AideLoadStep& step : lookup.working) {
+  for (const aide_client::AideLoadStep& step : lookup.working) {
     std::fprintf(out, "aide for the work: %s\n", describeStep(step).c_str());
   }
   if (facts.aideFile.empty()) {
@@ -186,7 +187,7 @@ void printInstallFacts(std::FILE* out, const InstallFacts& facts) {
 }
 
 std::string missingAideReason(const InstallFacts& facts) {
-  const std::string own = std::string(desktop::kOwnCoreKey);
+  const std::string own = std::string(aide_client::kOwnCoreKey);
   if (!facts.aideFile.empty()) {
     const std::string aide = "the install aide " + escaped(facts.aideFile);
     if (facts.userCount == 0 && facts.ownAide) {
@@ -204,7 +205,7 @@ std::string missingAideReason(const InstallFacts& facts) {
       return aide + " does not give its users' names; install a working copy of it";
     return {};
   }
-  if (const desktop::AideLoadStep* refused = refusedLoad(facts)) {
+  if (const aide_client::AideLoadStep* refused = refusedLoad(facts)) {
     return "the install aide " + escaped(refused->path) +
            " could not be loaded: " + escaped(refused->failure.reason) +
            "; replace it with a working copy of InstAide.dll";
@@ -217,7 +218,7 @@ std::string missingAideReason(const InstallFacts& facts) {
   }
   if (facts.desktopFolder.empty()) {
     return "no desktop folder is set: there is no Path value under " + own + " or " +
-           desktop::kDesktopCoreKey + ", no " + desktop::kLibraryFile +
+           aide_client::kDesktopCoreKey + ", no " + aide_client::kLibraryFile +
            " on the search path, and no InstAide.dll found by the library search; set Path "
            "under " +
            own + " (registry: " + escaped(facts.registry.place) + ") to the folder of InstAide.dll";

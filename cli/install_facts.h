@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/aide_loader.h"
+#include "aide_client/aide_loader.h"
 #include "platform/registry.h"
 
 namespace quillet::cli {
@@ -27,7 +27,7 @@ struct InstallFacts {
   RegistryPath desktopCore;
   std::string libraryFile;    // the QUILLET.DLL found on the search path; empty when none
   std::string desktopFolder;  // the folder chosen; empty when none
-  desktop::AideLookup lookup;
+  aide_client::AideLookup lookup;
   std::string aideFile;  // the aide loaded for the work; empty when none was
   bool ownAide = false;  // whether that is quillet's own aide
   std::int32_t userCount = 0;

@@ -1,6 +1,6 @@
 #include "cli/messages.h"
 
-#include "aide/inst_aide.h"
+#include "own_aide/inst_aide.h"
 #include "quillet.h"
 
 namespace quillet::cli {

@@ -8,9 +8,9 @@
 #include <map>
 #include <new>
 
-#include "format/byte_search.h"
 #include "format/database_layout.h"
 #include "import/import_state.h"
+#include "scan64/byte_search.h"
 
 namespace quillet::import {
 
@@ -19,7 +19,7 @@ namespace {
 // The length of the text at the start of bytes: up to its first NUL, or all of bytes.
 std::size_t textLength(std::span<const char> bytes) {
   const char* end = bytes.data() + bytes.size();
-  return static_cast<std::size_t>(format::findByte(bytes.data(), end, '\0') - bytes.data());
+  return static_cast<std::size_t>(scan64::findByte(bytes.data(), end, '\0') - bytes.data());
 }
 
 // Notes that the bytes from start up to end hold no NUL, when that stretch is long enough to be

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <span>
 
-#include "format/byte_masks.h"
-#include "format/byte_search.h"
 #include "import/field_reading.h"
 #include "import/import_state.h"
 #include "import/open_record.h"
+#include "scan64/byte_masks.h"
+#include "scan64/byte_search.h"
 
 namespace quillet::import {
 namespace {
@@ -53,7 +53,7 @@ class BufferedFields {
     // The text and its NUL fit room. The blended copy reads and writes 16 bytes at to, all
     // within room, and changes only the first length + 1 of them.
     if (length < 16 && room >= 16 && text <= blendLast_) {
-      format::copyShortBlended(to, text, length);
+      scan64::copyShortBlended(to, text, length);
     } else {
       copyText(to, text, length);
       to[length] = '\0';
@@ -68,19 +68,19 @@ class BufferedFields {
   // masks; nullptr when a block that would hold it does not fit in the buffer.
   [[gnu::always_inline]] const char* nextNul(const char* text) {
     if (block_ == nullptr) {
-      if (end_ - next_ < static_cast<std::ptrdiff_t>(format::ByteBlock::kSize)) return nullptr;
+      if (end_ - next_ < static_cast<std::ptrdiff_t>(scan64::ByteBlock::kSize)) return nullptr;
       block_ = next_;
-      nuls_ = format::ByteBlock(block_).equal('\0') & ~1ULL;  // bit 0 is the index byte
+      nuls_ = scan64::ByteBlock(block_).equal('\0') & ~1ULL;  // bit 0 is the index byte
     }
     while (nuls_ == 0) {
-      const char* following = block_ + format::ByteBlock::kSize;
-      if (end_ - following < static_cast<std::ptrdiff_t>(format::ByteBlock::kSize)) {
+      const char* following = block_ + scan64::ByteBlock::kSize;
+      if (end_ - following < static_cast<std::ptrdiff_t>(scan64::ByteBlock::kSize)) {
         block_ = nullptr;
         return nullptr;
       }
       block_ = following;
       // A block can begin at the index byte only, which is no NUL: a NUL there does not match.
-      nuls_ = format::ByteBlock(block_).equal('\0') & ~(block_ < text ? 1ULL : 0ULL);
+      nuls_ = scan64::ByteBlock(block_).equal('\0') & ~(block_ < text ? 1ULL : 0ULL);
     }
     return block_ + std::countr_zero(nuls_);
   }

@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "convert/scan/read_line.h"
+
 namespace quillet::text {
 
 // The most characters of a line, without its line end, that the conversion's scanner can read
 // whole: it reads at most this many at once, its carriage return and line feed included when they
 // fit, and takes the two right after a line that fills its buffer for that line's end.
-inline constexpr std::size_t kMaxCsvLine = 20549;
+inline constexpr std::size_t kMaxCsvLine = convert::kMaxLineLength;
 
 // The line of comma-separated text (without its line end) that the conversion's scanner splits
 // back into exactly these cells, as many fields as there are cells. A cell is quoted when it

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "api/quillet.h"
-#include "format/word_bytes.h"
+#include "scan64/word_bytes.h"
 #include "text/ascii_watch.h"
 #include "text/csv_line.h"
 #include "text/utf8.h"
@@ -25,8 +25,8 @@ constexpr std::size_t kLongestLabel = QLT_LABEL_WIDTH - 1;
 // a time (the bytes past a short cell's end are zeros, which are none of those).
 bool needsQuotes(std::string_view cell) {
   auto special = [](std::uint64_t word) {
-    return (format::bytesEqualTo(word, ',') | format::bytesEqualTo(word, '"') |
-            format::bytesEqualTo(word, '\r') | format::bytesEqualTo(word, '\n')) != 0;
+    return (scan64::bytesEqualTo(word, ',') | scan64::bytesEqualTo(word, '"') |
+            scan64::bytesEqualTo(word, '\r') | scan64::bytesEqualTo(word, '\n')) != 0;
   };
   const char* p = cell.data();
   std::size_t left = cell.size();

@@ -5,7 +5,7 @@
 #include <bit>
 #include <map>
 
-#include "format/byte_search.h"
+#include "scan64/byte_search.h"
 #include "text/number_text.h"
 
 #if defined(__SSE2__)
@@ -113,7 +113,7 @@ bool DialectReader::quotedCell(SourceRow& row) {
       return false;
     }
     const std::size_t start = at_;
-    at_ = static_cast<std::size_t>(format::findAnyOf(piece_.data() + at_,
+    at_ = static_cast<std::size_t>(scan64::findAnyOf(piece_.data() + at_,
                                                      piece_.data() + piece_.size(), kQuote,
                                                      kCarriageReturn, kCarriageReturn) -
                                    piece_.data());
@@ -151,7 +151,7 @@ bool DialectReader::quotedCell(SourceRow& row) {
 bool DialectReader::plainCell(SourceRow& row) {
   while (peek() >= 0) {
     const std::size_t start = at_;
-    at_ = static_cast<std::size_t>(format::findAnyOf(piece_.data() + at_,
+    at_ = static_cast<std::size_t>(scan64::findAnyOf(piece_.data() + at_,
                                                      piece_.data() + piece_.size(), separator_,
                                                      kCarriageReturn, kLineFeed) -
                                    piece_.data());

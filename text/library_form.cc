@@ -6,6 +6,7 @@
 #include <optional>
 #include <variant>
 
+#include "api/qlt.h"
 #include "text/column_choice.h"
 #include "text/csv_line.h"
 #include "text/dialect_reader.h"
@@ -34,7 +35,7 @@ namespace form_detail {
 
 constexpr std::size_t kMaxFields = QLT_MAX_FIELDS;
 constexpr std::size_t kLongestLabel = QLT_LABEL_WIDTH - 1;
-constexpr std::size_t kMostRecords = 65531;
+constexpr std::size_t kMostRecords = QLT_MAX_RECORDS;
 
 // Places where one kind of trouble was found: the first few, and how many in all.
 class Findings {
@@ -289,6 +290,227 @@ void refuseAt(FormPlan& plan, std::string text, std::size_t row, std::size_t col
   plan.refusals.push_back(std::move(text));
 }
 
+// What the rows read showed, for the verdicts after the last one.
+struct RowTally {
+  Findings extraRows, longRows, cutRows, nulRows, unheldRows;
+  std::size_t cutLength = 0;  // of the first row in cutRows
+  std::string firstUnheld, firstNul;
+  std::size_t nulColumn = 0, unheldColumn = 0;
+  std::size_t extraCells = 0, droppedCells = 0;
+  std::vector<std::string> longLabels;
+  std::size_t labelCount = 0, widest = 0, widestRow = 0;
+  std::size_t dataRows = 0, lastNonBlank = 0, blankRows = 0, blankBeforeLast = 0;
+  bool asLibraryReads = true;
+  bool sameLines = true;  // every line given to onLine is the row's own bytes
+};
+
+// Notes a NUL or a character the device cannot hold in a cell written; the place is named only
+// for the first finding, since most cells have none.
+struct CellCheck {
+  RowTally& t;
+  const LineMaker& lines;
+  const FormPlan& plan;
+  bool chosen;
+  std::size_t rowNumber = 0;
+  bool rowConverted = true;
+
+  std::size_t sourceColumn(std::size_t i) const { return (chosen ? plan.columns[i] : i) + 1; }
+
+  void operator()(std::string_view cell, std::size_t i,
+                  const std::optional<std::string_view>& converted, std::uint32_t codePoint) {
+    auto where = [&] {
+      return "row " + std::to_string(rowNumber) + ", column " + std::to_string(sourceColumn(i));
+    };
+    if (lines.holds().nul && cell.find('\0') != std::string_view::npos) {
+      if (!t.nulRows.any()) {
+        t.firstNul = where();
+        t.nulColumn = sourceColumn(i);
+      }
+      t.nulRows.add(rowNumber);
+    }
+    if (!converted) {
+      if (!t.unheldRows.any()) {
+        t.firstUnheld =
+            where() + " holds " + (codePoint != 0 ? codePointName(codePoint) : "a character");
+        t.unheldColumn = sourceColumn(i);
+      }
+      t.unheldRows.add(rowNumber);
+      rowConverted = false;
+    }
+  }
+};
+
+// The label row's line: its labels checked as cells are and those too long noted; a --label
+// for a column it lacks is refused.
+std::string_view labelRowLine(FormPlan& plan, RowTally& t, CellCheck& check, LineMaker& lines,
+                              const RowCells& cells, const SourceRow& row,
+                              const FormSettings& settings) {
+  t.labelCount = cells.size();
+  for (std::size_t i = 0; i < kMaxFields; ++i) {
+    if (!settings.labelOverrides[i].empty() && i >= t.labelCount) {
+      plan.refusals.push_back("--label " + std::to_string(i + 1) + ": the label row has " +
+                              plural(t.labelCount, "column") + "; label those only");
+    }
+  }
+  auto checkLabel = [&](std::string_view cell, std::size_t i,
+                        const std::optional<std::string_view>& converted, std::uint32_t codePoint) {
+    check(cell, i, converted, codePoint);
+    if (converted && converted->size() > kLongestLabel) {
+      t.longLabels.push_back(std::to_string(i + 1) + " (" + plural(converted->size(), "character") +
+                             ")");
+    }
+  };
+  t.sameLines = t.sameLines && row.raw;
+  return lines.labelLine(cells, std::min(t.labelCount, kMaxFields), settings.labelOverrides,
+                         checkLabel);
+}
+
+// The line ends seen: CR LF, LF or CR.
+void noteLineEnd(FormPlan& plan, const SourceRow& row) {
+  if (row.lineEnd == 2) {
+    plan.crlfEnds = true;
+  } else if (row.lineEnd == 1) {
+    (row.endsWithLineFeed ? plan.lfEnds : plan.crEnds) = true;
+  }
+}
+
+// The cells with text of a data row beyond its fields (labelled: the labels' or the given
+// fields', which are refused or dropped) and beyond the 20 a database holds (dropped). Without
+// labels the field count is the widest row's, so text beyond 20 is a column too many, which the
+// column check reports, not a cell beyond the labels.
+void tallyCellsBeyond(RowTally& t, const RowCells& cells, std::size_t fields, bool labelled,
+                      std::size_t rowNumber) {
+  bool extra = false;
+  for (std::size_t i = fields; labelled && i < cells.size(); ++i) {
+    if (!cells[i].empty()) ++t.extraCells, extra = true;
+  }
+  for (std::size_t i = kMaxFields; i < std::min(fields, cells.size()); ++i) {
+    if (!cells[i].empty()) ++t.droppedCells;
+  }
+  if (!labelled) {
+    for (std::size_t i = kMaxFields; i < cells.size(); ++i) {
+      if (!cells[i].empty()) ++t.droppedCells;
+    }
+  }
+  if (extra) t.extraRows.add(rowNumber);
+}
+
+// The refusals and warnings of the source's shape: no data, too many columns, cells beyond the
+// fields, labels too long.
+void refuseShape(FormPlan& plan, const RowTally& t, const FormSettings& settings) {
+  const bool firstLine = settings.labels == LabelSource::firstLine;
+  const bool given = settings.labels == LabelSource::given;
+  if (t.lastNonBlank == 0) {
+    plan.refusals.push_back(firstLine ? "it holds no data rows, only the label row; give a file "
+                                        "with at least one row of data"
+                                      : "it holds only blank rows; give a file with at least one "
+                                        "row of data");
+  }
+  const std::size_t columns = firstLine ? t.labelCount : t.widest;
+  if (!given && columns > kMaxFields) {
+    const std::string what = firstLine ? "the label row has " + std::to_string(columns) + " columns"
+                                       : "row " + std::to_string(t.widestRow) + " has " +
+                                             std::to_string(columns) + " columns";
+    if (settings.dropExtraColumns) {
+      plan.warnings.push_back(what + "; kept the first 20 and dropped " +
+                              plural(t.droppedCells, "cell") + " with text beyond them");
+    } else {
+      refuseAt(plan,
+               what +
+                   " and a database holds at most 20; pick up to 20 with --columns "
+                   "(as in --columns 1,3,5-7 or --columns Name,Phone), or keep the "
+                   "first 20 with --drop-extra-columns",
+               firstLine ? 1 : t.widestRow);
+    }
+  }
+  if (t.extraRows.any()) {
+    const std::string beyond = firstLine ? "the label row's " + plural(t.labelCount, "column")
+                                         : "the " + plural(settings.givenFieldCount, "field") +
+                                               " the --label options give";
+    if (settings.dropExtraCells) {
+      plan.warnings.push_back(t.extraRows.rows() + ": dropped " + plural(t.extraCells, "cell") +
+                              " with text beyond " + beyond);
+    } else {
+      refuseAt(plan,
+               t.extraRows.rows() + (t.extraRows.count() == 1 ? " has" : " have") +
+                   " cells with text beyond " + beyond +
+                   "; label those columns, pick columns with --columns, or drop the "
+                   "extra cells with --drop-extra-cells",
+               t.extraRows.first());
+    }
+  }
+  if (!t.longLabels.empty()) {
+    std::string list;
+    for (const std::string& label : t.longLabels) list += (list.empty() ? "" : ", ") + label;
+    plan.refusals.push_back("label" + std::string(t.longLabels.size() == 1 ? " " : "s ") + list +
+                            " longer than the 25 characters a label holds; give a shorter one "
+                            "with --label N=TEXT");
+  }
+}
+
+// The refusals of texts the library cannot take as they are: NULs, characters the device's set
+// cannot hold, lines too long, lines a line break would cut.
+void refuseTexts(FormPlan& plan, const RowTally& t, const SourceForm& source) {
+  if (t.nulRows.any()) {
+    refuseAt(plan,
+             t.firstNul + " holds a NUL character, which would end the cell there" +
+                 (t.nulRows.count() > 1 ? " (" + t.nulRows.rows() + " hold one)" : "") +
+                 "; remove them",
+             t.nulRows.first(), t.nulColumn);
+  }
+  if (t.unheldRows.any()) {
+    refuseAt(plan,
+             t.firstUnheld +
+                 (t.unheldRows.count() > 1 ? " (" + t.unheldRows.rows() + " hold such characters)"
+                                           : "") +
+                 ", " + held(source.device->name),
+             t.unheldRows.first(), t.unheldColumn);
+  }
+  if (t.longRows.any()) {
+    refuseAt(plan,
+             t.longRows.rows() + " would make lines longer than the " + withCommas(kMaxCsvLine) +
+                 " characters the library reads; shorten their cells, or pick fewer "
+                 "columns with --columns",
+             t.longRows.first());
+  }
+  if (t.cutRows.any()) {
+    refuseAt(
+        plan,
+        t.cutRows.rows() + (t.cutRows.count() == 1 ? " would make a line" : " would make lines") +
+            " of " + withCommas(t.cutLength) +
+            " characters ending in a line break, which the library would take for the line's end "
+            "and drop; shorten their cells, or pick fewer columns with --columns",
+        t.cutRows.first());
+  }
+}
+
+// The plan's counts, its last warning and whether the library may read the file itself.
+void settlePlan(FormPlan& plan, const RowTally& t, const SourceForm& source,
+                const FormSettings& settings, std::size_t substituted) {
+  const bool chosen = settings.columns.has_value();
+  const bool firstLine = settings.labels == LabelSource::firstLine;
+  const bool given = settings.labels == LabelSource::given;
+  const std::size_t columns = firstLine ? t.labelCount : t.widest;
+  plan.rows = t.lastNonBlank;
+  plan.records = t.lastNonBlank - (settings.skipBlank ? t.blankBeforeLast : 0);
+  if (plan.records > kMostRecords && !settings.split) {
+    plan.refusals.push_back("it gives " + withCommas(plan.records) +
+                            " records and a database holds at most " + withCommas(kMostRecords) +
+                            "; write them into several databases with --split");
+  }
+  if (substituted > 0 && plan.refusals.empty()) {
+    plan.warnings.push_back("stored " + plural(substituted, "character") + " that " +
+                            source.device->name + " cannot hold as \"?\"");
+  }
+  plan.width = firstLine ? std::min(t.labelCount, kMaxFields)
+               : given   ? settings.givenFieldCount
+                         : std::min(t.widest, kMaxFields);
+  plan.sameLines = t.sameLines;
+  plan.direct = plan.refusals.empty() && t.asLibraryReads && source.unconverted &&
+                !source.hadByteOrderMark && source.separator == ',' && !chosen &&
+                !(firstLine && anyOverride(settings)) && columns <= kMaxFields;
+}
+
 }  // namespace form_detail
 
 using namespace form_detail;
@@ -311,46 +533,10 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
   }
   const bool firstLine = settings.labels == LabelSource::firstLine;
   const bool given = settings.labels == LabelSource::given;
-  auto sourceColumn = [&](std::size_t i) { return (chosen ? plan.columns[i] : i) + 1; };
 
   LineMaker lines(source, settings.substitute);
-  Findings extraRows, longRows, cutRows, nulRows, unheldRows;
-  std::size_t cutLength = 0;  // of the first row in cutRows
-  std::string firstUnheld, firstNul;
-  std::size_t nulColumn = 0, unheldColumn = 0;
-  std::size_t extraCells = 0, droppedCells = 0;
-  std::vector<std::string> longLabels;
-  std::size_t labelCount = 0, widest = 0, widestRow = 0;
-  std::size_t dataRows = 0, lastNonBlank = 0, blankRows = 0, blankBeforeLast = 0;
-  bool asLibraryReads = true;
-  bool sameLines = true;  // every line given to onLine is the row's own bytes
-
-  // Notes a NUL or a character the device cannot hold in a cell written; the place is named
-  // only for the first finding, since most cells have none.
-  std::size_t rowNumber = 0;
-  bool rowConverted = true;
-  auto check = [&](std::string_view cell, std::size_t i,
-                   const std::optional<std::string_view>& converted, std::uint32_t codePoint) {
-    auto where = [&] {
-      return "row " + std::to_string(rowNumber) + ", column " + std::to_string(sourceColumn(i));
-    };
-    if (lines.holds().nul && cell.find('\0') != std::string_view::npos) {
-      if (!nulRows.any()) {
-        firstNul = where();
-        nulColumn = sourceColumn(i);
-      }
-      nulRows.add(rowNumber);
-    }
-    if (!converted) {
-      if (!unheldRows.any()) {
-        firstUnheld =
-            where() + " holds " + (codePoint != 0 ? codePointName(codePoint) : "a character");
-        unheldColumn = sourceColumn(i);
-      }
-      unheldRows.add(rowNumber);
-      rowConverted = false;
-    }
-  };
+  RowTally t;
+  CellCheck check{t, lines, plan, chosen};
   auto line = [&](std::string_view text, const SourceRow* own = nullptr) {
     if (onLine) onLine(text, own);
   };
@@ -358,81 +544,45 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
   DialectReader reader(text.get(), source.separator, kLongestRow, source.quotes);
   SourceRow row;
   while (reader.next(row)) {
-    rowNumber = row.number;
-    rowConverted = true;
+    check.rowNumber = row.number;
+    check.rowConverted = true;
     // Such a row's own line ends with a delimiter, a quote or a plain cell's last character,
     // never with a line break, so the scanner reads it whole up to kMaxCsvLine characters.
-    asLibraryReads =
-        asLibraryReads && row.asLibraryReads && row.length - row.lineEnd <= kMaxCsvLine;
-    if (row.lineEnd == 2) {
-      plan.crlfEnds = true;
-    } else if (row.lineEnd == 1) {
-      (row.endsWithLineFeed ? plan.lfEnds : plan.crEnds) = true;
-    }
+    t.asLibraryReads =
+        t.asLibraryReads && row.asLibraryReads && row.length - row.lineEnd <= kMaxCsvLine;
+    noteLineEnd(plan, row);
     const RowCells cells(row, plan.columns, chosen);
     if (firstLine && row.number == 1) {
-      labelCount = cells.size();
-      for (std::size_t i = 0; i < kMaxFields; ++i) {
-        if (!settings.labelOverrides[i].empty() && i >= labelCount) {
-          plan.refusals.push_back("--label " + std::to_string(i + 1) + ": the label row has " +
-                                  plural(labelCount, "column") + "; label those only");
-        }
-      }
-      auto checkLabel = [&](std::string_view cell, std::size_t i,
-                            const std::optional<std::string_view>& converted,
-                            std::uint32_t codePoint) {
-        check(cell, i, converted, codePoint);
-        if (converted && converted->size() > kLongestLabel) {
-          longLabels.push_back(std::to_string(i + 1) + " (" +
-                               plural(converted->size(), "character") + ")");
-        }
-      };
-      sameLines = sameLines && row.raw;
-      line(lines.labelLine(cells, std::min(labelCount, kMaxFields), settings.labelOverrides,
-                           checkLabel));
+      line(labelRowLine(plan, t, check, lines, cells, row, settings));
       continue;
     }
-    ++dataRows;
+    ++t.dataRows;
     if (row.blank) {
-      ++blankRows;
+      ++t.blankRows;
       line(lines.blankLine());
       continue;
     }
-    lastNonBlank = dataRows;
-    blankBeforeLast = blankRows;
-    const std::size_t fields = firstLine ? labelCount
+    t.lastNonBlank = t.dataRows;
+    t.blankBeforeLast = t.blankRows;
+    const std::size_t fields = firstLine ? t.labelCount
                                : given   ? settings.givenFieldCount
                                          : kMaxFields;
     const std::size_t used = chosen ? lastWithText(cells, cells.size()) : row.used;
-    if (!firstLine && !given && used > widest) {
-      widest = used;
-      widestRow = row.number;
+    if (!firstLine && !given && used > t.widest) {
+      t.widest = used;
+      t.widestRow = row.number;
     }
-    // Without labels the field count is the widest row's, so text beyond 20 is a column too
-    // many, which the column check below reports, not a cell beyond the labels.
-    bool extra = false;
-    for (std::size_t i = fields; (firstLine || given) && i < cells.size(); ++i) {
-      if (!cells[i].empty()) ++extraCells, extra = true;
-    }
-    for (std::size_t i = kMaxFields; i < std::min(fields, cells.size()); ++i) {
-      if (!cells[i].empty()) ++droppedCells;
-    }
-    if (!firstLine && !given) {
-      for (std::size_t i = kMaxFields; i < cells.size(); ++i) {
-        if (!cells[i].empty()) ++droppedCells;
-      }
-    }
-    if (extra) extraRows.add(row.number);
+    tallyCellsBeyond(t, cells, fields, firstLine || given, row.number);
 
     const std::string_view written = lines.dataLine(cells, std::min(fields, kMaxFields), check);
     const bool own = written.data() == row.text.data();
-    sameLines = sameLines && own;
-    if (rowConverted) {
+    t.sameLines = t.sameLines && own;
+    if (check.rowConverted) {
       if (written.size() > kMaxCsvLine) {
-        longRows.add(row.number);
+        t.longRows.add(row.number);
       } else if (!readWhole(written)) {
-        if (!cutRows.any()) cutLength = written.size();
-        cutRows.add(row.number);
+        if (!t.cutRows.any()) t.cutLength = written.size();
+        t.cutRows.add(row.number);
       }
     }
     line(written, own && source.separator == ',' && !row.holds().quote ? &row : nullptr);
@@ -442,101 +592,9 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
     return plan;
   }
 
-  if (lastNonBlank == 0) {
-    plan.refusals.push_back(firstLine ? "it holds no data rows, only the label row; give a file "
-                                        "with at least one row of data"
-                                      : "it holds only blank rows; give a file with at least one "
-                                        "row of data");
-  }
-  const std::size_t columns = firstLine ? labelCount : widest;
-  if (!given && columns > kMaxFields) {
-    const std::string what = firstLine ? "the label row has " + std::to_string(columns) + " columns"
-                                       : "row " + std::to_string(widestRow) + " has " +
-                                             std::to_string(columns) + " columns";
-    if (settings.dropExtraColumns) {
-      plan.warnings.push_back(what + "; kept the first 20 and dropped " +
-                              plural(droppedCells, "cell") + " with text beyond them");
-    } else {
-      refuseAt(plan,
-               what +
-                   " and a database holds at most 20; pick up to 20 with --columns "
-                   "(as in --columns 1,3,5-7 or --columns Name,Phone), or keep the "
-                   "first 20 with --drop-extra-columns",
-               firstLine ? 1 : widestRow);
-    }
-  }
-  if (extraRows.any()) {
-    const std::string beyond = firstLine ? "the label row's " + plural(labelCount, "column")
-                                         : "the " + plural(settings.givenFieldCount, "field") +
-                                               " the --label options give";
-    if (settings.dropExtraCells) {
-      plan.warnings.push_back(extraRows.rows() + ": dropped " + plural(extraCells, "cell") +
-                              " with text beyond " + beyond);
-    } else {
-      refuseAt(plan,
-               extraRows.rows() + (extraRows.count() == 1 ? " has" : " have") +
-                   " cells with text beyond " + beyond +
-                   "; label those columns, pick columns with --columns, or drop the "
-                   "extra cells with --drop-extra-cells",
-               extraRows.first());
-    }
-  }
-  if (!longLabels.empty()) {
-    std::string list;
-    for (const std::string& label : longLabels) list += (list.empty() ? "" : ", ") + label;
-    plan.refusals.push_back("label" + std::string(longLabels.size() == 1 ? " " : "s ") + list +
-                            " longer than the 25 characters a label holds; give a shorter one "
-                            "with --label N=TEXT");
-  }
-  if (nulRows.any()) {
-    refuseAt(plan,
-             firstNul + " holds a NUL character, which would end the cell there" +
-                 (nulRows.count() > 1 ? " (" + nulRows.rows() + " hold one)" : "") +
-                 "; remove them",
-             nulRows.first(), nulColumn);
-  }
-  if (unheldRows.any()) {
-    refuseAt(
-        plan,
-        firstUnheld +
-            (unheldRows.count() > 1 ? " (" + unheldRows.rows() + " hold such characters)" : "") +
-            ", " + held(source.device->name),
-        unheldRows.first(), unheldColumn);
-  }
-  if (longRows.any()) {
-    refuseAt(plan,
-             longRows.rows() + " would make lines longer than the " + withCommas(kMaxCsvLine) +
-                 " characters the library reads; shorten their cells, or pick fewer "
-                 "columns with --columns",
-             longRows.first());
-  }
-  if (cutRows.any()) {
-    refuseAt(
-        plan,
-        cutRows.rows() + (cutRows.count() == 1 ? " would make a line" : " would make lines") +
-            " of " + withCommas(cutLength) +
-            " characters ending in a line break, which the library would take for the line's end "
-            "and drop; shorten their cells, or pick fewer columns with --columns",
-        cutRows.first());
-  }
-  plan.rows = lastNonBlank;
-  plan.records = lastNonBlank - (settings.skipBlank ? blankBeforeLast : 0);
-  if (plan.records > kMostRecords && !settings.split) {
-    plan.refusals.push_back("it gives " + withCommas(plan.records) +
-                            " records and a database holds at most " + withCommas(kMostRecords) +
-                            "; write them into several databases with --split");
-  }
-  if (lines.substituted() > 0 && plan.refusals.empty()) {
-    plan.warnings.push_back("stored " + plural(lines.substituted(), "character") + " that " +
-                            source.device->name + " cannot hold as \"?\"");
-  }
-  plan.width = firstLine ? std::min(labelCount, kMaxFields)
-               : given   ? settings.givenFieldCount
-                         : std::min(widest, kMaxFields);
-  plan.sameLines = sameLines;
-  plan.direct = plan.refusals.empty() && asLibraryReads && source.unconverted &&
-                !source.hadByteOrderMark && source.separator == ',' && !chosen &&
-                !(firstLine && anyOverride(settings)) && columns <= kMaxFields;
+  refuseShape(plan, t, settings);
+  refuseTexts(plan, t, source);
+  settlePlan(plan, t, source, settings, lines.substituted());
   return plan;
 }
 

@@ -513,6 +513,87 @@ Outcome convertParts(Conversion& c, const SourceForm& source, const FormSettings
   return Outcome::done;
 }
 
+// What the source's coding is, and how it came to be, for the report.
+void reportCoding(Conversion& c, const SourceCoding& coding) {
+  c.report.sourceSet = coding.source;
+  c.report.sourceSetOrigin = c.encoding              ? Origin::given
+                             : coding.markLength > 0 ? Origin::marked
+                             : coding.assumed        ? Origin::assumed
+                                                     : Origin::found;
+}
+
+// What the form's plan needs of the source's coding.
+void takeCoding(SourceForm& source, const SourceCoding& coding,
+                const platform::CharacterSet* device) {
+  source.textSet = coding.textSet;
+  source.device = device;
+  source.unconverted = coding.unconverted;
+  source.hadByteOrderMark = coding.markLength > 0;
+}
+
+// The plan's shape, refusals and warnings in the report; false when it refuses the source.
+bool reportPlan(Conversion& c, const FormPlan& plan) {
+  const std::string& path = c.request.arguments.source;
+  reportShape(c.report, plan);
+  for (const std::string& refusal : plan.refusals) c.refuse(c.shown(path) + ": " + refusal);
+  if (!plan.refusals.empty()) {
+    c.report.row = plan.refusalRow;
+    c.report.column = plan.refusalColumn;
+    return false;
+  }
+  for (const std::string& warning : plan.warnings) {
+    c.report.warnings.push_back(c.shown(path) + ": warning: " + warning);
+  }
+  return true;
+}
+
+// The source, planned and checked, converted as the request asks: checked only, split into
+// parts, read by the library itself when it is already in the library's form, or given to the
+// library as the plan's lines.
+template <typename ReadProblem>
+Outcome convertPlanned(Conversion& c, FileBytes& file, SteadyBytes& bytes, DecodedText& decoded,
+                       const SourceForm& source, const FormSettings& form, const FormPlan& plan,
+                       LineShape& shape, const ReadProblem& readProblem) {
+  if (c.request.split && plan.records > QLT_MAX_RECORDS) {
+    if (c.request.check) {
+      const Outcome checked = checkOnly(c, source, form, plan, shape, readProblem);
+      if (checked != Outcome::done) return checked;
+      c.report.records = plan.records;
+    }
+    return convertParts(
+        c, source, form, plan, [&] { return bytes.changed() || decoded.problem().has_value(); },
+        readProblem);
+  }
+  if (c.request.check) {
+    c.report.parts = 1;
+    return checkOnly(c, source, form, plan, shape, readProblem);
+  }
+  // Already as the library reads it: the library reads the file itself, at its own speed, and
+  // the file must still be the one checked when it is done. Its first pass runs too unless the
+  // plan's lines were the file's own: made lines may leave out what gives no text but still
+  // counts as a field to the library, such as a quoted empty cell at a line's end.
+  if (plan.direct && bytes.firstStatus()) {
+    platform::File same = file.release();
+    if (!same.seek(0)) return libraryFailure(c, QLT_CONV_SOURCE);
+    // Where the plan's lines were the file's own, their shape is the library's.
+    if (plan.sameLines && !shape.spoiled()) {
+      return convertFile(c, std::move(same), bytes.firstStatus(), shape.finish());
+    }
+    return convertFile(c, std::move(same), bytes.firstStatus());
+  }
+  // The plan's lines are the ones given below, so their shape is settled: the conversion reads
+  // the source once more, not twice.
+  if (shape.spoiled()) return libraryFailure(c, QLT_CONV_NO_MEMORY);
+  FormLines lines(
+      source, form, plan, [&] { return bytes.changed() || decoded.problem().has_value(); },
+      c.request.progress);
+  const std::int32_t status = runLines(c, lines, shape.finish());
+  if (lines.cancelled())
+    return c.fail("the conversion was cancelled; nothing was written", Outcome::cancelled);
+  if (const auto outcome = readProblem()) return *outcome;
+  return status == 0 ? Outcome::done : libraryFailure(c, status);
+}
+
 // The source read in pieces, checked, and converted as the plan says. Every pass must find the
 // bytes the first one found (the same size, times and hash), or nothing is converted.
 Outcome convertSource(Conversion& c) {
@@ -548,11 +629,7 @@ Outcome convertSource(Conversion& c) {
     if (auto* problem = std::get_if<std::string>(&examined))
       return c.refuse(c.shown(path) + ": " + *problem);
     const SourceCoding& coding = std::get<SourceCoding>(examined);
-    c.report.sourceSet = coding.source;
-    c.report.sourceSetOrigin = c.encoding              ? Origin::given
-                               : coding.markLength > 0 ? Origin::marked
-                               : coding.assumed        ? Origin::assumed
-                                                       : Origin::found;
+    reportCoding(c, coding);
     text.reset();
     decoded.emplace(judged ? static_cast<ByteSource&>(watched) : bytes, coding);
     // A spreadsheet's first line sep=X names the separator and is no row.
@@ -567,10 +644,7 @@ Outcome convertSource(Conversion& c) {
     c.report.separator = source.separator;
     c.report.separatorOrigin = c.separator ? Origin::given : Origin::found;
     if (const auto outcome = readProblem()) return *outcome;
-    source.textSet = coding.textSet;
-    source.device = c.device;
-    source.unconverted = coding.unconverted;
-    source.hadByteOrderMark = coding.markLength > 0;
+    takeCoding(source, coding, c.device);
 
     if (c.request.columns) form.columns = inSet(*c.request.columns, c.texts, *source.textSet);
     shape.emplace(c.settings.options);
@@ -583,54 +657,8 @@ Outcome convertSource(Conversion& c) {
   while (!decoded->next().empty()) {
   }
   if (const auto outcome = readProblem()) return *outcome;
-  reportShape(c.report, plan);
-  for (const std::string& refusal : plan.refusals) c.refuse(c.shown(path) + ": " + refusal);
-  if (!plan.refusals.empty()) {
-    c.report.row = plan.refusalRow;
-    c.report.column = plan.refusalColumn;
-    return Outcome::refused;
-  }
-  for (const std::string& warning : plan.warnings) {
-    c.report.warnings.push_back(c.shown(path) + ": warning: " + warning);
-  }
-  if (c.request.split && plan.records > QLT_MAX_RECORDS) {
-    if (c.request.check) {
-      const Outcome checked = checkOnly(c, source, form, plan, *shape, readProblem);
-      if (checked != Outcome::done) return checked;
-      c.report.records = plan.records;
-    }
-    return convertParts(
-        c, source, form, plan, [&] { return bytes.changed() || decoded->problem().has_value(); },
-        readProblem);
-  }
-  if (c.request.check) {
-    c.report.parts = 1;
-    return checkOnly(c, source, form, plan, *shape, readProblem);
-  }
-  // Already as the library reads it: the library reads the file itself, at its own speed, and
-  // the file must still be the one checked when it is done. Its first pass runs too unless the
-  // plan's lines were the file's own: made lines may leave out what gives no text but still
-  // counts as a field to the library, such as a quoted empty cell at a line's end.
-  if (plan.direct && bytes.firstStatus()) {
-    platform::File same = file.release();
-    if (!same.seek(0)) return libraryFailure(c, QLT_CONV_SOURCE);
-    // Where the plan's lines were the file's own, their shape is the library's.
-    if (plan.sameLines && !shape->spoiled()) {
-      return convertFile(c, std::move(same), bytes.firstStatus(), shape->finish());
-    }
-    return convertFile(c, std::move(same), bytes.firstStatus());
-  }
-  // The plan's lines are the ones given below, so their shape is settled: the conversion reads
-  // the source once more, not twice.
-  if (shape->spoiled()) return libraryFailure(c, QLT_CONV_NO_MEMORY);
-  FormLines lines(
-      source, form, plan, [&] { return bytes.changed() || decoded->problem().has_value(); },
-      c.request.progress);
-  const std::int32_t status = runLines(c, lines, shape->finish());
-  if (lines.cancelled())
-    return c.fail("the conversion was cancelled; nothing was written", Outcome::cancelled);
-  if (const auto outcome = readProblem()) return *outcome;
-  return status == 0 ? Outcome::done : libraryFailure(c, status);
+  if (!reportPlan(c, plan)) return Outcome::refused;
+  return convertPlanned(c, file, bytes, *decoded, source, form, plan, *shape, readProblem);
 }
 
 }  // namespace

@@ -9,13 +9,13 @@
 #include "convert/scan/line_blocks.h"
 #include "convert/scan/quote_parity.h"
 #include "convert/scan/read_line.h"
-#include "format/byte_masks.h"
 #include "format/database_layout.h"
+#include "scan64/byte_masks.h"
 
 namespace quillet::convert {
 namespace {
 
-constexpr std::size_t kBlock = format::ByteBlock::kSize;
+constexpr std::size_t kBlock = scan64::ByteBlock::kSize;
 // Runs are copied 16 bytes at a time, so that a run that ends at a block's end reads up to 16
 // bytes past it.
 constexpr std::size_t kReadable = kBlock + 16;
@@ -57,7 +57,7 @@ class RecordComposer {
   // copy before it, so that the copies of one block do not wait on one another.
   void take(const char* b, unsigned textEnd, const QuoteParity::Block& block) {
     if (j_ == fieldCount_) return;
-    if (block.dropped == 0 && j_ + format::countBits(block.delimiters) < fieldCount_) {
+    if (block.dropped == 0 && j_ + scan64::countBits(block.delimiters) < fieldCount_) {
       takeDelimited(b, textEnd, block.delimiters);
       return;
     }

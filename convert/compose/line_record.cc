@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "convert/scan/fields.h"
-#include "format/byte_masks.h"
-#include "format/byte_search.h"
+#include "scan64/byte_masks.h"
+#include "scan64/byte_search.h"
 
 namespace quillet::convert {
 namespace {
@@ -27,7 +27,7 @@ char* putPiece(char* out, const char* from, const char* to, const char* end) {
 // out. Gives the end of what was written and sets next to where the next field begins, or to
 // nullptr when this field is the line's last.
 char* putQuoted(const char* text, const char* end, char* out, const char*& next) {
-  format::ByteFinder quotes(end, kQuote);
+  scan64::ByteFinder quotes(end, kQuote);
   for (;;) {
     const char* quote = quotes.find(text);
     out = putPiece(out, text, quote, end);
@@ -55,18 +55,18 @@ struct BlockMasks {
   bool last;  // the block reaches the line's end
 
   BlockMasks(const char* at, const char* end) {
-    last = end - at <= static_cast<std::ptrdiff_t>(format::ByteBlock::kSize);
+    last = end - at <= static_cast<std::ptrdiff_t>(scan64::ByteBlock::kSize);
     if (!last) {
-      take(format::ByteBlock(at));
+      take(scan64::ByteBlock(at));
       return;
     }
-    char tail[format::ByteBlock::kSize] = {};
+    char tail[scan64::ByteBlock::kSize] = {};
     std::memcpy(tail, at, static_cast<std::size_t>(end - at));
-    take(format::ByteBlock(tail));
+    take(scan64::ByteBlock(tail));
   }
 
  private:
-  void take(const format::ByteBlock& block) {
+  void take(const scan64::ByteBlock& block) {
     delimiters = block.equal(kDelimiter);
     quotes = block.equal(kQuote);
   }
@@ -110,7 +110,7 @@ std::size_t composeLineRecord(std::string_view line, std::size_t fieldCount, cha
       o = putQuoted(start + 1, end, o, start);
       continue;
     }
-    const char* delimiter = format::copyUntil(start, end, kDelimiter, o);
+    const char* delimiter = scan64::copyUntil(start, end, kDelimiter, o);
     start = delimiter != end ? delimiter + 1 : nullptr;
   }
   for (; j < fieldCount; ++j) {

@@ -6,8 +6,8 @@
 
 #include "convert/compose/line_record.h"
 #include "convert/scan/read_line.h"
-#include "format/byte_masks.h"
 #include "format/database_layout.h"
+#include "scan64/byte_masks.h"
 
 namespace quillet::convert {
 
@@ -23,8 +23,8 @@ namespace quillet::convert {
 // of ended fields are not written again) and those blocks' text, with runs copied 16 bytes at a
 // time reaching up to 16 bytes past the last. Delimiters and dropped quotes are never copied,
 // so no field count or quoting makes more.
-inline constexpr std::size_t kBlockWalkLength = (kMaxLineLength + format::ByteBlock::kSize - 1) /
-                                                format::ByteBlock::kSize * format::ByteBlock::kSize;
+inline constexpr std::size_t kBlockWalkLength = (kMaxLineLength + scan64::ByteBlock::kSize - 1) /
+                                                scan64::ByteBlock::kSize * scan64::ByteBlock::kSize;
 inline constexpr std::size_t kLineRecordRoom =
     std::max(lineRecordBound(kMaxLineLength),
              format::kRecordMarkerSize + 2 * format::kMaxFields + kBlockWalkLength + 16);

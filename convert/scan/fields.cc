@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "format/byte_search.h"
-#include "format/word_bytes.h"
+#include "scan64/byte_search.h"
+#include "scan64/word_bytes.h"
 
 namespace quillet::convert {
 namespace {
@@ -20,7 +20,7 @@ void moveRestOfLine(char* write, char* read) {
 // The closing quote of a quoted field whose text begins at text, or nullptr when the line ends
 // (at end) first. Doubled quotes stand for one and do not close the field.
 const char* findClosingQuote(const char* text, const char* end) {
-  format::ByteFinder quotes(end, kQuote);
+  scan64::ByteFinder quotes(end, kQuote);
   for (const char* p = text;;) {
     const char* quote = quotes.find(p);
     if (quote == end) return nullptr;
@@ -36,7 +36,7 @@ std::size_t countDelimiters(const char* text, std::size_t length) {
   for (; i + 8 <= length; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, text + i, 8);
-    count += format::countOfHighBits(format::bytesEqualTo(word, kDelimiter));
+    count += scan64::countOfHighBits(scan64::bytesEqualTo(word, kDelimiter));
   }
   for (; i < length; ++i) count += text[i] == kDelimiter;
   return count;
@@ -120,7 +120,7 @@ std::size_t countUsedFields(const char* line) {
       start = closing + 2;
       continue;
     }
-    const char* end = format::findByte(start, lineEnd, kDelimiter);
+    const char* end = scan64::findByte(start, lineEnd, kDelimiter);
     if (end != start) lastUsed = number;
     if (end == lineEnd) return lastUsed;
     start = end + 1;

@@ -10,7 +10,7 @@
 #include "convert/scan/fields.h"
 #include "convert/scan/quote_parity.h"
 #include "convert/scan/read_line.h"
-#include "format/byte_masks.h"
+#include "scan64/byte_masks.h"
 
 namespace quillet::convert {
 
@@ -36,11 +36,11 @@ template <typename OnTextAlone, typename OnBlock>
 std::optional<std::size_t> walkLineBlocks(std::span<const char> bytes, std::size_t readable,
                                           QuoteParity& parity, OnTextAlone&& onTextAlone,
                                           OnBlock&& onBlock) {
-  constexpr std::size_t kBlock = format::ByteBlock::kSize;
+  constexpr std::size_t kBlock = scan64::ByteBlock::kSize;
   const char* const line = bytes.data();
   bool textAlone = false;  // the block before held nothing but text
   for (std::size_t at = 0; at + readable <= bytes.size(); at += kBlock) {
-    const format::ByteBlock block(line + at);
+    const scan64::ByteBlock block(line + at);
     // The bytes that matter are all below the delimiter's successor: most text is ruled out by
     // that one look.
     if (textAlone &&
@@ -54,7 +54,7 @@ std::optional<std::size_t> walkLineBlocks(std::span<const char> bytes, std::size
     const unsigned feed = stops != 0 ? static_cast<unsigned>(std::countr_zero(stops)) : 64;
     if (feed == 0 || (feed < 64 && line[at + feed] == '\0')) return std::nullopt;
     const unsigned textEnd = feed < 64 ? feed - 1 : 64;
-    LineBlock taken{at, textEnd, format::bitsBelow(~0ULL, textEnd), 0, 0, {}};
+    LineBlock taken{at, textEnd, scan64::bitsBelow(~0ULL, textEnd), 0, 0, {}};
     taken.commas = block.equal(kDelimiter) & taken.text;
     taken.quotes = block.equal(kQuote) & taken.text;
     taken.fields = parity.next(taken.text, taken.commas, taken.quotes);

@@ -9,7 +9,7 @@
 #endif
 
 #include "convert/scan/fields.h"
-#include "format/word_bytes.h"
+#include "scan64/word_bytes.h"
 
 namespace quillet::convert {
 namespace {
@@ -50,14 +50,14 @@ LineTally tallyLine(std::string_view text) {
   }
   quoted = quotes != 0;
 #else
-  constexpr std::uint64_t kHigh = format::repeatedByte(0x80);
+  constexpr std::uint64_t kHigh = scan64::repeatedByte(0x80);
   std::uint64_t quotes = 0;
   for (; i + 8 <= length; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, line + i, 8);
-    const std::uint64_t hits = format::bytesEqualTo(word, kDelimiter);
-    quotes |= format::bytesEqualTo(word, kQuote);
-    delimiters += format::countOfHighBits(hits);
+    const std::uint64_t hits = scan64::bytesEqualTo(word, kDelimiter);
+    quotes |= scan64::bytesEqualTo(word, kQuote);
+    delimiters += scan64::countOfHighBits(hits);
     const std::uint64_t others = ~hits & kHigh;
     if (others != 0) {
       const int last = std::endian::native == std::endian::little ? 63 - std::countl_zero(others)

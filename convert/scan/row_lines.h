@@ -9,7 +9,7 @@
 
 #include "convert/scan/fields.h"
 #include "convert/scan/read_line.h"
-#include "format/byte_masks.h"
+#include "scan64/byte_masks.h"
 
 namespace quillet::convert {
 
@@ -24,7 +24,7 @@ namespace quillet::convert {
 // number of bytes taken: the lines left are for the line-by-line scans.
 template <typename OnLine>
 std::size_t takeRowLines(std::span<const char> bytes, std::size_t separatorLimit, OnLine&& onLine) {
-  constexpr std::size_t kBlock = format::ByteBlock::kSize;
+  constexpr std::size_t kBlock = scan64::ByteBlock::kSize;
   if (separatorLimit == 0) return 0;
   // Without a limit the delimiters and quotes need no counting.
   const bool counting = separatorLimit != SIZE_MAX;
@@ -33,7 +33,7 @@ std::size_t takeRowLines(std::span<const char> bytes, std::size_t separatorLimit
   std::size_t lineStart = 0;   // where the line being walked starts
   std::size_t separators = 0;  // its delimiters and quotes so far
   for (std::size_t at = 0; at + kBlock <= size; at += kBlock) {
-    const format::ByteBlock block(p + at);
+    const scan64::ByteBlock block(p + at);
     // Line feeds and zero bytes; a line feed ends a line after a carriage return only. Most
     // blocks hold no byte below the line feed's successor, and need no mask.
     std::uint64_t stops = block.holdsBelow('\n' + 1) ? block.equalAny('\n', '\0') : 0;
@@ -47,7 +47,7 @@ std::size_t takeRowLines(std::span<const char> bytes, std::size_t separatorLimit
       if (p[feed] == '\0') return lineStart;
       if (feed == lineStart || p[feed - 1] != '\r') continue;  // an ordinary character
       // The line's text runs up to its CR: the bytes before k but the CR, which is no separator.
-      if (counting) separators += format::countBits(seps & format::bitsBelow(~0ULL << from, k));
+      if (counting) separators += scan64::countBits(seps & scan64::bitsBelow(~0ULL << from, k));
       const std::size_t next = feed + 1;
       if (next - lineStart > kMaxLineLength || separators >= separatorLimit) return lineStart;
       // Blank: nothing but delimiters before the CR. Most lines show otherwise at once.
@@ -58,7 +58,7 @@ std::size_t takeRowLines(std::span<const char> bytes, std::size_t separatorLimit
       separators = 0;
       from = k + 1;
     }
-    if (counting && from < 64) separators += format::countBits(seps & (~0ULL << from));
+    if (counting && from < 64) separators += scan64::countBits(seps & (~0ULL << from));
     if (at + kBlock - lineStart >= kMaxLineLength) return lineStart;
   }
   return lineStart;
@@ -67,12 +67,12 @@ std::size_t takeRowLines(std::span<const char> bytes, std::size_t separatorLimit
 // Where the last line end in bytes (a carriage return and line feed) finishes; 0 when there is
 // none. The lines after it are not whole in bytes, so that a walk need not go past it.
 inline std::size_t endOfWholeLines(std::span<const char> bytes) {
-  constexpr std::size_t kBlock = format::ByteBlock::kSize;
+  constexpr std::size_t kBlock = scan64::ByteBlock::kSize;
   const char* const p = bytes.data();
   std::size_t end = bytes.size();
   // Back a block at a time while a whole one fits, then byte by byte.
   for (; end >= kBlock + 1; end -= kBlock) {
-    std::uint64_t feeds = format::ByteBlock(p + end - kBlock).equal('\n');
+    std::uint64_t feeds = scan64::ByteBlock(p + end - kBlock).equal('\n');
     while (feeds != 0) {
       const auto k = static_cast<unsigned>(63 - std::countl_zero(feeds));
       const std::size_t feed = end - kBlock + k;

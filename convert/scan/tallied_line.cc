@@ -7,7 +7,7 @@
 
 #include "convert/scan/line_blocks.h"
 #include "convert/scan/quote_parity.h"
-#include "format/byte_masks.h"
+#include "scan64/byte_masks.h"
 
 namespace quillet::convert {
 
@@ -23,13 +23,13 @@ std::optional<TalliedLine> takeTalliedLine(platform::BufferedReader& source) {
   std::uint64_t quotes = 0;
   QuoteParity parity;
   const std::optional<std::size_t> length = walkLineBlocks(
-      bytes, format::ByteBlock::kSize, parity,
-      [&](std::size_t at) { lastOther = at + format::ByteBlock::kSize; },
+      bytes, scan64::ByteBlock::kSize, parity,
+      [&](std::size_t at) { lastOther = at + scan64::ByteBlock::kSize; },
       [&](const LineBlock& block) {
         const std::uint64_t hits = block.fields.delimiters;
         quotes |= block.quotes;
         const std::uint64_t others = block.text & ~hits;
-        delimiters += format::countBits(hits);
+        delimiters += scan64::countBits(hits);
         if (others != 0) {
           lastOther = block.at + 64 - static_cast<std::size_t>(std::countl_zero(others));
         }

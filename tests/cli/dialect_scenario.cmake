@@ -6,7 +6,7 @@
 # gives the same database with and without --raw, and `dump --csv` followed by
 # `convert --first-line-labels` gives back the same database, byte for byte.
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/scenario_support.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/scenario_support.cmake)
 
 set(failures "")
 file(REMOVE_RECURSE "${WORK}")
@@ -142,46 +142,25 @@ same_as_raw("${WORK}/list.data.csv" --label 1=Item --label 3=Price --skip-blank)
 
 # `dump --csv`, then `convert --first-line-labels` of its text, gives back the database
 # byte for byte. ARGN (a --device-encoding) goes to all three.
-function(round_trip path)
+function(same_database_after_round_trip path)
   tool_path(source "${path}")
   get_filename_component(stem "${path}" NAME_WE)
   set(base "${WORK}/round/${stem}")
   tool_path(first "${base}-first")
-  tool_path(text "${base}.txt")
-  tool_path(again "${base}-again")
-  execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${source}" -o "${first}" --name T
-                          --first-line-labels ${ARGN}
-                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    list(APPEND failures "round trip ${stem}: convert: exit ${status}: ${err}")
-  endif()
-  execute_process(COMMAND ${EMULATOR} ${TOOL} dump "${first}.pdb" --csv ${ARGN}
-                  RESULT_VARIABLE status OUTPUT_FILE "${base}.txt" ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    list(APPEND failures "round trip ${stem}: dump --csv: exit ${status}: ${err}")
-  endif()
-  execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${text}" -o "${again}" --name T
-                          --first-line-labels ${ARGN}
-                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    list(APPEND failures "round trip ${stem}: convert again: exit ${status}: ${err}")
-  endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${base}-first.pdb"
-                          "${base}-again.pdb" RESULT_VARIABLE differ)
-  if(differ)
-    list(APPEND failures "round trip ${stem}: the databases differ")
-  endif()
+  run("round trip ${stem}: convert" KEEP_GOING
+      COMMAND ${EMULATOR} ${TOOL} convert "${source}" -o "${first}" --name T --first-line-labels
+              ${ARGN})
+  round_trip("round trip ${stem}" "${first}.pdb" "${base}" OPTIONS ${ARGN} CONVERT --name T)
+  run("round trip ${stem}: the databases differ" KEEP_GOING
+      COMMAND ${CMAKE_COMMAND} -E compare_files "${base}-first.pdb" "${base}-again.pdb")
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
 foreach(file lf-utf8 cr library-form semicolon tab bar bom-utf8 utf16le utf16be quoted-crlf)
-  round_trip("${WORK}/${file}.csv")
+  same_database_after_round_trip("${WORK}/${file}.csv")
 endforeach()
-round_trip("${WORK}/unheld.csv" --device-encoding windows-1250)
-round_trip("${SOURCE_DIR}/examples/contacts.csv")
+same_database_after_round_trip("${WORK}/unheld.csv" --device-encoding windows-1250)
+same_database_after_round_trip("${SOURCE_DIR}/examples/contacts.csv")
 
-if(failures)
-  list(JOIN failures "\n  " report)
-  message(FATAL_ERROR "dialect scenario:\n  ${report}")
-endif()
+report_failures("dialect scenario")
 message(STATUS "dialect scenario passed")

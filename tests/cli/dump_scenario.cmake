@@ -2,7 +2,7 @@
 #   cmake -DTOOL=... -DSAMPLES=... -DEXAMPLE=contacts.csv -DWORK=... [-DEMULATOR=wine-run.sh]
 #         -P dump_scenario.cmake
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/scenario_support.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/scenario_support.cmake)
 
 set(failures "")
 
@@ -57,10 +57,7 @@ endfunction()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 tool_path(folder "${WORK}")
-execute_process(COMMAND ${EMULATOR} ${SAMPLES} write "${folder}" RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "dump_samples could not write the samples: ${status}")
-endif()
+run("dump_samples write" COMMAND ${EMULATOR} ${SAMPLES} write "${folder}")
 foreach(name sample nofields unfaithful longline damaged foreign cut missing)
   tool_path(${name} "${WORK}/${name}.pdb")
 endforeach()
@@ -90,36 +87,20 @@ dump_csv(2 "" "^quillet: .*longline.pdb: record 1 cannot be written faithfully: 
 
 # The round trip: `dump --csv`, then `convert --first-line-labels` of that text, gives back the
 # same labels and records, for the samples and for a database that `convert` itself wrote.
-function(round_trip database)
+function(same_records_after_round_trip database)
   tool_path(path "${WORK}/${database}.pdb")
-  tool_path(text "${WORK}/${database}.csv")
   tool_path(again "${WORK}/${database}-again.pdb")
-  execute_process(COMMAND ${EMULATOR} ${TOOL} dump "${path}" --csv
-                  RESULT_VARIABLE status OUTPUT_FILE "${WORK}/${database}.csv" ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    list(APPEND failures "round trip ${database}: dump --csv: exit ${status}: ${err}")
-  endif()
-  execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${text}" -o "${again}" --first-line-labels
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    list(APPEND failures "round trip ${database}: convert: exit ${status}: ${out}${err}")
-  endif()
-  execute_process(COMMAND ${EMULATOR} ${SAMPLES} same-records "${path}" "${again}"
-                  RESULT_VARIABLE status ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    list(APPEND failures "round trip ${database}: the records differ:\n${err}")
-  endif()
+  round_trip("round trip ${database}" "${path}" "${WORK}/${database}")
+  run("round trip ${database}: the records differ" KEEP_GOING
+      COMMAND ${EMULATOR} ${SAMPLES} same-records "${path}" "${again}")
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
 tool_path(example_source "${EXAMPLE}")
 tool_path(example "${WORK}/example.pdb")
-execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${example_source}" -o "${example}"
-                        --first-line-labels --info "Customer contacts" --backup
-                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-  list(APPEND failures "convert ${EXAMPLE}: exit ${status}: ${err}")
-endif()
+run("convert ${EXAMPLE}" KEEP_GOING
+    COMMAND ${EMULATOR} ${TOOL} convert "${example_source}" -o "${example}" --first-line-labels
+            --info "Customer contacts" --backup)
 string(CONCAT example_table
        "^Database  contacts\nInfo      Customer contacts\nPassword  no\nBackup    yes\n\n"
        "Field  Label    Type  Length\n1      Name     t     80\n.*\n5      Notes    t     80\n\n"
@@ -131,18 +112,14 @@ string(REPEAT "w" 5000 long_cell)
 file(WRITE "${WORK}/longcell.csv" "Word,Note\r\n${long_cell},short\r\n")
 tool_path(long_source "${WORK}/longcell.csv")
 tool_path(long "${WORK}/longcell.pdb")
-execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${long_source}" -o "${long}"
-                        --first-line-labels
-                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-  list(APPEND failures "convert longcell.csv: exit ${status}: ${err}")
-endif()
+run("convert longcell.csv" KEEP_GOING
+    COMMAND ${EMULATOR} ${TOOL} convert "${long_source}" -o "${long}" --first-line-labels)
 file(WRITE "${WORK}/longcell-wanted.csv" "Word,Note\r\n${long_cell},short\r\n")
 dump_csv(0 "${WORK}/longcell-wanted.csv" "^$" longcell.pdb)
 dump(0 "\n${long_cell}  short\n$" "^$" "${long}")
 
 foreach(database sample roundtrip example longcell)
-  round_trip(${database})
+  same_records_after_round_trip(${database})
 endforeach()
 
 # Bytes a CMake text cannot spell: Windows-1252's ö and ü, UTF-8's byte-order mark.
@@ -155,11 +132,8 @@ string(ASCII 239 187 191 bom)
 file(WRITE "${WORK}/cities.csv" "City,Name\r\nKöln,Ann\r\nZürich,\"two\nlines\"\r\nOslo,\"B, Bob\"\r\n")
 tool_path(cities_source "${WORK}/cities.csv")
 tool_path(cities "${WORK}/cities.pdb")
-execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${cities_source}" -o "${cities}" --first-line-labels
-                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-  list(APPEND failures "convert cities.csv: exit ${status}: ${err}")
-endif()
+run("convert cities.csv" KEEP_GOING
+    COMMAND ${EMULATOR} ${TOOL} convert "${cities_source}" -o "${cities}" --first-line-labels)
 string(CONCAT cities_table
        "\n3 records\nCity    Name\n------  ----------\nKöln    Ann\n"
        "Zürich  two\\\\nlines\nOslo    B, Bob\n$")
@@ -219,12 +193,9 @@ set(controls_text "Label${csi}[2J,B\r\nx${esc}[31m,y${nel}z\r\n")
 file(WRITE "${WORK}/controls.csv" "${controls_text}")
 tool_path(controls_source "${WORK}/controls.csv")
 tool_path(controls "${WORK}/controls.pdb")
-execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${controls_source}" -o "${controls}"
-                        --first-line-labels --device-encoding latin1
-                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-  list(APPEND failures "convert controls.csv: exit ${status}: ${err}")
-endif()
+run("convert controls.csv" KEEP_GOING
+    COMMAND ${EMULATOR} ${TOOL} convert "${controls_source}" -o "${controls}" --first-line-labels
+            --device-encoding latin1)
 string(CONCAT controls_table
        "\n1      Label\\\\u009B\\[2J  t     80\n.*\n1 record\nLabel\\\\u009B\\[2J  B\n-+  -+\n"
        "x\\\\x1B\\[31m +y\\\\u0085z\n$")
@@ -246,11 +217,6 @@ if(TRUE)
   endforeach()
 endif()
 
-if(failures)
-  # Shown as they are: message() would reflow the tool's aligned output.
-  list(JOIN failures "\n\n" report)
-  file(WRITE "${WORK}/failures.txt" "${report}\n")
-  execute_process(COMMAND ${CMAKE_COMMAND} -E cat "${WORK}/failures.txt")
-  message(FATAL_ERROR "quillet dump: the failures above")
-endif()
+# Shown as they are: message() would reflow the tool's aligned output.
+report_failures("quillet dump")
 message(STATUS "quillet dump scenarios passed")

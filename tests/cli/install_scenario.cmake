@@ -19,7 +19,7 @@
 # | no-folder       | no registry value, no QUILLET.DLL, no aide   | POSIX: "no desktop folder is set"; Wine: the tool's own quillet.dll is always found, so "the desktop folder <tool's folder> holds no InstAide.dll" |
 # | registry-file   | (POSIX) QUILLET_REGISTRY missing, a device   | the registry file named, with why it gives no values |
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/scenario_support.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/scenario_support.cmake)
 
 set(failures "")
 macro(fail message)
@@ -61,8 +61,8 @@ set(dll "[dD][lL][lL]")
 
 if(SCENARIO STREQUAL "queue")
   set_own_core_path("${WORK}/aide")
-  run(0 "^Ann\nBob\nCy\nD\\\\x1B\\[2J\n$" users)
-  run(0 "queued .*contacts.pdb for Bob" install Bob "${database}")
+  run_tool(0 "^Ann\nBob\nCy\nD\\\\x1B\\[2J\n$" users)
+  run_tool(0 "queued .*contacts.pdb for Bob" install Bob "${database}")
   if(NOT EXISTS "${queued}")
     fail("install did not queue ${queued}")
   else()
@@ -71,22 +71,22 @@ if(SCENARIO STREQUAL "queue")
       fail("the queued file holds '${content}'")
     endif()
   endif()
-  run(0 "withdrew contacts.pdb for Bob" withdraw Bob contacts.pdb)
+  run_tool(0 "withdrew contacts.pdb for Bob" withdraw Bob contacts.pdb)
   if(EXISTS "${queued}")
     fail("withdraw left ${queued}")
   endif()
-  run(0 "^queued .*contacts.pdb for Ann\n(.*\n)?aide in use: ${aide_folder}.InstAide.${dll} .*users: 4: Ann, Bob, Cy, D\\\\x1B\\[2J\n$"
+  run_tool(0 "^queued .*contacts.pdb for Ann\n(.*\n)?aide in use: ${aide_folder}.InstAide.${dll} .*users: 4: Ann, Bob, Cy, D\\\\x1B\\[2J\n$"
       install Ann "${database}" --verbose)
-  run(0 "^Ann\n.*\naide in use: " users --verbose)
-  run(0 "withdrew contacts.pdb for Ann\nregistry: " withdraw Ann contacts.pdb --verbose)
+  run_tool(0 "^Ann\n.*\naide in use: " users --verbose)
+  run_tool(0 "withdrew contacts.pdb for Ann\nregistry: " withdraw Ann contacts.pdb --verbose)
   # C1 controls (U+009B, U+0085) and DEL in the users file are escaped as well, and so is a user
   # name given on the command line.
   string(ASCII 194 155 csi)
   string(ASCII 194 133 nel)
   string(ASCII 127 delete)
   file(WRITE "${WORK}/aide/users.txt" "E${csi}2J\nF${delete}G\nH${nel}\n")
-  run(0 "^E\\\\u009B2J\nF\\\\x7FG\nH\\\\u0085\n$" users)
-  run(1 "^quillet: cannot queue [^\n]*contacts\\.pdb for D\\\\x1Bc: the install aide knows no such user"
+  run_tool(0 "^E\\\\u009B2J\nF\\\\x7FG\nH\\\\u0085\n$" users)
+  run_tool(1 "^quillet: cannot queue [^\n]*contacts\\.pdb for D\\\\x1Bc: the install aide knows no such user"
       install "D${escape}c" "${database}")
 elseif(SCENARIO STREQUAL "where")
   set_own_core_path("${WORK}/aide")
@@ -104,47 +104,47 @@ elseif(SCENARIO STREQUAL "where")
   else()
     set(library "not found")
   endif()
-  run(0 "^registry: ${registry}\nPath under Software.Corvane.Quillet.Core: ${aide_folder}\nPath under Software.U\\.S\\. Robotics.Pilot Desktop.Core: not set\nQUILLET\\.DLL on the search path: ${library}\ndesktop folder: ${aide_folder} \\(from Path under Software.Corvane.Quillet.Core\\)\naide asked for its folder: ${aide_folder}.InstAide\\.dll: loaded [^\n]*InstAide\\.${dll}\naide's own folder: ${aide_folder} \\(PltGetPath reports ${aide_folder}.users\\.txt\\)\naide for the work: ${aide_folder}.InstAide\\.DLL: loaded [^\n]*\naide in use: [^\n]*InstAide\\.${dll} \\(quillet's own aide\\)\nusers file: ${aide_folder}.users\\.txt\nusers: 4: Ann, Bob, Cy, D\\\\x1B\\[2J\n$"
+  run_tool(0 "^registry: ${registry}\nPath under Software.Corvane.Quillet.Core: ${aide_folder}\nPath under Software.U\\.S\\. Robotics.Pilot Desktop.Core: not set\nQUILLET\\.DLL on the search path: ${library}\ndesktop folder: ${aide_folder} \\(from Path under Software.Corvane.Quillet.Core\\)\naide asked for its folder: ${aide_folder}.InstAide\\.dll: loaded [^\n]*InstAide\\.${dll}\naide's own folder: ${aide_folder} \\(PltGetPath reports ${aide_folder}.users\\.txt\\)\naide for the work: ${aide_folder}.InstAide\\.DLL: loaded [^\n]*\naide in use: [^\n]*InstAide\\.${dll} \\(quillet's own aide\\)\nusers file: ${aide_folder}.users\\.txt\nusers: 4: Ann, Bob, Cy, D\\\\x1B\\[2J\n$"
       where)
 elseif(SCENARIO STREQUAL "same-file")
   set_own_core_path("${WORK}/aide")
-  run(0 "queued" install Bob "${database}")
+  run_tool(0 "queued" install Bob "${database}")
   tool_path(in_queue "${queued}")
-  run(0 "queued .*contacts.pdb for Bob" install Bob "${in_queue}")
+  run_tool(0 "queued .*contacts.pdb for Bob" install Bob "${in_queue}")
   file(READ "${queued}" content)
   if(NOT content STREQUAL "database bytes")
     fail("queuing the queued file left '${content}'")
   endif()
 elseif(SCENARIO STREQUAL "codes")
   set_own_core_path("${WORK}/aide")
-  run(1 "^quillet: cannot queue [^\n]*contacts.pdb for Dan: the install aide knows no such user \\(its code 1\\); give a name that `quillet users` lists\n${advice}"
+  run_tool(1 "^quillet: cannot queue [^\n]*contacts.pdb for Dan: the install aide knows no such user \\(its code 1\\); give a name that `quillet users` lists\n${advice}"
       install Dan "${database}")
-  run(1 "cannot queue .*contacts.pdb for Dan: the install aide knows no such user \\(its code 1\\); give a name that `quillet users` lists\n${looked}"
+  run_tool(1 "cannot queue .*contacts.pdb for Dan: the install aide knows no such user \\(its code 1\\); give a name that `quillet users` lists\n${looked}"
       install Dan "${database}" --verbose)
   # A missing file is refused before the aide is asked, as every command refuses a missing input.
-  run(2 "^quillet: [^\n]*missing.pdb: there is no such file; check the name\n$"
+  run_tool(2 "^quillet: [^\n]*missing.pdb: there is no such file; check the name\n$"
       install Bob "${missing}")
-  run(1 "cannot withdraw contacts.pdb for Bob: no file of that name is queued for that user \\(its code 3\\)\n${advice}"
+  run_tool(1 "cannot withdraw contacts.pdb for Bob: no file of that name is queued for that user \\(its code 3\\)\n${advice}"
       withdraw Bob contacts.pdb)
-  run(FAIL "cannot withdraw x.pdb for \\.\\.: the install aide takes only a plain user name and a file with a plain name \\(its code 4\\); check both"
+  run_tool(FAIL "cannot withdraw x.pdb for \\.\\.: the install aide takes only a plain user name and a file with a plain name \\(its code 4\\); check both"
       withdraw .. x.pdb)
   file(MAKE_DIRECTORY "${WORK}/aide/Cy")
   file(WRITE "${WORK}/aide/Cy/Install" "not a folder")
-  run(FAIL "cannot queue .*contacts.pdb for Cy: the install aide cannot write the user's queue \\(its code 5\\); check that <user>/Install"
+  run_tool(FAIL "cannot queue .*contacts.pdb for Cy: the install aide cannot write the user's queue \\(its code 5\\); check that <user>/Install"
       install Cy "${database}")
-  run(FAIL "required" install Bob)
+  run_tool(FAIL "required" install Bob)
   tool_path(folder "${WORK}/empty")
-  run(FAIL "^quillet: .*empty: it is a folder; give the file to queue\n$" install Bob "${folder}")
+  run_tool(FAIL "^quillet: .*empty: it is a folder; give the file to queue\n$" install Bob "${folder}")
 elseif(SCENARIO STREQUAL "foreign-codes")
   set_own_core_path("${WORK}/aide")
-  run(FAIL "cannot queue .*contacts.pdb for Dan: the install aide refused it \\(its code 1\\)\n${looked}.*\\(not quillet's own aide\\)"
+  run_tool(FAIL "cannot queue .*contacts.pdb for Dan: the install aide refused it \\(its code 1\\)\n${looked}.*\\(not quillet's own aide\\)"
       install Dan "${database}" --verbose)
 elseif(SCENARIO STREQUAL "no-users")
   set_own_core_path("${WORK}/aide")
   set(reason "the install aide [^\n]*InstAide\\.${dll} knows no handheld users: its users file ${aide_folder}.users\\.txt: it lists no names; write the users' names into it, one a line\n")
-  run(FAIL "^quillet: no handheld users listed: ${reason}${looked}.*\nusers: 0\n$" users --verbose)
-  run(FAIL "cannot queue .* for Ann: ${reason}${advice}" install Ann "${database}")
-  run(FAIL "cannot withdraw x.pdb for Ann: ${reason}${advice}" withdraw Ann x.pdb)
+  run_tool(FAIL "^quillet: no handheld users listed: ${reason}${looked}.*\nusers: 0\n$" users --verbose)
+  run_tool(FAIL "cannot queue .* for Ann: ${reason}${advice}" install Ann "${database}")
+  run_tool(FAIL "cannot withdraw x.pdb for Ann: ${reason}${advice}" withdraw Ann x.pdb)
 elseif(SCENARIO STREQUAL "no-aide-file" OR SCENARIO STREQUAL "broken-aide")
   if(SCENARIO STREQUAL "broken-aide")
     file(WRITE "${WORK}/empty/InstAide.dll" "not a library")
@@ -160,9 +160,9 @@ elseif(SCENARIO STREQUAL "no-aide-file" OR SCENARIO STREQUAL "broken-aide")
   else()
     set(box "Error 1: Failed to load InstAide.dll\n")
   endif()
-  run(FAIL "^${box}quillet: no handheld users listed: ${reason}${looked}.*aide in use: none\n$" users --verbose)
-  run(FAIL "^${box}quillet: cannot queue .* for Ann: ${reason}${advice}" install Ann "${database}")
-  run(FAIL "cannot withdraw x.pdb for Ann: ${reason}" withdraw Ann x.pdb)
+  run_tool(FAIL "^${box}quillet: no handheld users listed: ${reason}${looked}.*aide in use: none\n$" users --verbose)
+  run_tool(FAIL "^${box}quillet: cannot queue .* for Ann: ${reason}${advice}" install Ann "${database}")
+  run_tool(FAIL "cannot withdraw x.pdb for Ann: ${reason}" withdraw Ann x.pdb)
 elseif(SCENARIO STREQUAL "no-folder")
   # The tool and its library alone in a folder of their own, no registry value, a PATH without
   # either library.
@@ -179,20 +179,17 @@ elseif(SCENARIO STREQUAL "no-folder")
     set(ENV{PATH} "/usr/bin:/bin")
     set(reason "no desktop folder is set: there is no Path value under Software.Corvane.Quillet.Core or Software.U\\.S\\. Robotics.Pilot Desktop.Core, no QUILLET\\.DLL on the search path, and no InstAide\\.dll found by the library search; set Path under Software.Corvane.Quillet.Core \\(registry: [^\n]*registry\\.ini\\) to the folder of InstAide\\.dll\n${advice}")
   endif()
-  run(FAIL "quillet: no handheld users listed: ${reason}" users)
-  run(FAIL "quillet: cannot queue .* for Ann: ${reason}" install Ann "${database}")
+  run_tool(FAIL "quillet: no handheld users listed: ${reason}" users)
+  run_tool(FAIL "quillet: cannot queue .* for Ann: ${reason}" install Ann "${database}")
 elseif(SCENARIO STREQUAL "registry-file")
   set(ENV{QUILLET_REGISTRY} "${WORK}/missing.ini")
-  run(0 "^registry: [^\n]*missing\\.ini \\(from QUILLET_REGISTRY\\): it does not exist\n" where)
+  run_tool(0 "^registry: [^\n]*missing\\.ini \\(from QUILLET_REGISTRY\\): it does not exist\n" where)
   set(ENV{QUILLET_REGISTRY} "/dev/zero")
-  run(0 "^registry: /dev/zero \\(from QUILLET_REGISTRY\\): it is not a regular file" where)
+  run_tool(0 "^registry: /dev/zero \\(from QUILLET_REGISTRY\\): it is not a regular file" where)
 else()
   message(FATAL_ERROR "unknown scenario ${SCENARIO}")
 endif()
 
 clear_own_core_path()
-if(failures)
-  list(JOIN failures "\n  " report)
-  message(FATAL_ERROR "scenario ${SCENARIO}:\n  ${report}")
-endif()
+report_failures("scenario ${SCENARIO}")
 message(STATUS "scenario ${SCENARIO} passed")

@@ -9,7 +9,7 @@
 # CR LF sources of plain and quoted cells go through --raw too, which shows where the library
 # itself splits a line.
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/scenario_support.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/scenario_support.cmake)
 
 # <characters of the row's line> <its one cell: plain, quoted (holding a comma), or break (ending
 # in a line break)> <what convert does: whole, or refuses it as long or cut>
@@ -95,8 +95,5 @@ foreach(case IN LISTS cases)
   endforeach()
 endforeach()
 
-if(failures)
-  list(JOIN failures "\n  " report)
-  message(FATAL_ERROR "long rows scenario:\n  ${report}")
-endif()
+report_failures("long rows scenario")
 message(STATUS "long rows scenario passed")

@@ -8,7 +8,7 @@
 #         -DLIBDIR=<library folder of the prefix> -P consumer.cmake
 # The C program converts and reads back through the library; the Java program converts through
 # the installed JAR and library alone and queues the file with the installed install aide.
-include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/scenario_support.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/run")

@@ -2,7 +2,7 @@
 # of the prefix finds there:
 #   cmake -DTREE=<build tree> -DPREFIX=<prefix> -DVERSION=<x.y.z> -DPLATFORM=linux|windows
 #         -DLIBDIR=<library folder> [-DEMULATOR=<runner>] -P install_prefix.cmake
-include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/scenario_support.cmake)
 
 file(REMOVE_RECURSE "${PREFIX}")
 run("cmake --install" COMMAND ${CMAKE_COMMAND} --install "${TREE}" --prefix "${PREFIX}" --strip)

@@ -4,7 +4,7 @@
 #         -DLIBDIR=<library folder> -P installed_cli.cmake
 # Empty file systems mounted over the trees in a private mount namespace hide them from the
 # tool, so nothing of them can be loaded, and nothing is deleted.
-include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/scenario_support.cmake)
 
 if(DEFINED ENV{TMPDIR})
   set(temp "$ENV{TMPDIR}")

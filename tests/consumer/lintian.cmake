@@ -2,7 +2,7 @@
 # fails, and so does any other line it prints (an override shows no line, and each override in
 # the packages carries a comment saying why):
 #   cmake -DLINTIAN=<lintian> -DPACKAGES=<folder of .deb files> -P lintian.cmake
-include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/scenario_support.cmake)
 
 if(NOT LINTIAN)
   message(FATAL_ERROR "lintian is not installed: run tools/install-deps.sh as root")

@@ -6,7 +6,7 @@
 # `--help` lists (-h and --help may be named under OPTIONS instead), the options of quillet
 # itself are under OPTIONS, each exit status the help gives is under EXIT STATUS, and the page
 # bears the tool's version.
-include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/scenario_support.cmake)
 
 function(help_text out)
   run("quillet ${ARGN} --help" COMMAND "${TOOL}" ${ARGN} --help OUTPUT text)

@@ -9,7 +9,7 @@
 # depend on (their records copied from this machine's), so a missing or wrong dependency fails.
 # The Windows installer installs silently into a folder of the test's and its uninstaller must
 # take away again everything the install put there, in the registry and in the start menu.
-include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/scenario_support.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
 string(TOUPPER "${KIND}" generator)

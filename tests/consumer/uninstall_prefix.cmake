@@ -3,7 +3,7 @@
 #   cmake -DTREE=<build tree> -DWORK=<folder> -DSOURCE_DIR=<source tree> -P uninstall_prefix.cmake
 # Afterwards the prefix must hold the other programs' files and nothing of ours, not even an empty
 # folder of our own, and the list of installed files must be gone.
-include(${CMAKE_CURRENT_LIST_DIR}/support.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/scenario_support.cmake)
 
 file(REMOVE_RECURSE "${WORK}")
 set(others bin/other-tool share/doc/other/README lib/cmake/other/otherConfig.cmake)

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "aide/inst_aide.h"
 #include "api/quillet.h"
+#include "own_aide/inst_aide.h"
 #include "tests/convert/conversion_fixture.h"
 #include "tests/support/aide_folder.h"
 #include "tests/support/desktop_fixture.h"
@@ -91,7 +91,7 @@ TEST_F(ConversionInstall, AFailedInstallGivesMinus8AndKeepsTheDatabase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.situation);
-    quillet::desktop::forgetDesktopFolders();
+    quillet::aide_client::forgetDesktopFolders();
     registry.setPath(kOwnCoreKey, c.folder);
     leaveSixInLastError();
     EXPECT_EQ(convert(), QLT_CONV_INSTALL);

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "aide_client/desktop_folder.h"
 #include "api/quillet.h"
-#include "desktop/desktop_folder.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/test_registry.h"
@@ -16,8 +16,8 @@ namespace quillet::test {
 // Header only: it reaches the library's code, which each test program links.
 class DesktopTest : public ::testing::Test {
  protected:
-  DesktopTest() { desktop::forgetDesktopFolders(); }
-  ~DesktopTest() override { desktop::forgetDesktopFolders(); }
+  DesktopTest() { aide_client::forgetDesktopFolders(); }
+  ~DesktopTest() override { aide_client::forgetDesktopFolders(); }
 
   // Leaves 6 in the last-error cell through a failed append, as a caller's earlier call would.
   static void leaveSixInLastError() {
