@@ -196,40 +196,51 @@ SourceRow::Holds SourceRow::holds() const {
   return found;
 }
 
-// Most rows hold no quote and stand whole in the piece with their line end: one walk over
-// their bytes, 16 at a time where the target has SSE2, finds the line's end and every
-// separator before it, and notes what the cells hold; the row's text is copied once. Any other
-// row is read cell by cell.
-bool DialectReader::wholeUnquotedRow(SourceRow& row) {
-  const char* const begin = piece_.data() + at_;
-  const char* const end = piece_.data() + piece_.size();
-  // A row longer than the limit is left to the reading cell by cell, which refuses it.
-  const char* const scanEnd =
-      static_cast<std::size_t>(end - begin) > longestRow_ ? begin + longestRow_ + 1 : end;
-  const char* stop = scanEnd;
-  SourceRow::Holds found;
-  // The cells go straight into starts and ends, which keep the size of the last row read so
-  // that rows of one width write in place; they are made larger when a row needs more.
-  std::size_t cells = 0, used = 0;
-  std::uint32_t start = 0;
-  auto endCell = [&](std::uint32_t at) {
-    if (cells == row.starts.size()) {
-      const std::size_t size = std::max<std::size_t>(16, 2 * cells);
-      row.starts.resize(size);
-      row.ends.resize(size);
+namespace {
+
+// The cells of a row found whole, written straight into its starts and ends, which keep the
+// size of the last row read so that rows of one width write in place; they are made larger
+// when a row needs more.
+class CellWriter {
+ public:
+  explicit CellWriter(SourceRow& row) : row_(row) {}
+  // The cell that ends at offset at of the row's text.
+  void end(std::uint32_t at) {
+    if (cells_ == row_.starts.size()) {
+      const std::size_t size = std::max<std::size_t>(16, 2 * cells_);
+      row_.starts.resize(size);
+      row_.ends.resize(size);
     }
-    row.starts[cells] = start;
-    row.ends[cells] = at;
-    ++cells;
-    if (at != start) used = cells;
-    start = at + 1;
-  };
+    row_.starts[cells_] = start_;
+    row_.ends[cells_] = at;
+    ++cells_;
+    if (at != start_) used_ = cells_;
+    start_ = at + 1;
+  }
+  void finish() {
+    row_.starts.resize(cells_);
+    row_.ends.resize(cells_);
+    row_.used = used_;
+  }
+
+ private:
+  SourceRow& row_;
+  std::size_t cells_ = 0, used_ = 0;
+  std::uint32_t start_ = 0;
+};
+
+// Walks [begin, scanEnd) to the row's end, its first carriage return, line feed or quote,
+// giving cells each separator before it and noting in found what the bytes before it hold; 16
+// bytes at a time where the target has SSE2. Gives scanEnd when there is no such byte.
+const char* walkRow(const char* begin, const char* scanEnd, char separatorByte, CellWriter& cells,
+                    SourceRow::Holds& found) {
   const char* p = begin;
 #if defined(__SSE2__)
-  const __m128i separator = _mm_set1_epi8(separator_), comma = _mm_set1_epi8(',');
+  const __m128i separator = _mm_set1_epi8(separatorByte), comma = _mm_set1_epi8(',');
   const __m128i cr = _mm_set1_epi8(kCarriageReturn), lf = _mm_set1_epi8(kLineFeed);
   const __m128i quote = _mm_set1_epi8(kQuote), zero = _mm_setzero_si128();
   unsigned commas = 0, nuls = 0, high = 0;
+  const char* stop = nullptr;
   for (; scanEnd - p >= 16; p += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const auto stops = static_cast<unsigned>(_mm_movemask_epi8(
@@ -242,7 +253,7 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
     high |= static_cast<unsigned>(_mm_movemask_epi8(block)) & mine;
     auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator))) & mine;
     for (; hits != 0; hits &= hits - 1) {
-      endCell(static_cast<std::uint32_t>(p - begin + std::countr_zero(hits)));
+      cells.end(static_cast<std::uint32_t>(p - begin + std::countr_zero(hits)));
     }
     if (stops != 0) {
       stop = p + std::countr_zero(stops);
@@ -252,44 +263,67 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
   found.comma = commas != 0;
   found.nul = nuls != 0;
   found.nonAscii = high != 0;
+  if (stop != nullptr) return stop;
 #endif
-  if (stop == scanEnd) {
-    std::uint8_t highBits = 0;
-    for (; p < scanEnd; ++p) {
-      const char c = *p;
-      if (c == kCarriageReturn || c == kLineFeed || c == kQuote) {
-        stop = p;
-        break;
-      }
-      if (c == separator_) endCell(static_cast<std::uint32_t>(p - begin));
-      found.comma |= c == ',';
-      found.nul |= c == '\0';
-      highBits |= static_cast<std::uint8_t>(c);
-    }
-    found.nonAscii |= (highBits & 0x80) != 0;
+  std::uint8_t highBits = 0;
+  for (; p < scanEnd; ++p) {
+    const char c = *p;
+    if (c == kCarriageReturn || c == kLineFeed || c == kQuote) break;
+    if (c == separatorByte) cells.end(static_cast<std::uint32_t>(p - begin));
+    found.comma |= c == ',';
+    found.nul |= c == '\0';
+    highBits |= static_cast<std::uint8_t>(c);
   }
-  const auto length = static_cast<std::size_t>(stop - begin);
+  found.nonAscii |= (highBits & 0x80) != 0;
+  return p;
+}
+
+}  // namespace
+
+const char* DialectReader::scanEnd() const {
+  const char* const begin = piece_.data() + at_;
+  const char* const end = piece_.data() + piece_.size();
+  // A row longer than the limit is left to the reading cell by cell, which refuses it.
+  return static_cast<std::size_t>(end - begin) > longestRow_ ? begin + longestRow_ + 1 : end;
+}
+
+bool DialectReader::standsWhole(const char* stop, const char* scanEnd) const {
+  const char* const begin = piece_.data() + at_;
+  const char* const end = piece_.data() + piece_.size();
   // A carriage return at the piece's end may have its line feed in the next piece.
-  if (stop == scanEnd || *stop == kQuote || (*stop == kCarriageReturn && stop + 1 == end) ||
-      length > longestRow_) {
-    return false;
-  }
-  endCell(static_cast<std::uint32_t>(length));
-  row.starts.resize(cells);
-  row.ends.resize(cells);
-  row.used = used;
+  return stop != scanEnd && *stop != kQuote && !(*stop == kCarriageReturn && stop + 1 == end) &&
+         static_cast<std::size_t>(stop - begin) <= longestRow_;
+}
+
+void DialectReader::takeWholeRow(SourceRow& row, const char* stop) {
+  const char* const begin = piece_.data() + at_;
+  const auto length = static_cast<std::size_t>(stop - begin);
   row.text.assign(begin, length);
-  row.found = found;
-  row.blank = row.used == 0;
-  row.asLibraryReads = true;
   row.raw = true;
   const bool crlf = *stop == kCarriageReturn && stop[1] == kLineFeed;
   row.lineEnd = crlf ? 2 : 1;
   row.endsWithLineFeed = *stop == kLineFeed || crlf;
-  if (!crlf) row.asLibraryReads = false;
+  row.asLibraryReads = crlf;
   rowBytes_ = length + row.lineEnd;
   at_ += rowBytes_;
   row.length = rowBytes_;
+}
+
+// Most rows hold no quote and stand whole in the piece with their line end: one walk over
+// their bytes finds the line's end and every separator before it, and notes what the cells
+// hold; the row's text is copied once. Any other row is read cell by cell.
+bool DialectReader::wholeUnquotedRow(SourceRow& row) {
+  const char* const begin = piece_.data() + at_;
+  const char* const last = scanEnd();
+  CellWriter cells(row);
+  SourceRow::Holds found;
+  const char* const stop = walkRow(begin, last, separator_, cells, found);
+  if (!standsWhole(stop, last)) return false;
+  cells.end(static_cast<std::uint32_t>(stop - begin));
+  cells.finish();
+  row.found = found;
+  row.blank = row.used == 0;
+  takeWholeRow(row, stop);
   return true;
 }
 
@@ -297,10 +331,8 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
 // for any byte that is no separator.
 bool DialectReader::wholeUnquotedLine(SourceRow& row) {
   const char* const begin = piece_.data() + at_;
-  const char* const end = piece_.data() + piece_.size();
-  const char* const scanEnd =
-      static_cast<std::size_t>(end - begin) > longestRow_ ? begin + longestRow_ + 1 : end;
-  const char* stop = scanEnd;
+  const char* const last = scanEnd();
+  const char* stop = last;
   bool text = false;
   const char* p = begin;
 #if defined(__SSE2__)
@@ -308,7 +340,7 @@ bool DialectReader::wholeUnquotedLine(SourceRow& row) {
   const __m128i cr = _mm_set1_epi8(kCarriageReturn), lf = _mm_set1_epi8(kLineFeed);
   const __m128i quote = _mm_set1_epi8(kQuote);
   unsigned others = 0;
-  for (; scanEnd - p >= 16; p += 16) {
+  for (; last - p >= 16; p += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const auto stops = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)),
@@ -322,8 +354,8 @@ bool DialectReader::wholeUnquotedLine(SourceRow& row) {
   }
   text = others != 0;
 #endif
-  if (stop == scanEnd) {
-    for (; p < scanEnd; ++p) {
+  if (stop == last) {
+    for (; p < last; ++p) {
       const char c = *p;
       if (c == kCarriageReturn || c == kLineFeed || c == kQuote) {
         stop = p;
@@ -332,26 +364,14 @@ bool DialectReader::wholeUnquotedLine(SourceRow& row) {
       text = text || c != separator_;
     }
   }
-  const auto length = static_cast<std::size_t>(stop - begin);
-  if (stop == scanEnd || *stop == kQuote || (*stop == kCarriageReturn && stop + 1 == end) ||
-      length > longestRow_) {
-    return false;
-  }
-  row.text.assign(begin, length);
+  if (!standsWhole(stop, last)) return false;
   row.starts.clear();
   row.ends.clear();
   row.used = 0;
   row.cellsFound = false;
   row.found.reset();
   row.blank = !text;
-  row.raw = true;
-  const bool crlf = *stop == kCarriageReturn && stop[1] == kLineFeed;
-  row.lineEnd = crlf ? 2 : 1;
-  row.endsWithLineFeed = *stop == kLineFeed || crlf;
-  row.asLibraryReads = crlf;
-  rowBytes_ = length + row.lineEnd;
-  at_ += rowBytes_;
-  row.length = rowBytes_;
+  takeWholeRow(row, stop);
   return true;
 }
 

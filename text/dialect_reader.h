@@ -105,6 +105,14 @@ class DialectReader {
   bool refill();
   bool wholeUnquotedRow(SourceRow& row);
   bool wholeUnquotedLine(SourceRow& row);
+  // Where a walk for the row that starts at the reader's place stops looking: the piece's end,
+  // or one byte past the longest row.
+  const char* scanEnd() const;
+  // The row that starts at the reader's place, ended at stop (what a walk up to scanEnd found),
+  // stands whole in the piece with its line end and within the longest row.
+  bool standsWhole(const char* stop, const char* scanEnd) const;
+  // Takes such a row's text and line end, and moves past them.
+  void takeWholeRow(SourceRow& row, const char* stop);
   bool quotedCell(SourceRow& row);
   bool plainCell(SourceRow& row);
   bool withinLimit(const SourceRow& row);
