@@ -34,9 +34,10 @@ const CharacterSet* markedSet(std::string_view bytes, std::size_t& length) {
   return nullptr;
 }
 
-// The first bytes of the source, up to the longest mark; nothing when a read fails.
-std::optional<std::string> firstBytes(ByteSource& bytes) {
-  std::string start(3, '\0');
+// The first bytes of the source, up to size of them (the longest mark); nothing when a read
+// fails.
+std::optional<std::string> firstBytes(ByteSource& bytes, std::size_t size = 3) {
+  std::string start(size, '\0');
   std::size_t held = 0;
   if (!bytes.seek(0)) return std::nullopt;
   while (held < start.size()) {
@@ -136,18 +137,9 @@ std::variant<SourceCoding, std::string> examineSource(ByteSource& bytes, const C
 std::optional<SourceCoding> asciiStartCoding(ByteSource& bytes, const CharacterSet* given,
                                              const CharacterSet& device, std::size_t pieceSize) {
   if (given != nullptr && !given->asciiTransparent) return std::nullopt;
-  std::string start(std::max<std::size_t>(pieceSize, 1), '\0');
-  std::size_t held = 0;
-  if (!bytes.seek(0)) return std::nullopt;
-  while (held < start.size()) {
-    const std::int64_t count = bytes.read({start.data() + held, start.size() - held});
-    if (count < 0) return std::nullopt;
-    if (count == 0) break;
-    held += static_cast<std::size_t>(count);
-  }
-  start.resize(held);
-  if (!isAscii(start)) return std::nullopt;
-  MemoryBytes piece(start);
+  const std::optional<std::string> start = firstBytes(bytes, std::max<std::size_t>(pieceSize, 1));
+  if (!start || !isAscii(*start)) return std::nullopt;
+  MemoryBytes piece(*start);
   auto examined = examineSource(piece, given, device, pieceSize);
   if (auto* coding = std::get_if<SourceCoding>(&examined)) return *coding;
   return std::nullopt;

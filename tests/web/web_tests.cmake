@@ -17,7 +17,7 @@ set(web_test_environment
   QUILLET_BROWSER_TOOLS=${CMAKE_BINARY_DIR}/browser-tools)
 foreach(suite package page character_sets)
   add_test(NAME web_${suite}
-           COMMAND ${QUILLET_NODE} --test --test-reporter=spec
+           COMMAND ${QUILLET_NODE} --test
                    ${root}/tests/web/${suite}.test.mjs)
   set_tests_properties(web_${suite} PROPERTIES ENVIRONMENT "${web_test_environment}")
 endforeach()
