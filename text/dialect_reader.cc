@@ -5,6 +5,7 @@
 #include <bit>
 #include <map>
 
+#include "scan64/byte_masks.h"
 #include "scan64/byte_search.h"
 #include "text/number_text.h"
 
@@ -327,52 +328,116 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
   return true;
 }
 
-// One walk over the row's bytes, 16 at a time where the target has SSE2, for its line end and
-// for any byte that is no separator.
+namespace {
+
+// What a walk of a row's bytes counts of its cells: its separators, and where its last byte that
+// is no separator stands. The bytes after that one are all separators, ending empty cells.
+struct CellTally {
+  std::size_t separators = 0;
+  std::size_t lastText = 0;  // one past that byte's offset in the row; 0 when there is none
+  // A run of bytes at offset at in the row, bit i set where byte i is a separator, the bits of
+  // text where it holds a byte that is no separator.
+  void add(std::size_t at, unsigned separatorBits, unsigned textBits) {
+    if (textBits != 0) lastText = at + static_cast<std::size_t>(std::bit_width(textBits));
+    separators += scan64::countBits(separatorBits);
+  }
+  // The cells up to the last with text, for a row of length bytes.
+  std::size_t used(std::size_t length) const {
+    return lastText == 0 ? 0 : separators - (length - lastText) + 1;
+  }
+};
+
+}  // namespace
+
+// One walk over the row's bytes, 16 at a time where the target has SSE2, for its line end, its
+// separators, its last cell with text and what its bytes hold.
 bool DialectReader::wholeUnquotedLine(SourceRow& row) {
   const char* const begin = piece_.data() + at_;
   const char* const last = scanEnd();
   const char* stop = last;
-  bool text = false;
+  CellTally cells;
+  SourceRow::Holds found;
   const char* p = begin;
 #if defined(__SSE2__)
-  const __m128i separator = _mm_set1_epi8(separator_);
+  const __m128i separator = _mm_set1_epi8(separator_), comma = _mm_set1_epi8(',');
   const __m128i cr = _mm_set1_epi8(kCarriageReturn), lf = _mm_set1_epi8(kLineFeed);
-  const __m128i quote = _mm_set1_epi8(kQuote);
-  unsigned others = 0;
+  const __m128i quote = _mm_set1_epi8(kQuote), zero = _mm_setzero_si128();
+  // What the blocks before the line's end hold, gathered in lanes; the last block's bytes
+  // before the end are gathered as bits.
+  __m128i commas = _mm_setzero_si128(), nuls = commas, high = commas;
+  unsigned lastCommas = 0, lastNuls = 0, lastHigh = 0;
   for (; last - p >= 16; p += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const auto stops = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)),
                      _mm_cmpeq_epi8(block, quote))));
-    const unsigned mine = stops == 0 ? 0xFFFFu : (1u << std::countr_zero(stops)) - 1;
-    others |= ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator))) & mine;
-    if (stops != 0) {
-      stop = p + std::countr_zero(stops);
-      break;
+    const auto separators =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator)));
+    const auto at = static_cast<std::size_t>(p - begin);
+    if (stops == 0) {
+      cells.add(at, separators, ~separators & 0xFFFFu);
+      commas = _mm_or_si128(commas, _mm_cmpeq_epi8(block, comma));
+      nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(block, zero));
+      high = _mm_or_si128(high, block);
+      continue;
     }
+    // Only the bytes before the line's end are the row's.
+    const unsigned mine = (1u << std::countr_zero(stops)) - 1;
+    cells.add(at, separators & mine, ~separators & mine);
+    lastCommas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, comma))) & mine;
+    lastNuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero))) & mine;
+    lastHigh = static_cast<unsigned>(_mm_movemask_epi8(block)) & mine;
+    stop = p + std::countr_zero(stops);
+    break;
   }
-  text = others != 0;
+  found.comma = (_mm_movemask_epi8(commas) | lastCommas) != 0;
+  found.nul = (_mm_movemask_epi8(nuls) | lastNuls) != 0;
+  found.nonAscii = (_mm_movemask_epi8(high) | lastHigh) != 0;
 #endif
   if (stop == last) {
+    std::uint8_t highBits = 0;
     for (; p < last; ++p) {
       const char c = *p;
       if (c == kCarriageReturn || c == kLineFeed || c == kQuote) {
         stop = p;
         break;
       }
-      text = text || c != separator_;
+      const bool isSeparator = c == separator_;
+      cells.add(static_cast<std::size_t>(p - begin), isSeparator ? 1u : 0u, isSeparator ? 0u : 1u);
+      found.comma |= c == ',';
+      found.nul |= c == '\0';
+      highBits |= static_cast<std::uint8_t>(c);
     }
+    found.nonAscii |= (highBits & 0x80) != 0;
   }
   if (!standsWhole(stop, last)) return false;
+  const std::size_t used = cells.used(static_cast<std::size_t>(stop - begin));
   row.starts.clear();
   row.ends.clear();
-  row.used = 0;
+  row.cellCount = cells.separators + 1;
+  row.used = used;
   row.cellsFound = false;
-  row.found.reset();
-  row.blank = !text;
+  row.found = found;
+  row.blank = used == 0;
   takeWholeRow(row, stop);
   return true;
+}
+
+void SourceRow::findCells(char separator) {
+  starts.clear();
+  ends.clear();
+  used = 0;
+  std::uint32_t start = 0;
+  for (std::size_t i = 0;; ++i) {
+    if (i < text.size() && text[i] != separator) continue;
+    const auto end = static_cast<std::uint32_t>(i);
+    starts.push_back(start);
+    ends.push_back(end);
+    if (end != start) used = ends.size();
+    if (i == text.size()) break;
+    start = end + 1;
+  }
+  cellsFound = true;
 }
 
 bool DialectReader::nextLine(SourceRow& row) {

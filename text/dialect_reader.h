@@ -43,8 +43,9 @@ struct SourceRow {
   bool raw = false;
   std::size_t lineEnd = 0;        // the bytes of its line end: 0 at the text's end, else 1 or 2
   bool endsWithLineFeed = false;  // its line end is or ends with a line feed
-  // Its cells (starts, ends, used) were found; nextLine finds only the row's text and blank.
+  // Its cells (starts, ends) were found; nextLine counts a row's cells without finding them.
   bool cellsFound = true;
+  std::size_t cellCount = 0;  // the cells nextLine counted, when they were not found
 
   // What the cells' text holds anywhere, found by one scan of it, so that a row without such
   // bytes skips the search in each cell.
@@ -54,7 +55,9 @@ struct SourceRow {
   Holds holds() const;
   std::optional<Holds> found;  // what holds() gives, when the reader found it as it read the row
 
-  std::size_t size() const { return ends.size(); }
+  std::size_t size() const { return cellsFound ? ends.size() : cellCount; }
+  // Finds the cells of a row whose text is its bytes as they stand (raw), split at separator.
+  void findCells(char separator);
   std::string_view cell(std::size_t i) const {
     return std::string_view(text).substr(starts[i], ends[i] - starts[i]);
   }
@@ -86,9 +89,10 @@ class DialectReader {
   // Reads the next row into row; false at the end of the text, or when the row cannot be read
   // (error() then says why, and every later call gives false too).
   bool next(SourceRow& row);
-  // The same, for a reader that needs no more of a row without quotes than its text and whether
-  // it is blank: such a row standing whole in the piece is found by its line end alone, and
-  // comes without its cells (cellsFound false). Any other row is read as next reads it.
+  // The same, for a reader that needs no more of a row without quotes than its text, how many
+  // cells it has and what they hold: such a row standing whole in the piece comes with its
+  // cells counted (size, used, blank, found) but not found (cellsFound false; findCells finds
+  // them). Any other row is read as next reads it.
   bool nextLine(SourceRow& row);
   const std::optional<ReadError>& error() const { return error_; }
 

@@ -237,18 +237,20 @@ class LineMaker {
 
   std::size_t substituted() const { return device_.substituted(); }
 
- private:
   // A row of ASCII cells separated by commas, with no quote, no NUL and no more cells than
   // width, already is a line the library reads the same as the one made of its written cells:
   // the empty cells at its end, which that line leaves out, give the same empty fields. Only a
   // line too short to reach the scanner's cut is taken so.
-  std::optional<std::string_view> rawLine(const RowCells& cells, std::size_t width) const {
+  bool isOwnLine(const RowCells& cells, std::size_t width, const SourceRow::Holds& holds) const {
     const SourceRow& row = cells.row();
-    if (!row.raw || cells.chosen() || separator_ != ',' || row.size() > width || holds_.nonAscii ||
-        holds_.nul || holds_.quote || row.text.size() + 2 >= kMaxCsvLine) {
-      return std::nullopt;
-    }
-    return std::string_view(row.text);
+    return row.raw && !cells.chosen() && separator_ == ',' && row.size() <= width &&
+           !holds.nonAscii && !holds.nul && !holds.quote && row.text.size() + 2 < kMaxCsvLine;
+  }
+
+ private:
+  std::optional<std::string_view> rawLine(const RowCells& cells, std::size_t width) const {
+    if (!isOwnLine(cells, width, holds_)) return std::nullopt;
+    return std::string_view(cells.row().text);
   }
 
   template <typename OnCell>
@@ -543,7 +545,8 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
 
   DialectReader reader(text.get(), source.separator, kLongestRow, source.quotes);
   SourceRow row;
-  while (reader.next(row)) {
+  // Most rows come counted but without their cells, which only some steps need.
+  while (reader.nextLine(row)) {
     check.rowNumber = row.number;
     check.rowConverted = true;
     // Such a row's own line ends with a delimiter, a quote or a plain cell's last character,
@@ -553,6 +556,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
     noteLineEnd(plan, row);
     const RowCells cells(row, plan.columns, chosen);
     if (firstLine && row.number == 1) {
+      if (!row.cellsFound) row.findCells(source.separator);
       line(labelRowLine(plan, t, check, lines, cells, row, settings));
       continue;
     }
@@ -567,6 +571,12 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
     const std::size_t fields = firstLine ? t.labelCount
                                : given   ? settings.givenFieldCount
                                          : kMaxFields;
+    const std::size_t width = std::min(fields, kMaxFields);
+    // Columns picked, cells beyond the fields and a line made of the cells need the cells.
+    if (!row.cellsFound &&
+        (chosen || row.size() > width || !lines.isOwnLine(cells, width, row.holds()))) {
+      row.findCells(source.separator);
+    }
     const std::size_t used = chosen ? lastWithText(cells, cells.size()) : row.used;
     if (!firstLine && !given && used > t.widest) {
       t.widest = used;
@@ -574,7 +584,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
     }
     tallyCellsBeyond(t, cells, fields, firstLine || given, row.number);
 
-    const std::string_view written = lines.dataLine(cells, std::min(fields, kMaxFields), check);
+    const std::string_view written = lines.dataLine(cells, width, check);
     const bool own = written.data() == row.text.data();
     t.sameLines = t.sameLines && own;
     if (check.rowConverted) {

@@ -367,8 +367,9 @@ TEST(SourcePiecesTest, ARowFoundWholeIsTheRowReadCellByCell) {
   }
 }
 
-// A row read for its line alone gives the text, blank, line end and length that next gives,
-// however its bytes fall in the walk's blocks; a row with a quote is read whole.
+// A row read for its line alone gives the text, blank, line end, length, cell count, used
+// cells and what its cells hold that next gives, and the cells it finds are next's, however its
+// bytes fall in the walk's blocks; a row with a quote is read whole.
 TEST(SourcePiecesTest, ARowReadForItsLineIsTheRowReadWhole) {
   const char alphabet[] = {'a', ',', ',', ';', '\0', '\xE9', ' ', '"'};
   const char* const ends[] = {"\r\n", "\n", "\r"};
@@ -380,36 +381,48 @@ TEST(SourcePiecesTest, ARowReadForItsLineIsTheRowReadWhole) {
     for (std::size_t i = 0; i < length; ++i) {
       // A quote only inside a cell, where it is an ordinary character; most rows hold none.
       char c = alphabet[next() % sizeof alphabet];
-      const bool cellStart = i == 0 || source.back() == ',';
+      const bool cellStart = i == 0 || source.back() == ',' || source.back() == ';';
       if (c == '"' && (cellStart || next() % 4 != 0)) c = 'q';
       source += c;
     }
     source += ends[next() % 3];
   }
-  for (const std::size_t piece : {source.size(), std::size_t{7}, std::size_t{64}}) {
-    SCOPED_TRACE(piece);
-    text::MemoryText wholeText(source, piece), lineText(source, piece);
-    text::DialectReader whole(wholeText, ','), lines(lineText, ',');
-    text::SourceRow a, b;
-    for (;;) {
-      const bool gotWhole = whole.next(a);
-      ASSERT_EQ(lines.nextLine(b), gotWhole);
-      if (!gotWhole) break;
-      EXPECT_EQ(b.number, a.number);
-      EXPECT_EQ(b.blank, a.blank);
-      EXPECT_EQ(b.length, a.length);
-      EXPECT_EQ(b.lineEnd, a.lineEnd);
-      EXPECT_EQ(b.asLibraryReads, a.asLibraryReads);
-      if (!b.cellsFound) {
-        EXPECT_TRUE(a.raw);
-        EXPECT_EQ(b.text, a.text);
-      } else {
-        EXPECT_EQ(b.starts, a.starts);
-        EXPECT_EQ(b.text, a.text);
+  for (const char separator : {',', ';'})
+    for (const std::size_t piece : {source.size(), std::size_t{7}, std::size_t{64}}) {
+      SCOPED_TRACE(std::string(1, separator) + " " + std::to_string(piece));
+      text::MemoryText wholeText(source, piece), lineText(source, piece);
+      text::DialectReader whole(wholeText, separator), lines(lineText, separator);
+      text::SourceRow a, b;
+      for (;;) {
+        const bool gotWhole = whole.next(a);
+        ASSERT_EQ(lines.nextLine(b), gotWhole);
+        if (!gotWhole) break;
+        EXPECT_EQ(b.number, a.number);
+        EXPECT_EQ(b.blank, a.blank);
+        EXPECT_EQ(b.length, a.length);
+        EXPECT_EQ(b.lineEnd, a.lineEnd);
+        EXPECT_EQ(b.asLibraryReads, a.asLibraryReads);
+        EXPECT_EQ(b.size(), a.size());
+        EXPECT_EQ(b.used, a.used);
+        const text::SourceRow::Holds holdsA = a.holds(), holdsB = b.holds();
+        EXPECT_EQ(holdsB.comma, holdsA.comma);
+        EXPECT_EQ(holdsB.quote, holdsA.quote);
+        EXPECT_EQ(holdsB.nul, holdsA.nul);
+        EXPECT_EQ(holdsB.nonAscii, holdsA.nonAscii);
+        if (!b.cellsFound) {
+          EXPECT_TRUE(a.raw);
+          EXPECT_EQ(b.text, a.text);
+          b.findCells(separator);
+          EXPECT_EQ(b.starts, a.starts);
+          EXPECT_EQ(b.ends, a.ends);
+          EXPECT_EQ(b.used, a.used);
+        } else {
+          EXPECT_EQ(b.starts, a.starts);
+          EXPECT_EQ(b.text, a.text);
+        }
       }
+      EXPECT_FALSE(whole.error());
+      EXPECT_FALSE(lines.error());
+      EXPECT_EQ(a.number, 600u);
     }
-    EXPECT_FALSE(whole.error());
-    EXPECT_FALSE(lines.error());
-    EXPECT_EQ(a.number, 600u);
-  }
 }
