@@ -328,93 +328,96 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
   return true;
 }
 
+#if defined(__SSE2__)
 namespace {
 
-// What a walk of a row's bytes counts of its cells: its separators, and where its last byte that
-// is no separator stands. The bytes after that one are all separators, ending empty cells.
-struct CellTally {
-  std::size_t separators = 0;
-  std::size_t lastText = 0;  // one past that byte's offset in the row; 0 when there is none
-  // A run of bytes at offset at in the row, bit i set where byte i is a separator, the bits of
-  // text where it holds a byte that is no separator.
-  void add(std::size_t at, unsigned separatorBits, unsigned textBits) {
-    if (textBits != 0) lastText = at + static_cast<std::size_t>(std::bit_width(textBits));
-    separators += scan64::countBits(separatorBits);
-  }
-  // The cells up to the last with text, for a row of length bytes.
-  std::size_t used(std::size_t length) const {
-    return lastText == 0 ? 0 : separators - (length - lastText) + 1;
-  }
-};
+// The set bits of a 16-bit mask, without the library call a popcount may become.
+unsigned bitsOf(unsigned mask) {
+  mask = mask - ((mask >> 1) & 0x5555u);
+  mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+  mask = (mask + (mask >> 4)) & 0x0F0Fu;
+  return (mask + (mask >> 8)) & 0x1Fu;
+}
 
 }  // namespace
+#endif
 
 // One walk over the row's bytes, 16 at a time where the target has SSE2, for its line end, its
-// separators, its last cell with text and what its bytes hold.
+// separators, and whether it holds a NUL or a byte above 0x7F; those are told apart, and commas
+// found under another separator, only in a row that holds any. The cells it uses end at its last
+// byte that is no separator: the separators after it end empty cells.
 bool DialectReader::wholeUnquotedLine(SourceRow& row) {
   const char* const begin = piece_.data() + at_;
   const char* const last = scanEnd();
   const char* stop = last;
-  CellTally cells;
-  SourceRow::Holds found;
+  std::size_t separators = 0;
+  bool odd = false;  // a NUL or a byte above 0x7F
   const char* p = begin;
 #if defined(__SSE2__)
-  const __m128i separator = _mm_set1_epi8(separator_), comma = _mm_set1_epi8(',');
+  const __m128i separator = _mm_set1_epi8(separator_), one = _mm_set1_epi8(1);
   const __m128i cr = _mm_set1_epi8(kCarriageReturn), lf = _mm_set1_epi8(kLineFeed);
   const __m128i quote = _mm_set1_epi8(kQuote), zero = _mm_setzero_si128();
-  // What the blocks before the line's end hold, gathered in lanes; the last block's bytes
-  // before the end are gathered as bits.
-  __m128i commas = _mm_setzero_si128(), nuls = commas, high = commas;
-  unsigned lastCommas = 0, lastNuls = 0, lastHigh = 0;
+  // Separators of whole blocks are counted in byte lanes, added up before a lane can overflow.
+  __m128i counts = zero, odds = zero;
+  unsigned counted = 0;
+  auto addCounts = [&] {
+    const __m128i sums = _mm_sad_epu8(counts, zero);
+    separators += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                  static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    counts = zero;
+    counted = 0;
+  };
   for (; last - p >= 16; p += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const auto stops = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)),
                      _mm_cmpeq_epi8(block, quote))));
-    const auto separators =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator)));
-    const auto at = static_cast<std::size_t>(p - begin);
+    const __m128i atSeparators = _mm_cmpeq_epi8(block, separator);
+    // Signed, a NUL and the bytes above 0x7F are the bytes below 1.
+    const __m128i oddBytes = _mm_cmplt_epi8(block, one);
     if (stops == 0) {
-      cells.add(at, separators, ~separators & 0xFFFFu);
-      commas = _mm_or_si128(commas, _mm_cmpeq_epi8(block, comma));
-      nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(block, zero));
-      high = _mm_or_si128(high, block);
+      counts = _mm_sub_epi8(counts, atSeparators);
+      odds = _mm_or_si128(odds, oddBytes);
+      if (++counted == 255) addCounts();
       continue;
     }
     // Only the bytes before the line's end are the row's.
     const unsigned mine = (1u << std::countr_zero(stops)) - 1;
-    cells.add(at, separators & mine, ~separators & mine);
-    lastCommas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, comma))) & mine;
-    lastNuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero))) & mine;
-    lastHigh = static_cast<unsigned>(_mm_movemask_epi8(block)) & mine;
+    separators += bitsOf(static_cast<unsigned>(_mm_movemask_epi8(atSeparators)) & mine);
+    odd = (static_cast<unsigned>(_mm_movemask_epi8(oddBytes)) & mine) != 0;
     stop = p + std::countr_zero(stops);
     break;
   }
-  found.comma = (_mm_movemask_epi8(commas) | lastCommas) != 0;
-  found.nul = (_mm_movemask_epi8(nuls) | lastNuls) != 0;
-  found.nonAscii = (_mm_movemask_epi8(high) | lastHigh) != 0;
+  addCounts();
+  odd = odd || _mm_movemask_epi8(odds) != 0;
 #endif
   if (stop == last) {
-    std::uint8_t highBits = 0;
     for (; p < last; ++p) {
       const char c = *p;
       if (c == kCarriageReturn || c == kLineFeed || c == kQuote) {
         stop = p;
         break;
       }
-      const bool isSeparator = c == separator_;
-      cells.add(static_cast<std::size_t>(p - begin), isSeparator ? 1u : 0u, isSeparator ? 0u : 1u);
-      found.comma |= c == ',';
-      found.nul |= c == '\0';
-      highBits |= static_cast<std::uint8_t>(c);
+      separators += c == separator_ ? 1 : 0;
+      odd = odd || c == '\0' || static_cast<unsigned char>(c) > 0x7F;
     }
-    found.nonAscii |= (highBits & 0x80) != 0;
   }
   if (!standsWhole(stop, last)) return false;
-  const std::size_t used = cells.used(static_cast<std::size_t>(stop - begin));
+  const char* text = stop;  // one past the last byte that is no separator
+  while (text > begin && text[-1] == separator_) --text;
+  const std::size_t used =
+      text == begin ? 0 : separators - static_cast<std::size_t>(stop - text) + 1;
+  const std::string_view bytes(begin, static_cast<std::size_t>(stop - begin));
+  SourceRow::Holds found;
+  found.comma = separator_ == ',' ? separators > 0 : bytes.find(',') != std::string_view::npos;
+  if (odd) {
+    found.nul = bytes.find('\0') != std::string_view::npos;
+    found.nonAscii = !std::all_of(bytes.begin(), bytes.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  }
   row.starts.clear();
   row.ends.clear();
-  row.cellCount = cells.separators + 1;
+  row.cellCount = separators + 1;
   row.used = used;
   row.cellsFound = false;
   row.found = found;
