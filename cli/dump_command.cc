@@ -49,10 +49,7 @@ ShownText shown(std::string_view text, const DumpOptions& options) {
     return {std::move(bytes), width};
   }
   const std::string utf8 = escaped(text, platform::utf8Set());
-  const std::size_t width = displayWidth(utf8);
-  const CharacterSet& terminal = platform::terminalCharacterSet();
-  if (&terminal == &platform::utf8Set()) return {utf8, width};
-  return {platform::encodeFromUtf8(terminal, utf8, true).bytes, width};
+  return {text::inTerminalSet(utf8), displayWidth(utf8)};
 }
 
 ShownRow shownCells(const Row& cells, int count, const DumpOptions& options) {

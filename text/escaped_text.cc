@@ -69,4 +69,10 @@ std::string escaped(std::string_view text) {
   return escaped(text, platform::terminalCharacterSet());
 }
 
+std::string inTerminalSet(std::string_view utf8) {
+  const platform::CharacterSet& terminal = platform::terminalCharacterSet();
+  if (&terminal == &platform::utf8Set()) return std::string(utf8);
+  return platform::encodeFromUtf8(terminal, utf8, true).bytes;
+}
+
 }  // namespace quillet::text

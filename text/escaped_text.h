@@ -26,6 +26,10 @@ std::string escaped(std::string_view text, const platform::CharacterSet& set);
 // listings that repeat names and texts the user gave, or that files and the system hold.
 std::string escaped(std::string_view text);
 
+// A UTF-8 text (as the text interface gives a database's texts) in the terminal's set, each
+// character the set lacks shown as "?".
+std::string inTerminalSet(std::string_view utf8);
+
 }  // namespace quillet::text
 
 #endif
