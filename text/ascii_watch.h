@@ -22,17 +22,20 @@ class AsciiWatch : public ByteSource {
   bool seek(std::int64_t position) override { return bytes_.seek(position); }
   std::int64_t read(std::span<char> into) override {
     const std::int64_t count = bytes_.read(into);
-    if (count > 0 && !nonAscii_) {
+    if (count > 0 && watching_ && !nonAscii_) {
       nonAscii_ = !isAscii({into.data(), static_cast<std::size_t>(count)});
     }
     return count;
   }
   std::optional<platform::FileStatus> status() const override { return bytes_.status(); }
   bool sawNonAscii() const { return nonAscii_; }
+  // Reads on pass through unwatched, once what they hold no longer counts.
+  void stopWatching() { watching_ = false; }
 
  private:
   ByteSource& bytes_;
   bool nonAscii_ = false;
+  bool watching_ = true;
 };
 
 }  // namespace quillet::text

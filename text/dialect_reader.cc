@@ -443,6 +443,33 @@ void SourceRow::findCells(char separator) {
   cellsFound = true;
 }
 
+// The row's line end alone, and whether all its bytes are separators, most often told by its
+// first byte.
+bool DialectReader::wholeUnquotedText(SourceRow& row) {
+  const char* const begin = piece_.data() + at_;
+  const char* const last = scanEnd();
+  const char* const stop = scan64::findAnyOf(begin, last, kCarriageReturn, kLineFeed, kQuote);
+  if (!standsWhole(stop, last)) return false;
+  row.starts.clear();
+  row.ends.clear();
+  row.cellCount = 0;
+  row.used = 0;
+  row.cellsFound = false;
+  row.found.reset();
+  row.blank = std::all_of(begin, stop, [this](char c) { return c == separator_; });
+  takeWholeRow(row, stop);
+  return true;
+}
+
+bool DialectReader::nextText(SourceRow& row) {
+  if (error_ || peek() < 0) return false;
+  if (wholeUnquotedText(row)) {
+    row.number = ++rows_;
+    return true;
+  }
+  return next(row);
+}
+
 bool DialectReader::nextLine(SourceRow& row) {
   if (error_ || peek() < 0) return false;
   if (wholeUnquotedLine(row)) {

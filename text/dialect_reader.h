@@ -94,6 +94,9 @@ class DialectReader {
   // cells counted (size, used, blank, found) but not found (cellsFound false; findCells finds
   // them). Any other row is read as next reads it.
   bool nextLine(SourceRow& row);
+  // The same, for a reader that needs no more of such a row than its text and whether it is
+  // blank: its cells are not counted either (size, used and found are not set).
+  bool nextText(SourceRow& row);
   const std::optional<ReadError>& error() const { return error_; }
 
  private:
@@ -109,6 +112,7 @@ class DialectReader {
   bool refill();
   bool wholeUnquotedRow(SourceRow& row);
   bool wholeUnquotedLine(SourceRow& row);
+  bool wholeUnquotedText(SourceRow& row);
   // Where a walk for the row that starts at the reader's place stops looking: the piece's end,
   // or one byte past the longest row.
   const char* scanEnd() const;

@@ -636,7 +636,7 @@ std::optional<std::string_view> FormLines::nextText(std::span<char>) {
   const bool lineOnly =
       plan_.sameLines && !(settings_.labels == LabelSource::firstLine && rowsRead_ == 0);
   ++rowsRead_;
-  if (rows_ >= plan_.rows || !(lineOnly ? reader_->nextLine(row_) : reader_->next(row_))) {
+  if (rows_ >= plan_.rows || !(lineOnly ? reader_->nextText(row_) : reader_->next(row_))) {
     // The rest is read too, so that this pass is compared whole with the first.
     while (!text_->get().next().empty()) {
     }

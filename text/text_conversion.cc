@@ -656,6 +656,7 @@ Outcome convertSource(Conversion& c) {
   // Every byte must be text of its set, even past a row the plan stopped at.
   while (!decoded->next().empty()) {
   }
+  watched.stopWatching();
   if (const auto outcome = readProblem()) return *outcome;
   if (!reportPlan(c, plan)) return Outcome::refused;
   return convertPlanned(c, file, bytes, *decoded, source, form, plan, *shape, readProblem);

@@ -369,7 +369,8 @@ TEST(SourcePiecesTest, ARowFoundWholeIsTheRowReadCellByCell) {
 
 // A row read for its line alone gives the text, blank, line end, length, cell count, used
 // cells and what its cells hold that next gives, and the cells it finds are next's, however its
-// bytes fall in the walk's blocks; a row with a quote is read whole.
+// bytes fall in the walk's blocks; a row read for its text alone gives the text, blank and line
+// end. A row with a quote is read whole.
 TEST(SourcePiecesTest, ARowReadForItsLineIsTheRowReadWhole) {
   const char alphabet[] = {'a', ',', ',', ';', '\0', '\xE9', ' ', '"'};
   const char* const ends[] = {"\r\n", "\n", "\r"};
@@ -390,13 +391,22 @@ TEST(SourcePiecesTest, ARowReadForItsLineIsTheRowReadWhole) {
   for (const char separator : {',', ';'})
     for (const std::size_t piece : {source.size(), std::size_t{7}, std::size_t{64}}) {
       SCOPED_TRACE(std::string(1, separator) + " " + std::to_string(piece));
-      text::MemoryText wholeText(source, piece), lineText(source, piece);
-      text::DialectReader whole(wholeText, separator), lines(lineText, separator);
-      text::SourceRow a, b;
+      text::MemoryText wholeText(source, piece), lineText(source, piece), textOnly(source, piece);
+      text::DialectReader whole(wholeText, separator), lines(lineText, separator),
+          texts(textOnly, separator);
+      text::SourceRow a, b, c;
       for (;;) {
         const bool gotWhole = whole.next(a);
         ASSERT_EQ(lines.nextLine(b), gotWhole);
+        ASSERT_EQ(texts.nextText(c), gotWhole);
         if (!gotWhole) break;
+        // A row read for its text alone has next's text, blank and line end.
+        EXPECT_EQ(c.number, a.number);
+        EXPECT_EQ(c.blank, a.blank);
+        EXPECT_EQ(c.length, a.length);
+        EXPECT_EQ(c.lineEnd, a.lineEnd);
+        EXPECT_EQ(c.asLibraryReads, a.asLibraryReads);
+        EXPECT_EQ(c.text, a.text);
         EXPECT_EQ(b.number, a.number);
         EXPECT_EQ(b.blank, a.blank);
         EXPECT_EQ(b.length, a.length);
