@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,56 +17,13 @@ namespace {
 // character cut short rather than bytes that are none.
 constexpr std::size_t kLongestCharacter = 4;
 
-// Where the run of ASCII units that starts at i ends, in units of unit bytes (1, or 2 for
-// UTF-16 in the order le says): 16 bytes at a time where the target has SSE2.
-std::size_t asciiRunEnd(std::string_view in, std::size_t i, std::size_t unit, bool le) {
-#if defined(__SSE2__)
-  const __m128i notAscii = unit == 1 ? _mm_set1_epi8(static_cast<char>(0x80))
-                                     : _mm_set1_epi16(static_cast<short>(le ? 0xFF80 : 0x80FF));
-  while (in.size() - i >= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data() + i));
-    const __m128i bad = _mm_and_si128(block, notAscii);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(bad, _mm_setzero_si128())) != 0xFFFF) break;
-    i += 16;
-  }
-#endif
-  for (; i + unit <= in.size(); i += unit) {
-    const auto first = static_cast<unsigned char>(in[i]);
-    if (unit == 1) {
-      if (first >= 0x80) break;
-      continue;
-    }
-    const auto second = static_cast<unsigned char>(in[i + 1]);
-    const unsigned low = le ? first : second, high = le ? second : first;
-    if (high != 0 || low >= 0x80) break;
-  }
-  return i;
-}
-
-// The ASCII units of in[from, to) appended to out as bytes.
-void appendAscii(std::string_view in, std::size_t from, std::size_t to, std::size_t unit, bool le,
-                 std::string& out) {
-  if (unit == 1) {
-    out.append(in.data() + from, to - from);
-    return;
-  }
-  const std::size_t at = out.size();
-  out.resize(at + (to - from) / 2);
-  char* o = out.data() + at;
-  std::size_t i = from;
-#if defined(__SSE2__)
-  // Sixteen units at a time: each is below 0x80, so packing them to bytes keeps them whole.
-  for (; to - i >= 32; i += 32, o += 16) {
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data() + i));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data() + i + 16));
-    if (!le) {
-      a = _mm_srli_epi16(a, 8);
-      b = _mm_srli_epi16(b, 8);
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(a, b));
-  }
-#endif
-  for (i += le ? 0 : 1; i < to; i += 2) *o++ = in[i];
+// Whether the unit at i (unit bytes: 1, or 2 for UTF-16 in the order le says) is ASCII.
+bool asciiUnit(std::string_view in, std::size_t i, std::size_t unit, bool le) {
+  const auto first = static_cast<unsigned char>(in[i]);
+  if (unit == 1) return first < 0x80;
+  const auto second = static_cast<unsigned char>(in[i + 1]);
+  const unsigned low = le ? first : second, high = le ? second : first;
+  return high == 0 && low < 0x80;
 }
 
 // The line feeds in text, eight bytes at a time.
@@ -86,38 +44,109 @@ std::size_t lineFeedsIn(std::string_view text) {
   return count;
 }
 
-// The text of bytes in set as UTF-8, as the decoder gives it, but with runs of ASCII passed
-// through without it: in a set whose bytes below 0x80 are ASCII, and in UTF-16. A run the
-// converter stops in gives the offset of its failure in the whole text.
-platform::Converted decodeRuns(platform::Utf8Decoder& decoder, const platform::CharacterSet& set,
-                               std::string_view in) {
+// The run of ASCII units that starts at i, written to out as bytes, its line feeds counted;
+// gives where the run ends. Sixteen units at a time where the target has SSE2: each is below
+// 0x80, so packing them to bytes keeps them whole. out has room for the run and 16 bytes more.
+std::size_t copyAsciiRun(std::string_view in, std::size_t i, std::size_t unit, bool le,
+                         DecodedPiece& out, std::size_t& lineFeeds) {
+  char* o = out.data.get() + out.size;
+#if defined(__SSE2__)
+  const __m128i notAscii = unit == 1 ? _mm_set1_epi8(static_cast<char>(0x80))
+                                     : _mm_set1_epi16(static_cast<short>(le ? 0xFF80 : 0x80FF));
+  const __m128i zero = _mm_setzero_si128(), lineFeed = _mm_set1_epi8('\n');
+  // Line feeds counted in byte lanes, added up before a lane can overflow.
+  __m128i feeds = zero;
+  unsigned blocks = 0;
+  auto addFeeds = [&] {
+    const __m128i sums = _mm_sad_epu8(feeds, zero);
+    lineFeeds += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    feeds = zero;
+    blocks = 0;
+  };
+  const std::size_t step = 16 * unit;
+  while (in.size() - i >= step) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data() + i));
+    const __m128i b =
+        unit == 1 ? zero : _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data() + i + 16));
+    const __m128i bad = _mm_and_si128(_mm_or_si128(a, b), notAscii);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(bad, zero)) != 0xFFFF) break;
+    const __m128i bytes = unit == 1 ? a
+                          : le      ? _mm_packus_epi16(a, b)
+                                    : _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), bytes);
+    feeds = _mm_sub_epi8(feeds, _mm_cmpeq_epi8(bytes, lineFeed));
+    if (++blocks == 255) addFeeds();
+    o += 16;
+    i += step;
+  }
+  addFeeds();
+#endif
+  for (; i + unit <= in.size() && asciiUnit(in, i, unit, le); i += unit) {
+    const char c = in[unit == 1 || le ? i : i + 1];
+    lineFeeds += c == '\n';
+    *o++ = c;
+  }
+  out.size = static_cast<std::size_t>(o - out.data.get());
+  return i;
+}
+
+}  // namespace
+
+void DecodedPiece::reserve(std::size_t bytes) {
+  if (bytes <= capacity) return;
+  const std::size_t grown = std::max(bytes, 2 * capacity);
+  auto larger = std::make_unique<char[]>(grown);
+  if (size > 0) std::memcpy(larger.get(), data.get(), size);
+  data = std::move(larger);
+  capacity = grown;
+}
+
+void DecodedPiece::append(std::string_view bytes) {
+  reserve(size + bytes.size());
+  if (!bytes.empty()) std::memcpy(data.get() + size, bytes.data(), bytes.size());
+  size += bytes.size();
+}
+
+namespace {
+
+// The text of bytes in set as UTF-8 in out, as the decoder gives it, but with runs of ASCII
+// passed through without it: in a set whose bytes below 0x80 are ASCII, and in UTF-16. Gives
+// where a run the converter stops in fails in the whole text, or kComplete; the line feeds of
+// the text are counted.
+struct RunsDecoded {
+  std::size_t failedAt = platform::Converted::kComplete;
+  bool unavailable = false;
+};
+RunsDecoded decodeRuns(platform::Utf8Decoder& decoder, const platform::CharacterSet& set,
+                       std::string_view in, DecodedPiece& out, std::size_t& lineFeeds) {
   const bool le = &set == &platform::utf16LeSet();
   const bool be = &set == &platform::utf16BeSet();
-  if (!le && !be && !set.asciiTransparent) return decoder.decode(in);
+  out.size = 0;
+  auto converted = [&](std::string_view part, std::size_t at) -> std::optional<RunsDecoded> {
+    platform::Converted c = decoder.decode(part);
+    if (c.unavailable) return RunsDecoded{0, true};
+    out.append(c.bytes);
+    lineFeeds += lineFeedsIn(c.bytes);
+    if (!c.complete()) return RunsDecoded{at + c.failedAt, false};
+    return std::nullopt;
+  };
+  if (!le && !be && !set.asciiTransparent) return converted(in, 0).value_or(RunsDecoded{});
   const std::size_t unit = le || be ? 2 : 1;
-  platform::Converted out;
-  out.bytes.reserve(in.size() / unit + 16);
   std::size_t i = 0;
   while (i + unit <= in.size()) {
-    const std::size_t ascii = asciiRunEnd(in, i, unit, le);
-    appendAscii(in, i, ascii, unit, le, out.bytes);
-    i = ascii;
+    out.reserve(out.size + (in.size() - i) / unit + 16);
+    i = copyAsciiRun(in, i, unit, le, out, lineFeeds);
     std::size_t end = i;
-    while (end + unit <= in.size() && asciiRunEnd(in, end, unit, le) == end) end += unit;
+    while (end + unit <= in.size() && !asciiUnit(in, end, unit, le)) end += unit;
     if (end == i) break;
     // A run cut by the end of the text may be a character cut short: the converter says so.
     if (end + unit > in.size()) end = in.size();
-    platform::Converted part = decoder.decode(in.substr(i, end - i));
-    if (part.unavailable) return part;
-    out.bytes += part.bytes;
-    if (!part.complete()) {
-      out.failedAt = i + part.failedAt;
-      return out;
-    }
+    if (const auto stopped = converted(in.substr(i, end - i), i)) return *stopped;
     i = end;
   }
-  if (i < in.size()) out.failedAt = i;  // an odd byte of UTF-16 at the end
-  return out;
+  if (i < in.size()) return RunsDecoded{i, false};  // an odd byte of UTF-16 at the end
+  return {};
 }
 
 }  // namespace
@@ -131,7 +160,7 @@ DecodedText::DecodedText(ByteSource& bytes, const SourceCoding& coding, std::siz
 DecodedText::~DecodedText() = default;
 
 void DecodedText::rewind() {
-  pending_.clear();
+  held_ = 0;
   pendingAt_ = static_cast<std::int64_t>(coding_.markLength);
   lineFeeds_ = 0;
   started_ = false;
@@ -149,17 +178,18 @@ std::string_view DecodedText::stop(std::string problem) {
 std::string_view DecodedText::next() {
   for (;;) {
     if (ended_) return {};
-    const std::size_t held = pending_.size();
+    // The read buffer keeps its size from piece to piece: only held_ of its bytes count.
     std::string& into = coding_.decodes() ? pending_ : piece_;
-    into.resize(held + pieceSize_);
+    const std::size_t held = coding_.decodes() ? held_ : 0;
+    if (into.size() < held + pieceSize_) into.resize(held + pieceSize_);
     const std::int64_t count = bytes_.read({into.data() + held, pieceSize_});
     if (count < 0) return stop("a read of it failed; check the disk");
-    into.resize(held + static_cast<std::size_t>(count));
+    const std::size_t read = held + static_cast<std::size_t>(count);
     if (!coding_.decodes()) {
       if (count == 0) ended_ = true;
-      return piece_;
+      return std::string_view(piece_).substr(0, read);
     }
-    if (count == 0 && pending_.empty() && started_) {
+    if (count == 0 && read == 0 && started_) {
       ended_ = true;
       return {};
     }
@@ -167,29 +197,27 @@ std::string_view DecodedText::next() {
     // convert is found.
     started_ = true;
     const platform::CharacterSet& set = *coding_.source;
-    platform::Converted converted = decodeRuns(*decoder_, set, pending_);
+    const std::string_view bytes = std::string_view(pending_).substr(0, read);
+    const RunsDecoded converted = decodeRuns(*decoder_, set, bytes, decoded_, lineFeeds_);
     if (converted.unavailable) {
       return stop(std::string("this system cannot convert ") + set.name +
                   "; give another --encoding");
     }
-    lineFeeds_ += lineFeedsIn(converted.bytes);
-    if (converted.complete()) {
-      pendingAt_ += static_cast<std::int64_t>(pending_.size());
-      pending_.clear();
-    } else if (count == 0 || pending_.size() - converted.failedAt >= kLongestCharacter) {
+    if (converted.failedAt == platform::Converted::kComplete) {
+      pendingAt_ += static_cast<std::int64_t>(read);
+      held_ = 0;
+    } else if (count == 0 || read - converted.failedAt >= kLongestCharacter) {
       return stop("the bytes at offset " +
                   std::to_string(pendingAt_ + static_cast<std::int64_t>(converted.failedAt)) +
                   " (line " + std::to_string(lineFeeds_ + 1) + ") are no " + set.name +
                   " text; give the source's character set with --encoding");
     } else {
-      pending_.erase(0, converted.failedAt);
+      held_ = read - converted.failedAt;
+      std::memmove(pending_.data(), pending_.data() + converted.failedAt, held_);
       pendingAt_ += static_cast<std::int64_t>(converted.failedAt);
     }
     if (count == 0) ended_ = true;
-    if (!converted.bytes.empty()) {
-      piece_ = std::move(converted.bytes);
-      return piece_;
-    }
+    if (decoded_.size > 0) return {decoded_.data.get(), decoded_.size};
   }
 }
 

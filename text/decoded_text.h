@@ -25,6 +25,16 @@ struct SourceCoding {
   bool decodes() const { return !unconverted && source != &platform::utf8Set(); }
 };
 
+// Text decoded from a piece of a source, in a buffer kept from piece to piece.
+struct DecodedPiece {
+  std::unique_ptr<char[]> data;
+  std::size_t capacity = 0;
+  std::size_t size = 0;
+  // Room for bytes in all, what is held kept.
+  void reserve(std::size_t bytes);
+  void append(std::string_view bytes);
+};
+
 // A source's text, read from its bytes a piece at a time: the byte-order mark left out and, where
 // the coding says so, each piece converted to UTF-8 by the system's converter. A character that
 // the end of a read cuts in two (a multi-byte sequence, a UTF-16 surrogate pair, an odd byte) is
@@ -51,9 +61,11 @@ class DecodedText : public TextSource {
   SourceCoding coding_;
   std::unique_ptr<platform::Utf8Decoder> decoder_;  // opened once, when the text decodes
   std::size_t pieceSize_;
-  std::string pending_;         // bytes read and not converted yet: a character cut short
+  std::string pending_;  // bytes read: held_ of them not converted yet, a character cut short
+  std::size_t held_ = 0;
   std::int64_t pendingAt_ = 0;  // the source offset of pending_'s first byte
-  std::string piece_;           // the piece last given
+  std::string piece_;           // the bytes last read, when the text does not decode
+  DecodedPiece decoded_;        // the piece last given, when it does
   std::size_t lineFeeds_ = 0;   // in the text given so far
   bool started_ = false;
   bool ended_ = false;
