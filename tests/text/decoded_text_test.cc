@@ -82,21 +82,35 @@ TEST(DecodedText, BytesOfNoCharacterStopItWhereTheConverterStops) {
     EXPECT_EQ(text, whole.bytes.substr(0, text.size()));
   }
 
-  // The failure names its line: every line feed before it counts, however the text is read.
+  // The failure names its line: every line feed before it counts, however the text is read,
+  // in runs of ASCII long and short.
   std::u16string lines;
-  for (int i = 0; i < 40; ++i) lines += u"row,with,some cells\n";
-  const std::string late = utf16(lines + u"x,\xDC00", true);
-  for (const std::size_t piece : {std::size_t{5}, std::size_t{64}, late.size()}) {
-    SCOPED_TRACE(piece);
-    text::MemoryBytes source(late);
-    text::SourceCoding coding;
-    coding.source = &platform::utf16LeSet();
-    coding.textSet = &platform::utf8Set();
-    text::DecodedText reader(source, coding, piece);
-    while (!reader.next().empty()) {
+  std::string bytes1252;
+  for (int i = 0; i < 400; ++i) {
+    lines += u"row,with,some cells\n";
+    bytes1252 += i % 7 == 0 ? "r\xF6w,\n" : "row,with,some cells\n";
+  }
+  struct Case {
+    const platform::CharacterSet& set;
+    std::string bytes;
+  };
+  const Case cases[] = {{platform::utf16LeSet(), utf16(lines + u"x,\xDC00", true)},
+                        {platform::utf16BeSet(), utf16(lines + u"x,\xDC00", false)},
+                        {platform::windows1252Set(), bytes1252 + "x,\x81"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set.name);
+    for (const std::size_t piece : {std::size_t{5}, std::size_t{64}, c.bytes.size()}) {
+      SCOPED_TRACE(piece);
+      text::MemoryBytes source(c.bytes);
+      text::SourceCoding coding;
+      coding.source = &c.set;
+      coding.textSet = &platform::utf8Set();
+      text::DecodedText reader(source, coding, piece);
+      while (!reader.next().empty()) {
+      }
+      ASSERT_TRUE(reader.problem());
+      EXPECT_NE(reader.problem()->find("(line 401)"), std::string::npos) << *reader.problem();
     }
-    ASSERT_TRUE(reader.problem());
-    EXPECT_NE(reader.problem()->find("(line 41)"), std::string::npos) << *reader.problem();
   }
 }
 
