@@ -76,6 +76,42 @@ class ByteBlock {
 #endif
   }
 
+  // Whether any byte is a NUL or above 0x7F: the bytes most text never holds, looked for at once.
+  bool holdsNulOrHigh() const {
+#if defined(__SSE2__)
+    // Signed, those are the bytes below 1.
+    const __m128i one = _mm_set1_epi8(1);
+    const auto odd = [&](int i) { return _mm_cmplt_epi8(v_[i], one); };
+    return _mm_movemask_epi8(
+               _mm_or_si128(_mm_or_si128(odd(0), odd(1)), _mm_or_si128(odd(2), odd(3)))) != 0;
+#else
+    constexpr std::uint64_t kHigh = repeatedByte(0x80);
+    std::uint64_t odd = 0;
+    for (int i = 0; i < 8; ++i) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes_ + 8 * i, 8);
+      odd |= ((word - repeatedByte(1)) & ~word & kHigh) | (word & kHigh);
+    }
+    return odd != 0;
+#endif
+  }
+
+  // The bytes above 0x7F: those that are no ASCII.
+  std::uint64_t high() const {
+#if defined(__SSE2__)
+    const auto bits = [&](int i) {
+      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(v_[i])));
+    };
+    return bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48;
+#else
+    std::uint64_t mask = 0;
+    for (std::size_t k = 0; k < kSize; ++k) {
+      mask |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[k]) >> 7) << k;
+    }
+    return mask;
+#endif
+  }
+
   // Whether any byte is below limit (as an unsigned value): a cheap first look for bytes of
   // the control and punctuation range, which ordinary text seldom holds.
   bool holdsBelow(unsigned char limit) const {

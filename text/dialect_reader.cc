@@ -461,6 +461,61 @@ bool DialectReader::wholeUnquotedText(SourceRow& row) {
   return true;
 }
 
+void DialectReader::takePlainRows(std::size_t mostCells, std::size_t longest, PlainRowSink& sink) {
+  constexpr std::size_t kBlock = scan64::ByteBlock::kSize;
+  if (error_ || (at_ == piece_.size() && !refill())) return;
+  longest = std::min(longest, longestRow_);
+  const char* const p = piece_.data();
+  const std::size_t size = piece_.size();
+  std::size_t rowStart = at_;
+  std::size_t separators = 0;  // of the row being walked, in the blocks before this one
+  for (std::size_t at = rowStart; at + kBlock <= size; at += kBlock) {
+    const scan64::ByteBlock block(p + at);
+    std::uint64_t stops = block.equalAny(kCarriageReturn, kLineFeed, kQuote);
+    const std::uint64_t seps = block.equal(separator_);
+    // NULs and bytes above 0x7F, which most blocks hold none of.
+    const std::uint64_t odd = block.holdsNulOrHigh() ? block.equal('\0') | block.high() : 0;
+    // The row's part of the block starts at from: past the block's start when the row began in
+    // it, after the line end of the row before.
+    auto from = static_cast<unsigned>(rowStart > at ? rowStart - at : 0);
+    for (stops = scan64::bitsFrom(stops, std::min(from, 63u)); stops != 0 && from < kBlock;
+         stops = scan64::bitsFrom(stops, std::min(from, 63u))) {
+      const auto k = static_cast<unsigned>(std::countr_zero(stops));
+      const std::size_t end = at + k;
+      const char c = p[end];
+      const std::uint64_t mine = scan64::bitsBelow(~0ULL << from, k);
+      if (c == kQuote || (odd & mine) != 0) return;
+      // A carriage return at the piece's end may have its line feed in the next piece.
+      if (c == kCarriageReturn && end + 1 == size) return;
+      separators += scan64::countBits(seps & mine);
+      const std::size_t length = end - rowStart;
+      if (length > longest || separators + 1 > mostCells) return;
+      const bool crlf = c == kCarriageReturn && p[end + 1] == kLineFeed;
+      // The cells it uses end at its last byte that is no separator.
+      std::size_t text = end;
+      while (text > rowStart && p[text - 1] == separator_) --text;
+      PlainRow row;
+      row.text = std::string_view(p + rowStart, length);
+      row.number = ++rows_;
+      row.cells = separators + 1;
+      row.used = text == rowStart ? 0 : row.cells - (end - text);
+      row.lineEnd = crlf ? 2 : 1;
+      row.endsWithLineFeed = c == kLineFeed || crlf;
+      row.asLibraryReads = crlf;
+      rowStart = end + row.lineEnd;
+      at_ = rowStart;
+      separators = 0;
+      sink.row(row);
+      from = static_cast<unsigned>(rowStart - at);
+    }
+    if (from >= kBlock) continue;
+    const std::uint64_t rest = ~0ULL << from;
+    if ((odd & rest) != 0) return;
+    separators += scan64::countBits(seps & rest);
+    if (at + kBlock - rowStart > longest) return;
+  }
+}
+
 bool DialectReader::nextText(SourceRow& row) {
   if (error_ || peek() < 0) return false;
   if (wholeUnquotedText(row)) {

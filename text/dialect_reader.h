@@ -63,6 +63,27 @@ struct SourceRow {
   }
 };
 
+// A row without quotes that a walk of the reader's piece found whole: its text as the piece
+// holds it (valid until the reader reads on), its cells counted.
+struct PlainRow {
+  std::string_view text;  // its bytes before its line end, separators included
+  std::size_t number = 0;
+  std::size_t cells = 0;  // separators and one
+  std::size_t used = 0;   // the cells up to the last with text, 0 for a blank row
+  std::size_t lineEnd = 0;
+  bool endsWithLineFeed = false;
+  bool asLibraryReads = false;  // it ends with a carriage return and line feed
+};
+
+// Hears the rows a walk of plain rows takes.
+class PlainRowSink {
+ public:
+  virtual void row(const PlainRow& row) = 0;
+
+ protected:
+  ~PlainRowSink() = default;
+};
+
 // Why a row cannot be read: where the cell begins (column 0 for the row as a whole), and what
 // is wrong with it.
 struct ReadError {
@@ -97,6 +118,12 @@ class DialectReader {
   // The same, for a reader that needs no more of such a row than its text and whether it is
   // blank: its cells are not counted either (size, used and found are not set).
   bool nextText(SourceRow& row);
+  // Takes the rows that stand whole in the piece from the reader's place on, 64 bytes at a time
+  // across their line ends, while each holds no quote, NUL or byte above 0x7F, at most
+  // mostCells cells and at most longest bytes before its line end: each goes to sink, in order,
+  // and counts as read. It stops before the first row that is not so (next or nextLine reads
+  // it), and where the piece's blocks end.
+  void takePlainRows(std::size_t mostCells, std::size_t longest, PlainRowSink& sink);
   const std::optional<ReadError>& error() const { return error_; }
 
  private:

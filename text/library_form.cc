@@ -368,13 +368,48 @@ std::string_view labelRowLine(FormPlan& plan, RowTally& t, CellCheck& check, Lin
 }
 
 // The line ends seen: CR LF, LF or CR.
-void noteLineEnd(FormPlan& plan, const SourceRow& row) {
-  if (row.lineEnd == 2) {
+void noteLineEnd(FormPlan& plan, std::size_t lineEnd, bool endsWithLineFeed) {
+  if (lineEnd == 2) {
     plan.crlfEnds = true;
-  } else if (row.lineEnd == 1) {
-    (row.endsWithLineFeed ? plan.lfEnds : plan.crEnds) = true;
+  } else if (lineEnd == 1) {
+    (endsWithLineFeed ? plan.lfEnds : plan.crEnds) = true;
   }
 }
+
+// The rows a walk of plain rows takes, planned as the row-by-row loop plans a data row of ASCII
+// cells separated by commas, with no more cells than its fields and short of the scanner's cut:
+// its line is its own bytes.
+template <typename Line>
+class PlainRowPlan final : public PlainRowSink {
+ public:
+  PlainRowPlan(FormPlan& plan, RowTally& t, LineMaker& lines, Line& line, bool widestCounts)
+      : plan_(plan), t_(t), lines_(lines), line_(line), widestCounts_(widestCounts) {}
+  void row(const PlainRow& row) override {
+    t_.asLibraryReads = t_.asLibraryReads && row.asLibraryReads;
+    noteLineEnd(plan_, row.lineEnd, row.endsWithLineFeed);
+    ++t_.dataRows;
+    if (row.used == 0) {
+      ++t_.blankRows;
+      line_(lines_.blankLine(), nullptr);
+      return;
+    }
+    t_.lastNonBlank = t_.dataRows;
+    t_.blankBeforeLast = t_.blankRows;
+    if (widestCounts_ && row.used > t_.widest) {
+      t_.widest = row.used;
+      t_.widestRow = row.number;
+    }
+    const OwnLine own{false, row.used, false};
+    line_(row.text, &own);
+  }
+
+ private:
+  FormPlan& plan_;
+  RowTally& t_;
+  LineMaker& lines_;
+  Line& line_;
+  bool widestCounts_;
+};
 
 // The cells with text of a data row beyond its fields (labelled: the labels' or the given
 // fields', which are refused or dropped) and beyond the 20 a database holds (dropped). Without
@@ -539,25 +574,37 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
   LineMaker lines(source, settings.substitute);
   RowTally t;
   CellCheck check{t, lines, plan, chosen};
-  auto line = [&](std::string_view text, const SourceRow* own = nullptr) {
+  auto line = [&](std::string_view text, const OwnLine* own = nullptr) {
     if (onLine) onLine(text, own);
+  };
+  auto fieldsOf = [&] {
+    return firstLine ? t.labelCount : given ? settings.givenFieldCount : kMaxFields;
   };
 
   DialectReader reader(text.get(), source.separator, kLongestRow, source.quotes);
   SourceRow row;
-  // Most rows come counted but without their cells, which only some steps need.
-  while (reader.nextLine(row)) {
+  // Most rows are taken by a walk of plain rows, after the label row; the others come
+  // counted but without their cells, which only some steps need.
+  PlainRowPlan plain(plan, t, lines, line, !firstLine && !given);
+  const bool plainWalk = !chosen && source.separator == ',';
+  bool labelsTaken = !firstLine;
+  for (;;) {
+    if (plainWalk && labelsTaken) {
+      reader.takePlainRows(std::min(fieldsOf(), kMaxFields), kMaxCsvLine - 3, plain);
+    }
+    if (!reader.nextLine(row)) break;
     check.rowNumber = row.number;
     check.rowConverted = true;
     // Such a row's own line ends with a delimiter, a quote or a plain cell's last character,
     // never with a line break, so the scanner reads it whole up to kMaxCsvLine characters.
     t.asLibraryReads =
         t.asLibraryReads && row.asLibraryReads && row.length - row.lineEnd <= kMaxCsvLine;
-    noteLineEnd(plan, row);
+    noteLineEnd(plan, row.lineEnd, row.endsWithLineFeed);
     const RowCells cells(row, plan.columns, chosen);
     if (firstLine && row.number == 1) {
       if (!row.cellsFound) row.findCells(source.separator);
       line(labelRowLine(plan, t, check, lines, cells, row, settings));
+      labelsTaken = true;
       continue;
     }
     ++t.dataRows;
@@ -568,9 +615,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
     }
     t.lastNonBlank = t.dataRows;
     t.blankBeforeLast = t.blankRows;
-    const std::size_t fields = firstLine ? t.labelCount
-                               : given   ? settings.givenFieldCount
-                                         : kMaxFields;
+    const std::size_t fields = fieldsOf();
     const std::size_t width = std::min(fields, kMaxFields);
     // Columns picked, cells beyond the fields and a line made of the cells need the cells.
     if (!row.cellsFound &&
@@ -595,7 +640,8 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
         t.cutRows.add(row.number);
       }
     }
-    line(written, own && source.separator == ',' && !row.holds().quote ? &row : nullptr);
+    const OwnLine ownLine{row.blank, row.used, row.holds().nul};
+    line(written, own && source.separator == ',' && !row.holds().quote ? &ownLine : nullptr);
   }
   if (const auto& error = reader.error()) {
     refuseAt(plan, readError(*error), error->row, error->column);

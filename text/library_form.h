@@ -80,7 +80,14 @@ struct FormPlan {
 // row's, and each data row's (a blank row's empty), as FormLines gives them when nothing is
 // refused; with a line that is a data row's own bytes without a quote, separated by commas, it
 // hears that row too (its cells already found), else nullptr.
-using LineSink = std::function<void(std::string_view line, const SourceRow* own)>;
+// A line that is a row's own bytes: whether the row is blank, its cells up to the last with
+// text, and whether it holds a NUL.
+struct OwnLine {
+  bool blank = false;
+  std::size_t used = 0;
+  bool nul = false;
+};
+using LineSink = std::function<void(std::string_view line, const OwnLine* own)>;
 FormPlan planForm(const SourceForm& source, const FormSettings& settings,
                   const LineSink& onLine = {});
 

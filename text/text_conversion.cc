@@ -344,7 +344,7 @@ std::string inSet(const std::string& text, const platform::CharacterSet& from,
 
 // The tally of a line that is a row's own bytes, separated by commas, without a quote: its
 // used fields are the row's cells up to its last with text.
-convert::LineTally tallyOf(const SourceRow& row) {
+convert::LineTally tallyOf(const OwnLine& row) {
   convert::LineTally tally;
   tally.blank = row.blank;
   tally.quoted = false;
@@ -365,9 +365,9 @@ class LineShape {
   }
   // own, when given, is the row whose bytes the line is, without a quote: its cells give the
   // tally without another scan of the line.
-  void add(std::string_view line, const SourceRow* own) {
+  void add(std::string_view line, const OwnLine* own) {
     if (spoiled_) return;
-    const bool nul = own != nullptr ? own->holds().nul : line.find('\0') != std::string_view::npos;
+    const bool nul = own != nullptr ? own->nul : line.find('\0') != std::string_view::npos;
     if (line.size() > convert::kMaxLineLength || nul ||
         scan_.add(convert::TalliedLine{
             line, own != nullptr ? tallyOf(*own) : convert::tallyLine(line), std::nullopt}) != 0) {
@@ -649,7 +649,7 @@ Outcome convertSource(Conversion& c) {
     if (c.request.columns) form.columns = inSet(*c.request.columns, c.texts, *source.textSet);
     shape.emplace(c.settings.options);
     plan = planForm(source, form,
-                    [&](std::string_view line, const SourceRow* own) { shape->add(line, own); });
+                    [&](std::string_view line, const OwnLine* own) { shape->add(line, own); });
     if (!judged || !watched.sawNonAscii()) break;
     judged.reset();
   }

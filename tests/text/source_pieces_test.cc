@@ -367,6 +367,75 @@ TEST(SourcePiecesTest, ARowFoundWholeIsTheRowReadCellByCell) {
   }
 }
 
+// The rows a walk of plain rows takes are the rows next reads, with the same text, cell count,
+// used cells and line end, wherever they fall in the walk's blocks and the pieces; it stops at
+// each row with a quote, a NUL, a byte above 0x7F, more cells than asked or more bytes, and at
+// a carriage return that ends a piece.
+TEST(SourcePiecesTest, APlainRowWalkTakesTheRowsNextReads) {
+  class Rows final : public text::PlainRowSink {
+   public:
+    void row(const text::PlainRow& row) override { taken.push_back(row); }
+    std::vector<text::PlainRow> taken;
+  };
+  const char alphabet[] = {'a', 'b', ',', ',', ',', '"', '\0', '\xE9'};
+  const char* const ends[] = {"\r\n", "\r\n", "\n", "\r"};
+  std::uint32_t state = 7;
+  auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+  std::string source;
+  for (int row = 0; row < 3000; ++row) {
+    // Mostly plain rows of many lengths, some long enough to cross several blocks.
+    const std::size_t length = next() % 8 == 0 ? next() % 300 : next() % 60;
+    const bool plain = next() % 5 != 0;
+    for (std::size_t i = 0; i < length; ++i) {
+      char c = alphabet[next() % (plain ? 5 : sizeof alphabet)];
+      if (c == '"' && (i == 0 || source.back() == ',')) c = 'q';
+      source += c;
+    }
+    source += ends[next() % 4];
+  }
+  struct Limits {
+    std::size_t cells, bytes, piece;
+  };
+  for (const Limits limits : {Limits{20, 20000, source.size()}, Limits{20, 20000, 100},
+                              Limits{4, 20000, 4096}, Limits{20, 40, 4096}}) {
+    SCOPED_TRACE(std::to_string(limits.cells) + " cells, " + std::to_string(limits.bytes) +
+                 " bytes, pieces of " + std::to_string(limits.piece));
+    text::MemoryText wholeText(source, limits.piece), walkText(source, limits.piece);
+    text::DialectReader whole(wholeText, ','), walked(walkText, ',');
+    Rows rows;
+    text::SourceRow a, b;
+    std::size_t taken = 0, read = 0;
+    for (;;) {
+      walked.takePlainRows(limits.cells, limits.bytes, rows);
+      for (; taken < rows.taken.size(); ++taken) {
+        const text::PlainRow& r = rows.taken[taken];
+        ASSERT_TRUE(whole.next(a));
+        ++read;
+        EXPECT_EQ(r.number, a.number);
+        EXPECT_EQ(r.text, a.text);
+        EXPECT_EQ(r.cells, a.size());
+        EXPECT_LE(r.cells, limits.cells);
+        EXPECT_LE(r.text.size(), limits.bytes);
+        EXPECT_EQ(r.used, a.used);
+        EXPECT_EQ(r.used == 0, a.blank);
+        EXPECT_EQ(r.lineEnd, a.lineEnd);
+        EXPECT_EQ(r.endsWithLineFeed, a.endsWithLineFeed);
+        EXPECT_EQ(r.asLibraryReads, a.asLibraryReads);
+        EXPECT_FALSE(a.holds().quote || a.holds().nul || a.holds().nonAscii);
+      }
+      const bool gotWhole = whole.next(a);
+      ASSERT_EQ(walked.nextLine(b), gotWhole);
+      if (!gotWhole) break;
+      ++read;
+      EXPECT_EQ(b.number, a.number);
+      EXPECT_EQ(b.text, a.text);
+    }
+    EXPECT_EQ(read, a.number);
+    // Most rows are plain and short: the walk takes many of them.
+    EXPECT_GT(rows.taken.size(), 100u);
+  }
+}
+
 // A row read for its line alone gives the text, blank, line end, length, cell count, used
 // cells and what its cells hold that next gives, and the cells it finds are next's, however its
 // bytes fall in the walk's blocks; a row read for its text alone gives the text, blank and line
