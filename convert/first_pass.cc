@@ -33,7 +33,7 @@ std::int32_t takeLineLabels(std::string_view text, std::span<char> labelLine, So
   return 0;
 }
 
-// Given mode: the options' labels up to the last non-empty one; empty ones get the default.
+// Given mode: the request's labels up to the last non-empty one; empty ones get the default.
 void takeGivenLabels(const std::array<std::string_view, kMaxFields>& labels, SourceShape& shape) {
   for (std::size_t i = 0; i < kMaxFields; ++i) {
     shape.labels[i] = labels[i];
