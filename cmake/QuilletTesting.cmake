@@ -40,12 +40,6 @@ function(quillet_platform_file var stem ending)
   endif()
 endfunction()
 
-# quillet_test_path(<var> <path>): a path of the build machine as this tree's test programs
-# reach it; under Wine a Linux path is reached through drive Z:.
-function(quillet_test_path var path)
-  if(QUILLET_UNDER_WINE)
-    set(${var} "Z:${path}" PARENT_SCOPE)
-  else()
-    set(${var} "${path}" PARENT_SCOPE)
-  endif()
-endfunction()
+# tool_path(<var> <path> [SLASHES]): a path of the build machine as this tree's test programs
+# reach it, the same function the scenario scripts use.
+include(${CMAKE_SOURCE_DIR}/tests/support/tool_path.cmake)

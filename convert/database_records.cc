@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "api/job.h"
+#include "api/quillet.h"
 #include "convert/options/label_mode.h"
-#include "convert/options/option_text.h"
 #include "convert/options/password_digest.h"
 
 namespace quillet::convert {
@@ -20,13 +19,12 @@ constexpr std::size_t kTypeCodeLength = 4;
 
 // The info text as the database holds it: carriage returns made blanks.
 struct InfoText {
-  char text[QLT_INFO_WIDTH];  // slotText gives at most QLT_INFO_WIDTH - 1 characters
+  char text[QLT_INFO_WIDTH];  // the request holds at most QLT_INFO_WIDTH - 1 characters
   std::size_t length;
 };
 
-InfoText infoTextOf(const ConversionOptions& options) {
+InfoText infoTextOf(std::string_view text) {
   InfoText info{};
-  const std::string_view text = slotText(options.infoText);
   for (std::size_t i = 0; i < text.size(); ++i) info.text[i] = text[i] == '\r' ? ' ' : text[i];
   info.length = text.size();
   return info;
@@ -34,15 +32,8 @@ InfoText infoTextOf(const ConversionOptions& options) {
 
 }  // namespace
 
-void blankInfoText(ConversionOptions& options) {
-  const std::size_t length = slotText(options.infoText).size();
-  for (std::size_t i = 0; i < length; ++i) {
-    if (options.infoText[i] == '\r') options.infoText[i] = ' ';
-  }
-}
-
 bool writeDatabaseFront(format::DatabaseWriter& db, const SourceShape& shape,
-                        const ConversionOptions& options, const api::ConversionJob& job) {
+                        const ConversionRequest& request) {
   std::array<DefaultLabel, kMaxFields> defaults;
   std::array<std::string_view, kMaxFields> labels{};
   for (std::size_t i = 0; i < shape.fieldCount; ++i) {
@@ -53,18 +44,15 @@ bool writeDatabaseFront(format::DatabaseWriter& db, const SourceShape& shape,
     }
   }
 
-  const InfoText info = infoTextOf(options);
+  const InfoText info = infoTextOf(request.infoText);
   std::array<std::string_view, kMaxFields> preferences{};
   preferences[0] = std::string_view(info.text, info.length);
   char digest[16] = {};  // 11 characters ("-2147483648"): the longest %d of a 32-bit number
-  const std::string_view password = slotText(options.password);
+  const std::string_view password = request.password;
   if (!password.empty()) {
     std::snprintf(digest, sizeof digest, "%d", static_cast<int>(digestPassword(password)));
     preferences[1] = digest;
   }
-
-  std::array<std::string_view, kMaxFields> lengths{};
-  for (std::size_t i = 0; i < kMaxFields; ++i) lengths[i] = slotText(options.fieldLengths[i]);
 
   if (!db.begin() ||
       !db.writeRecord(RecordCategory::kFieldLabels,
@@ -77,12 +65,11 @@ bool writeDatabaseFront(format::DatabaseWriter& db, const SourceShape& shape,
   // the whole holds at most QLT_TYPE_DATA_MAX characters.
   if (!db.startRecord(RecordCategory::kDataType)) return false;
   for (std::size_t i = 0; i < kMaxFields; ++i) {
-    const std::string_view code = slotText(options.fieldTypes[i]).substr(0, kTypeCodeLength);
-    const std::string_view data =
-        slotText(job.typeData[i]).substr(0, QLT_TYPE_DATA_MAX - code.size());
+    const std::string_view code = request.fieldTypes[i].substr(0, kTypeCodeLength);
+    const std::string_view data = request.typeData[i].substr(0, QLT_TYPE_DATA_MAX - code.size());
     if (!db.writeField(static_cast<std::uint8_t>(i), code) || !db.appendText(data)) return false;
   }
-  return db.endRecord() && db.writeRecord(RecordCategory::kFieldLengths, lengths);
+  return db.endRecord() && db.writeRecord(RecordCategory::kFieldLengths, request.fieldLengths);
 }
 
 }  // namespace quillet::convert

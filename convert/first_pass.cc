@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "convert/options/option_text.h"
 #include "convert/scan/fields.h"
 #include "convert/scan/line_tally.h"
 #include "convert/scan/read_line.h"
@@ -34,10 +33,10 @@ std::int32_t takeLineLabels(std::string_view text, std::span<char> labelLine, So
   return 0;
 }
 
-// Given mode: the options' labels up to the last non-empty one; empty ones get the default.
-void takeGivenLabels(const ConversionOptions& options, SourceShape& shape) {
+// Given mode: the request's labels up to the last non-empty one; empty ones get the default.
+void takeGivenLabels(const std::array<std::string_view, kMaxFields>& labels, SourceShape& shape) {
   for (std::size_t i = 0; i < kMaxFields; ++i) {
-    shape.labels[i] = slotText(options.fieldLabels[i]);
+    shape.labels[i] = labels[i];
     if (!shape.labels[i].empty()) shape.fieldCount = i + 1;
   }
 }
@@ -52,9 +51,10 @@ const char* terminated(std::string_view text, std::span<char> line) {
 
 }  // namespace
 
-ShapeScan::ShapeScan(const ConversionOptions& options, LabelMode mode, std::span<char> line,
+ShapeScan::ShapeScan(const ConversionRequest& request, LabelMode mode, std::span<char> line,
                      std::span<char> labelLine)
-    : options_(options),
+    : skipBlankLines_(request.skipBlankLines),
+      givenLabels_(request.fieldLabels),
       mode_(mode),
       line_(line),
       labelLine_(labelLine),
@@ -66,7 +66,7 @@ std::int32_t ShapeScan::add(const TalliedLine& next) {
   if (lineCount == 0 && mode_ == LabelMode::firstLine) {
     if (const std::int32_t status = takeLineLabels(stripped, labelLine_, shape_)) return status;
   } else if (lineCount == 0 && mode_ == LabelMode::given) {
-    takeGivenLabels(options_, shape_);
+    takeGivenLabels(givenLabels_, shape_);
   }
   if (lineCount < firstRecordLine_) return 0;
   // One scan tells blank lines and counts the used fields of most lines; a line with quotes
@@ -93,13 +93,13 @@ SourceShape ShapeScan::finish() const {
   const std::uint64_t lines = std::min(lineCount_, countedLines_);
   shape.recordCount = lines > firstRecordLine_ ? lines - firstRecordLine_ : 0;
   shape.rowCount = shape.recordCount;
-  if (options_.skipBlankLines != 0) shape.rowCount -= countedBlankLines_;
+  if (skipBlankLines_) shape.rowCount -= countedBlankLines_;
   return shape;
 }
 
-std::int32_t scanSource(const ConversionOptions& options, LabelMode mode, LineSource& source,
+std::int32_t scanSource(const ConversionRequest& request, LabelMode mode, LineSource& source,
                         std::span<char> line, std::span<char> labelLine, SourceShape& shape) {
-  ShapeScan scan(options, mode, line, labelLine);
+  ShapeScan scan(request, mode, line, labelLine);
   for (;;) {
     source.addRowLines(scan);
     const std::optional<TalliedLine> next = source.nextTallied(line);

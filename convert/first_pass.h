@@ -1,11 +1,14 @@
 #ifndef QUILLET_CONVERT_FIRST_PASS_H
 #define QUILLET_CONVERT_FIRST_PASS_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "api/quillet.h"
+#include "convert/conversion_request.h"
 #include "convert/line_source.h"
 #include "convert/options/label_mode.h"
 #include "convert/source_shape.h"
@@ -16,7 +19,7 @@ namespace quillet::convert {
 // Reads every line of the source once, from where it stands, and settles its shape for the label
 // mode: labels, field count, record and row counts. Lines are read into line (kLineBufferSize
 // bytes); in first-line mode the label line is kept in labelLine (as many bytes), where the labels
-// point. Given labels point into the options' slots. Gives 0, QLT_CONV_TOO_MANY_FIELDS (a label
+// point. Given labels point where the request's do. Gives 0, QLT_CONV_TOO_MANY_FIELDS (a label
 // line of more than 20 fields) or QLT_CONV_SOURCE (a read failed: the source cannot be read to
 // its end).
 // The first pass's reckoning, line by line, for callers that give it the lines themselves: the
@@ -24,7 +27,7 @@ namespace quillet::convert {
 // labelLine (kLineBufferSize bytes each) serve as scanSource's do, and must outlive the shape.
 class ShapeScan {
  public:
-  ShapeScan(const ConversionOptions& options, LabelMode mode, std::span<char> line,
+  ShapeScan(const ConversionRequest& request, LabelMode mode, std::span<char> line,
             std::span<char> labelLine);
   // Gives 0, or QLT_CONV_TOO_MANY_FIELDS for a label line of more than 20 fields.
   std::int32_t add(const TalliedLine& line);
@@ -50,7 +53,8 @@ class ShapeScan {
   SourceShape finish() const;
 
  private:
-  const ConversionOptions& options_;
+  bool skipBlankLines_;
+  std::array<std::string_view, format::kMaxFields> givenLabels_;
   LabelMode mode_;
   std::span<char> line_, labelLine_;
   std::uint64_t firstRecordLine_;
@@ -62,7 +66,7 @@ class ShapeScan {
   std::size_t widest_ = 0;
 };
 
-std::int32_t scanSource(const ConversionOptions& options, LabelMode mode, LineSource& source,
+std::int32_t scanSource(const ConversionRequest& request, LabelMode mode, LineSource& source,
                         std::span<char> line, std::span<char> labelLine, SourceShape& shape);
 
 }  // namespace quillet::convert

@@ -6,13 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "api/job.h"
+#include "api/quillet.h"
 #include "convert/compose/record_room.h"
 #include "convert/database_records.h"
 #include "convert/file_lines.h"
 #include "convert/first_pass.h"
 #include "convert/options/label_mode.h"
-#include "convert/options/option_text.h"
 #include "convert/options/output_name.h"
 #include "convert/replacement_output.h"
 #include "convert/scan/read_line.h"
@@ -30,11 +29,11 @@ namespace {
 // this file format refuse a name field without one.
 constexpr std::size_t kMaxNameLength = format::kNameSize - 1;
 
-format::DatabaseHeader headerFor(const api::ConversionJob& job, const ConversionOptions& options) {
+format::DatabaseHeader headerFor(const ConversionRequest& request) {
   format::DatabaseHeader header;
-  format::setDatabaseName(header, slotText(options.databaseName).substr(0, kMaxNameLength));
-  header.attributes = options.backupFlag != 0 ? format::kBackupAttribute : 0;
-  const std::uint32_t code = format::fourCharCode(slotText(job.creator));
+  format::setDatabaseName(header, request.databaseName.substr(0, kMaxNameLength));
+  header.attributes = request.backup ? format::kBackupAttribute : 0;
+  const std::uint32_t code = format::fourCharCode(request.creator);
   header.type = code;
   header.creator = code;
   return header;
@@ -56,27 +55,26 @@ struct RecordRoom {
 // records this pass found, and the source read once more. A failed output, or none, still has
 // the source read to its end, so that a failing read gives QLT_CONV_SOURCE as it would have
 // before anything was written.
-std::int32_t convertRecords(const std::string& path, const api::ConversionJob& job,
-                            ConversionOptions& options, LabelMode mode, LineSource& source,
-                            std::span<char> line, char* record, SourceShape& shape) {
+Converted convertRecords(const std::string& path, const ConversionRequest& request, LabelMode mode,
+                         LineSource& source, std::span<char> line, char* record,
+                         SourceShape& shape) {
   ReplacementOutput output;
+  Converted converted;
   for (;;) {
     const bool opened = output.open(path);
     std::optional<format::DatabaseWriter> db;
     if (opened) {
-      db.emplace(output.writer(), headerFor(job, options),
-                 static_cast<std::size_t>(shape.rowCount));
+      db.emplace(output.writer(), headerFor(request), static_cast<std::size_t>(shape.rowCount));
     }
     const bool writing = opened && db->hasRecordList();
-    bool written = writing && writeDatabaseFront(*db, shape, options, job);
+    bool written = writing && writeDatabaseFront(*db, shape, request);
     std::size_t rows = 0;
-    if (const std::int32_t status = streamRecords(options, mode, source, line, record, shape,
-                                                  writing ? &*db : nullptr, rows)) {
-      return status;
-    }
-    if (!opened) return QLT_CONV_OUTPUT;
-    if (!writing) return QLT_CONV_NO_MEMORY;
-    blankInfoText(options);
+    converted.status =
+        streamRecords(request, mode, source, line, record, shape, writing ? &*db : nullptr, rows);
+    if (converted.status != 0) return converted;
+    converted.status = !opened ? QLT_CONV_OUTPUT : !writing ? QLT_CONV_NO_MEMORY : 0;
+    if (converted.status != 0) return converted;
+    converted.recordsRead = true;
     if (rows < shape.rowCount) {
       shape.rowCount = rows;
       continue;
@@ -85,7 +83,8 @@ std::int32_t convertRecords(const std::string& path, const api::ConversionJob& j
     // The source is closed before the new file takes the target's place, which may be the
     // source itself.
     source.close();
-    return written && output.commit() ? 0 : QLT_CONV_OUTPUT;
+    converted.status = written && output.commit() ? 0 : QLT_CONV_OUTPUT;
+    return converted;
   }
 }
 
@@ -97,53 +96,45 @@ struct LineBuffers {
 };
 
 // The second pass and the database around it, for a shape settled already.
-std::int32_t convertWithShape(const std::string& path, const api::ConversionJob& job,
-                              ConversionOptions& options, LineSource& source, std::span<char> line,
-                              SourceShape& shape) {
-  if (shape.rowCount > format::kMaxDataRecords) return QLT_CONV_TOO_MANY_RECORDS;
+Converted convertWithShape(const std::string& path, const ConversionRequest& request,
+                           LineSource& source, std::span<char> line, SourceShape& shape) {
+  if (shape.rowCount > format::kMaxDataRecords) return {QLT_CONV_TOO_MANY_RECORDS};
   RecordRoom room;
-  if (!room.make(shape)) return QLT_CONV_NO_MEMORY;
-  return convertRecords(path, job, options, labelModeOf(options), source, line, room.bytes.get(),
-                        shape);
+  if (!room.make(shape)) return {QLT_CONV_NO_MEMORY};
+  return convertRecords(path, request, labelModeOf(request), source, line, room.bytes.get(), shape);
 }
 
 }  // namespace
 
-std::int32_t convertLines(const std::string& path, const api::ConversionJob& job,
-                          ConversionOptions& options, LineSource& source, SourceShape& shape) {
+Converted convertLines(const std::string& path, const ConversionRequest& request,
+                       LineSource& source, SourceShape& shape) {
   LineBuffers buffers;
-  if (buffers.bytes == nullptr) return QLT_CONV_NO_MEMORY;
-  if (const std::int32_t status = scanSource(options, labelModeOf(options), source, buffers.line(),
+  if (buffers.bytes == nullptr) return {QLT_CONV_NO_MEMORY};
+  if (const std::int32_t status = scanSource(request, labelModeOf(request), source, buffers.line(),
                                              buffers.labelLine(), shape)) {
-    return status;
+    return {status};
   }
-  return convertWithShape(path, job, options, source, buffers.line(), shape);
+  return convertWithShape(path, request, source, buffers.line(), shape);
 }
 
-std::int32_t convertShapedLines(const std::string& path, const api::ConversionJob& job,
-                                ConversionOptions& options, LineSource& source,
-                                SourceShape& shape) {
+Converted convertShapedLines(const std::string& path, const ConversionRequest& request,
+                             LineSource& source, SourceShape& shape) {
   std::unique_ptr<char[]> line(new (std::nothrow) char[kLineBufferSize]);
-  if (line == nullptr) return QLT_CONV_NO_MEMORY;
-  return convertWithShape(path, job, options, source, {line.get(), kLineBufferSize}, shape);
+  if (line == nullptr) return {QLT_CONV_NO_MEMORY};
+  return convertWithShape(path, request, source, {line.get(), kLineBufferSize}, shape);
 }
 
-std::int32_t runConversion(api::ConversionJob& job, ConversionOptions& options) {
-  const std::string path = outputName(slotText(options.outputPath));
-  if (slotText(options.databaseName).empty()) return QLT_CONV_NO_NAME;
-  if (!format::probeByteOrder()) return QLT_CONV_BYTE_ORDER;
+Converted convertSourceFile(const ConversionRequest& request) {
+  const std::string path = outputName(request.outputPath);
+  if (request.databaseName.empty()) return {QLT_CONV_NO_NAME};
+  if (!format::probeByteOrder()) return {QLT_CONV_BYTE_ORDER};
 
-  platform::BufferedReader reader(platform::File::openRead(job.sourcePath));
-  if (!reader.isOpen()) return QLT_CONV_SOURCE;
+  const std::string sourcePath(request.sourcePath);
+  platform::BufferedReader reader(platform::File::openRead(sourcePath.c_str()));
+  if (!reader.isOpen()) return {QLT_CONV_SOURCE};
   FileLines lines(reader);
   SourceShape shape;
-  if (const std::int32_t status = convertLines(path, job, options, lines, shape)) return status;
-
-  if (options.installAfter != 0) {
-    const std::string user(slotText(options.userName));
-    if (QltDllInstallOneFile(user.c_str(), path.c_str()) != 0) return QLT_CONV_INSTALL;
-  }
-  return 0;
+  return convertLines(path, request, lines, shape);
 }
 
 }  // namespace quillet::convert

@@ -8,7 +8,7 @@
 
 namespace quillet::convert {
 
-std::int32_t streamRecords(const ConversionOptions& options, LabelMode mode, LineSource& source,
+std::int32_t streamRecords(const ConversionRequest& request, LabelMode mode, LineSource& source,
                            std::span<char> line, char* record, const SourceShape& shape,
                            format::DatabaseWriter* db, std::size_t& rows) {
   // Without fields a record is the marker and the closing bytes alone: no record room is made.
@@ -17,7 +17,7 @@ std::int32_t streamRecords(const ConversionOptions& options, LabelMode mode, Lin
   rows = 0;
   if (!source.restart()) return QLT_CONV_SOURCE;
   if (mode == LabelMode::firstLine) source.nextText(line);
-  const bool skipBlank = options.skipBlankLines != 0;
+  const bool skipBlank = request.skipBlankLines;
   const auto planned = static_cast<std::size_t>(shape.rowCount);
   // The lines still to come that give records; a skipped blank line is one less.
   std::uint64_t recordLines = shape.recordCount;

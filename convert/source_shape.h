@@ -14,7 +14,7 @@ namespace quillet::convert {
 struct SourceShape {
   std::size_t fieldCount = 0;  // 0 to kMaxFields
   // Label per field, an empty one for the default label. The texts live in the label line kept
-  // by the first pass or in the options' slots.
+  // by the first pass or where the request's labels point.
   std::array<std::string_view, format::kMaxFields> labels{};
   // Source lines that give records: those up to and including the last non-blank line (line 0
   // always counts), less the label line; blank ones included.

@@ -142,20 +142,12 @@ std::string deviceText(std::string_view text, const TextSets& sets, const std::s
   return {};
 }
 
-}  // namespace
-
-std::variant<ConversionSettings, std::string> conversionSettings(const ConvertArguments& a,
-                                                                 const TextSets& sets) {
-  ConversionSettings s;
-  ConversionOptions& options = s.options;
-  std::memset(&options, 0, sizeof options);
-  if (a.source.size() > kLongestSourcePath) {
-    return tooLong("the source path", a.source.size(), kLongestSourcePath);
-  }
-
+// The database's name: --name's, or the source file's name without its extension.
+std::string settleName(const ConvertArguments& a, const TextSets& sets,
+                       ConversionOptions& options) {
   std::string name;
   if (a.name) {
-    if (a.name->empty()) return std::string("--name: the database name is empty; give one");
+    if (a.name->empty()) return "--name: the database name is empty; give one";
     if (auto error = deviceText(*a.name, sets, "--name: the database name", kLongestName, name);
         !error.empty()) {
       return error;
@@ -166,94 +158,149 @@ std::variant<ConversionSettings, std::string> conversionSettings(const ConvertAr
     name = std::move(derived.bytes);
   }
   copyInto(options.databaseName, name);
+  return {};
+}
 
+std::string settleOutputPath(const ConvertArguments& a, ConversionSettings& s) {
   s.outputPath = a.output.value_or(a.source);
   if (s.outputPath.size() > kLongestOutputPath) {
     return tooLong("the output path (name a shorter one with -o)", s.outputPath.size(),
                    kLongestOutputPath);
   }
-  copyInto(options.outputPath, s.outputPath);
+  copyInto(s.options.outputPath, s.outputPath);
+  return {};
+}
 
+// The N=TEXT items of each field option, by field.
+struct FieldItems {
   FieldTexts labels, types, lengths;
+};
+
+// Parses every field option's items: the labels, types and lengths into items, the type data
+// into the settings.
+std::string parseFieldItems(const ConvertArguments& a, FieldItems& items, ConversionSettings& s) {
   struct FieldOption {
     const std::vector<std::string>& items;
     const char* option;
     FieldTexts& texts;
   };
   for (const FieldOption& o :
-       {FieldOption{a.labels, "--label", labels}, FieldOption{a.types, "--type", types},
-        FieldOption{a.lengths, "--length", lengths},
+       {FieldOption{a.labels, "--label", items.labels}, FieldOption{a.types, "--type", items.types},
+        FieldOption{a.lengths, "--length", items.lengths},
         FieldOption{a.typeData, "--type-data", s.typeData}}) {
     if (auto error = parseFieldTexts(o.items, o.option, o.texts); !error.empty()) return error;
   }
-  for (int i = 0; i < QLT_MAX_FIELDS; ++i) {
-    const std::string number = std::to_string(i + 1);
-    std::string label;
-    if (labels[i]) {
-      if (auto error = deviceText(*labels[i], sets, "--label " + number + ": the label",
-                                  kLongestLabel, label);
-          !error.empty()) {
-        return error;
-      }
-      if (!label.empty()) s.givenFieldCount = static_cast<std::size_t>(i) + 1;
-    }
-    copyInto(options.fieldLabels[i], label);
-    const std::string type = types[i].value_or(kDefaultTypeCode);
-    if (type.size() != 1 || kTypeLetters.find(type[0]) == std::string_view::npos) {
-      return "--type " + number + "=" + escaped(type) +
-             ": give one of the type letters B, D, F, I, L, T, d or t";
-    }
-    copyInto(options.fieldTypes[i], type);
-    const std::string length = lengths[i].value_or(kDefaultLength);
-    if (length.empty() || length.size() > kLongestLength ||
-        length.find_first_not_of("0123456789") != std::string::npos) {
-      return "--length " + number + "=" + escaped(length) + ": give a length of 1 to 3 digits";
-    }
-    copyInto(options.fieldLengths[i], length);
-    if (s.typeData[i]) {
-      std::string data;
-      if (auto error = deviceText(*s.typeData[i], sets, "--type-data " + number + ": the type data",
-                                  kLongestTypeData, data);
-          !error.empty()) {
-        return error;
-      }
-      s.typeData[i] = std::move(data);
-    }
-  }
+  return {};
+}
 
-  if (a.password) {
-    if (a.password->empty()) {
-      return std::string(
-          "--password-file: its first line is empty; put the password on the "
-          "first line");
+// Field i's label, type code, length and type data, checked in that order.
+std::string settleField(int i, const FieldItems& items, const TextSets& sets,
+                        ConversionSettings& s) {
+  ConversionOptions& options = s.options;
+  const std::string number = std::to_string(i + 1);
+  std::string label;
+  if (items.labels[i]) {
+    if (auto error = deviceText(*items.labels[i], sets, "--label " + number + ": the label",
+                                kLongestLabel, label);
+        !error.empty()) {
+      return error;
     }
-    Conversion password = fromUtf8(*a.password, sets, "--password-file: the password",
-                                   kOtherSetOrOtherPassword, Pointing::place);
-    if (!password.error.empty()) return password.error;
-    if (password.bytes.size() > kLongestPassword) {
-      return tooLong("--password-file: the password", password.bytes.size(), kLongestPassword);
-    }
-    copyInto(options.password, password.bytes);
+    if (!label.empty()) s.givenFieldCount = static_cast<std::size_t>(i) + 1;
   }
+  copyInto(options.fieldLabels[i], label);
+  const std::string type = items.types[i].value_or(kDefaultTypeCode);
+  if (type.size() != 1 || kTypeLetters.find(type[0]) == std::string_view::npos) {
+    return "--type " + number + "=" + escaped(type) +
+           ": give one of the type letters B, D, F, I, L, T, d or t";
+  }
+  copyInto(options.fieldTypes[i], type);
+  const std::string length = items.lengths[i].value_or(kDefaultLength);
+  if (length.empty() || length.size() > kLongestLength ||
+      length.find_first_not_of("0123456789") != std::string::npos) {
+    return "--length " + number + "=" + escaped(length) + ": give a length of 1 to 3 digits";
+  }
+  copyInto(options.fieldLengths[i], length);
+  if (s.typeData[i]) {
+    std::string data;
+    if (auto error = deviceText(*s.typeData[i], sets, "--type-data " + number + ": the type data",
+                                kLongestTypeData, data);
+        !error.empty()) {
+      return error;
+    }
+    s.typeData[i] = std::move(data);
+  }
+  return {};
+}
+
+std::string settleFields(const ConvertArguments& a, const TextSets& sets, ConversionSettings& s) {
+  FieldItems items;
+  if (auto error = parseFieldItems(a, items, s); !error.empty()) return error;
+  for (int i = 0; i < QLT_MAX_FIELDS; ++i) {
+    if (auto error = settleField(i, items, sets, s); !error.empty()) return error;
+  }
+  return {};
+}
+
+// The password, read from its file in UTF-8: refused by its place alone when the device's set
+// lacks a character of it.
+std::string settlePassword(const ConvertArguments& a, const TextSets& sets,
+                           ConversionOptions& options) {
+  if (!a.password) return {};
+  if (a.password->empty()) {
+    return "--password-file: its first line is empty; put the password on the first line";
+  }
+  Conversion password = fromUtf8(*a.password, sets, "--password-file: the password",
+                                 kOtherSetOrOtherPassword, Pointing::place);
+  if (!password.error.empty()) return password.error;
+  if (password.bytes.size() > kLongestPassword) {
+    return tooLong("--password-file: the password", password.bytes.size(), kLongestPassword);
+  }
+  copyInto(options.password, password.bytes);
+  return {};
+}
+
+std::string settleInfo(const ConvertArguments& a, const TextSets& sets,
+                       ConversionOptions& options) {
   std::string info;
   if (auto error = deviceText(a.info, sets, "--info: the info text", kLongestInfo, info);
       !error.empty()) {
     return error;
   }
   copyInto(options.infoText, info);
+  return {};
+}
 
-  if (a.installUser) {
-    if (a.installUser->empty()) {
-      return std::string(
-          "--install: the user name is empty; give a user as `quillet users` "
-          "lists them");
-    }
-    if (a.installUser->size() > kLongestUser) {
-      return tooLong("--install: the user name", a.installUser->size(), kLongestUser);
-    }
-    copyInto(options.userName, *a.installUser);
-    options.installAfter = 1;
+// The user the written database is queued for, when one is given, kept as given.
+std::string settleInstall(const ConvertArguments& a, ConversionOptions& options) {
+  if (!a.installUser) return {};
+  if (a.installUser->empty()) {
+    return "--install: the user name is empty; give a user as `quillet users` lists them";
   }
+  if (a.installUser->size() > kLongestUser) {
+    return tooLong("--install: the user name", a.installUser->size(), kLongestUser);
+  }
+  copyInto(options.userName, *a.installUser);
+  options.installAfter = 1;
+  return {};
+}
+
+}  // namespace
+
+std::variant<ConversionSettings, std::string> conversionSettings(const ConvertArguments& a,
+                                                                 const TextSets& sets) {
+  ConversionSettings s;
+  ConversionOptions& options = s.options;
+  std::memset(&options, 0, sizeof options);
+  if (a.source.size() > kLongestSourcePath) {
+    return tooLong("the source path", a.source.size(), kLongestSourcePath);
+  }
+  // Each step checks its texts and fills its slots; the first refusal is the answer.
+  if (auto error = settleName(a, sets, options); !error.empty()) return error;
+  if (auto error = settleOutputPath(a, s); !error.empty()) return error;
+  if (auto error = settleFields(a, sets, s); !error.empty()) return error;
+  if (auto error = settlePassword(a, sets, options); !error.empty()) return error;
+  if (auto error = settleInfo(a, sets, options); !error.empty()) return error;
+  if (auto error = settleInstall(a, options); !error.empty()) return error;
   options.firstLineHasLabels = a.firstLineLabels ? 1 : 0;
   options.backupFlag = a.backup ? 1 : 0;
   options.skipBlankLines = a.skipBlank ? 1 : 0;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "api/conversion_record.h"
 #include "api/job.h"
 #include "api/qlt.h"
 #include "convert/file_lines.h"
@@ -267,13 +268,13 @@ std::unique_ptr<api::ConversionJob> jobFor(const ConversionSettings& settings) {
 // settled already, only its second pass reads them.
 std::int32_t runLines(Conversion& c, convert::LineSource& lines,
                       const std::optional<convert::SourceShape>& settled = std::nullopt) {
-  ConversionOptions& options = c.settings.options;
   if (!format::probeByteOrder()) return QLT_CONV_BYTE_ORDER;
   const std::unique_ptr<api::ConversionJob> job = jobFor(c.settings);
+  const convert::ConversionRequest request = api::conversionRequest(c.settings.options, *job);
   convert::SourceShape shape = settled.value_or(convert::SourceShape{});
   const std::int32_t status =
-      settled ? convert::convertShapedLines(c.libraryWritten, *job, options, lines, shape)
-              : convert::convertLines(c.libraryWritten, *job, options, lines, shape);
+      settled ? convert::convertShapedLines(c.libraryWritten, request, lines, shape).status
+              : convert::convertLines(c.libraryWritten, request, lines, shape).status;
   if (status == 0) {
     c.report.fields = shape.fieldCount;
     c.report.records = static_cast<std::size_t>(shape.rowCount);
@@ -357,9 +358,9 @@ convert::LineTally tallyOf(const OwnLine& row) {
 // NUL) spoils it; the plan refuses every such line.
 class LineShape {
  public:
-  explicit LineShape(const ConversionOptions& options)
+  explicit LineShape(const convert::ConversionRequest& request)
       : buffers_(new (std::nothrow) char[2 * convert::kLineBufferSize]),
-        scan_(options, convert::labelModeOf(options), {buffers_.get(), convert::kLineBufferSize},
+        scan_(request, convert::labelModeOf(request), {buffers_.get(), convert::kLineBufferSize},
               {buffers_.get() + convert::kLineBufferSize, convert::kLineBufferSize}) {
     spoiled_ = buffers_ == nullptr;
   }
@@ -647,7 +648,7 @@ Outcome convertSource(Conversion& c) {
     takeCoding(source, coding, c.device);
 
     if (c.request.columns) form.columns = inSet(*c.request.columns, c.texts, *source.textSet);
-    shape.emplace(c.settings.options);
+    shape.emplace(api::conversionRequest(c.settings.options));
     plan = planForm(source, form,
                     [&](std::string_view line, const OwnLine* own) { shape->add(line, own); });
     if (!judged || !watched.sawNonAscii()) break;

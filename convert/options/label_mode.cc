@@ -2,14 +2,12 @@
 
 #include <cstdio>
 
-#include "convert/options/option_text.h"
-
 namespace quillet::convert {
 
-LabelMode labelModeOf(const ConversionOptions& options) {
-  if (options.firstLineHasLabels != 0) return LabelMode::firstLine;
-  for (const auto& label : options.fieldLabels) {
-    if (!slotText(label).empty()) return LabelMode::given;
+LabelMode labelModeOf(const ConversionRequest& request) {
+  if (request.firstLineHasLabels) return LabelMode::firstLine;
+  for (const std::string_view label : request.fieldLabels) {
+    if (!label.empty()) return LabelMode::given;
   }
   return LabelMode::none;
 }

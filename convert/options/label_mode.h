@@ -3,20 +3,20 @@
 
 #include <cstddef>
 
-#include "api/quillet.h"
+#include "convert/conversion_request.h"
 
 namespace quillet::convert {
 
 // Where a conversion takes its field labels from, and with them its field count.
 enum class LabelMode {
   firstLine,  // the source's first line: its fields are the labels, and it gives no record
-  given,      // the options' fieldLabels: as many fields as the last non-empty one says
+  given,      // the request's fieldLabels: as many fields as the last non-empty one says
   none,       // no labels: as many fields as the widest line uses, each labelled "Field%.2d"
 };
 
 // firstLine when firstLineHasLabels is set, else given when any fieldLabels entry is not empty,
 // else none.
-LabelMode labelModeOf(const ConversionOptions& options);
+LabelMode labelModeOf(const ConversionRequest& request);
 
 // The label written for column (from 0) when it has none: "Field01" for column 0.
 struct DefaultLabel {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/quillet.h"
+#include "convert/conversion_request.h"
 #include "convert/file_lines.h"
 #include "convert/first_pass.h"
 #include "convert/options/label_mode.h"
@@ -140,7 +141,8 @@ void PrintTo(const Shape& s, std::ostream* os) {
       << s.rows << " rows, labels " << testing::PrintToString(s.labels);
 }
 
-Shape shapeOf(const std::string& path, const ConversionOptions& options, bool walked) {
+Shape shapeOf(const std::string& path, const quillet::convert::ConversionRequest& request,
+              bool walked) {
   BufferedReader reader(File::openRead(path.c_str()));
   EXPECT_TRUE(reader.isOpen());
   quillet::convert::FileLines fileLines(reader);
@@ -150,7 +152,7 @@ Shape shapeOf(const std::string& path, const ConversionOptions& options, bool wa
   std::vector<char> line(quillet::convert::kLineBufferSize), labels(line.size());
   quillet::convert::SourceShape shape;
   const std::int32_t status = quillet::convert::scanSource(
-      options, quillet::convert::labelModeOf(options), source, line, labels, shape);
+      request, quillet::convert::labelModeOf(request), source, line, labels, shape);
   Shape seen{status, shape.fieldCount, shape.recordCount, shape.rowCount, {}};
   for (std::size_t i = 0; i < shape.fieldCount; ++i) seen.labels.emplace_back(shape.labels[i]);
   return seen;
@@ -171,11 +173,11 @@ TEST(RowLines, LeaveTheShapeOfTheFirstPassAsItIs) {
     const std::string path = dir.write("source.csv", content);
     for (int mode = 0; mode < 3; ++mode) {
       for (const std::int32_t skip : {0, 1}) {
-        ConversionOptions options{};
-        options.skipBlankLines = skip;
-        if (mode == 1) options.firstLineHasLabels = 1;
-        if (mode == 2) std::snprintf(options.fieldLabels[2], sizeof options.fieldLabels[2], "c");
-        EXPECT_EQ(shapeOf(path, options, true), shapeOf(path, options, false))
+        quillet::convert::ConversionRequest request;
+        request.skipBlankLines = skip != 0;
+        request.firstLineHasLabels = mode == 1;
+        if (mode == 2) request.fieldLabels[2] = "c";
+        EXPECT_EQ(shapeOf(path, request, true), shapeOf(path, request, false))
             << "mode " << mode << " skip " << skip << " source of " << content.size();
       }
     }

@@ -3,6 +3,7 @@
 #   cmake -DTOOL=... -DCASE=version|help|no-command|unknown-command [-DEMULATOR=wine-run.sh]
 #         -P command_scenario.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/scenario_support.cmake)
 
 set(want_err "^$")
 set(commands "")
@@ -37,10 +38,7 @@ else()
   message(FATAL_ERROR "no such case: ${CASE}")
 endif()
 
-execute_process(COMMAND ${EMULATOR} ${TOOL} ${args}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-string(REPLACE "\r\n" "\n" out "${out}")
-string(REPLACE "\r\n" "\n" err "${err}")
+run("quillet ${args}" STATUS status OUTPUT out ERROR err CRLF COMMAND ${EMULATOR} ${TOOL} ${args})
 set(failures "")
 if(NOT status EQUAL want_exit)
   list(APPEND failures "exit ${status}, ${want_exit} expected")

@@ -10,8 +10,7 @@ set(failures "")
 set(golden "${SOURCE_DIR}/tests/cli/golden")
 
 function(expect_same written wanted)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${written}" "${wanted}"
-                  RESULT_VARIABLE differ)
+  run("compare" STATUS differ COMMAND ${CMAKE_COMMAND} -E compare_files "${written}" "${wanted}")
   if(differ)
     list(APPEND failures "${written} differs from ${wanted}")
   endif()
@@ -101,7 +100,7 @@ elseif(SCENARIO STREQUAL "usage")
   file(WRITE "${WORK}/same.pdb" "a,b\r\n")
   run_tool(2 "the database would replace the source file .*same\\.pdb; name another output file with -o"
       convert "${samename}")
-  # An empty argument would be lost in run_tool()'s argument list.
+  # Called here, not through run(): an empty argument is lost in run()'s command list.
   execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${list}" -o "${out}" --install ""
                   RESULT_VARIABLE status ERROR_VARIABLE err)
   if(NOT status EQUAL 2 OR NOT err MATCHES "--install: the user name is empty")

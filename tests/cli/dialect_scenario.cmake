@@ -12,10 +12,7 @@ set(failures "")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/out")
 tool_path(folder "${WORK}")
-execute_process(COMMAND ${EMULATOR} ${SOURCES} "${folder}" RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "dialect_sources could not write the sources: ${status}")
-endif()
+run("dialect_sources could not write the sources" COMMAND ${EMULATOR} ${SOURCES} "${folder}")
 
 # convert_case(<source file> <expected exit> <regex for stderr then stdout> <sha256 or ->
 #              [args...]): converts WORK/<file> into WORK/out/<file>.pdb with the name "T".
@@ -24,9 +21,9 @@ function(convert_case file expect pattern checksum)
   tool_path(out "${WORK}/out/${file}")
   string(REGEX REPLACE "\\.csv$" ".pdb" written "${WORK}/out/${file}")
   file(REMOVE "${written}")
-  execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${source}" -o "${out}" --name T ${ARGN}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(REPLACE "\r" "" text "${err}${out}")
+  run("convert" STATUS status OUTPUT out ERROR err
+      COMMAND ${EMULATOR} ${TOOL} convert "${source}" -o "${out}" --name T ${ARGN})
+  set(text "${err}${out}")
   if(NOT status EQUAL expect)
     list(APPEND failures "${file} ${ARGN}: exit ${status}, ${expect} expected: ${text}")
   elseif(NOT text MATCHES "${pattern}")
@@ -119,14 +116,11 @@ function(same_as_raw path)
     if(mode STREQUAL "raw")
       set(extra --raw)
     endif()
-    execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${source}" -o "${${mode}}" ${extra} ${ARGN}
-                    RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
-    if(NOT status EQUAL 0)
-      list(APPEND failures "${stem} ${extra}: exit ${status}: ${err}")
-    endif()
+    run("${stem} ${extra}" KEEP_GOING
+        COMMAND ${EMULATOR} ${TOOL} convert "${source}" -o "${${mode}}" ${extra} ${ARGN})
   endforeach()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/raw/${stem}.pdb"
-                          "${WORK}/raw/${stem}-raw.pdb" RESULT_VARIABLE differ)
+  run("compare" STATUS differ COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/raw/${stem}.pdb"
+                                     "${WORK}/raw/${stem}-raw.pdb")
   if(differ)
     list(APPEND failures "${stem} ${ARGN}: the database differs from the one --raw writes")
   endif()

@@ -9,10 +9,7 @@ set(failures "")
 # dump(<expected exit> <stdout regex or EXACT:file> <stderr regex> args...): under Wine the
 # table's line ends come out as carriage return and line feed; they are compared as line feeds.
 function(dump expect want_out want_err)
-  execute_process(COMMAND ${EMULATOR} ${TOOL} dump ${ARGN}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(REPLACE "\r\n" "\n" out "${out}")
-  string(REPLACE "\r\n" "\n" err "${err}")
+  run("dump" STATUS status OUTPUT out ERROR err CRLF COMMAND ${EMULATOR} ${TOOL} dump ${ARGN})
   if(NOT status EQUAL expect)
     list(APPEND failures "dump ${ARGN}: exit ${status}, ${expect} expected: ${out}${err}")
   elseif(want_out MATCHES "^EXACT:(.*)$")
@@ -34,15 +31,13 @@ function(dump_csv expect want_file want_err database)
   set(got "${WORK}/got.csv")
   file(REMOVE "${got}")
   tool_path(path "${WORK}/${database}")
-  execute_process(COMMAND ${EMULATOR} ${TOOL} dump "${path}" --csv
-                  RESULT_VARIABLE status OUTPUT_FILE "${got}" ERROR_VARIABLE err)
-  string(REPLACE "\r\n" "\n" err "${err}")
+  run("dump --csv" STATUS status OUTPUT_FILE "${got}" ERROR err CRLF
+      COMMAND ${EMULATOR} ${TOOL} dump "${path}" --csv)
   if(NOT status EQUAL expect)
     list(APPEND failures "dump ${database} --csv: exit ${status}, ${expect} expected: ${err}")
   endif()
   if(want_file)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${got}" "${want_file}"
-                    RESULT_VARIABLE differ)
+    run("compare" STATUS differ COMMAND ${CMAKE_COMMAND} -E compare_files "${got}" "${want_file}")
     if(differ)
       file(READ "${got}" text HEX)
       list(APPEND failures "dump ${database} --csv: bytes differ from ${want_file}: ${text}")
@@ -145,9 +140,8 @@ dump(0 "\nK${oe}ln    Ann\n" "^$" "${cities}" --raw)
 function(dump_bytes expect want_hex want_err)
   set(got "${WORK}/got.bin")
   file(REMOVE "${got}")
-  execute_process(COMMAND ${EMULATOR} ${TOOL} dump ${ARGN}
-                  RESULT_VARIABLE status OUTPUT_FILE "${got}" ERROR_VARIABLE err)
-  string(REPLACE "\r\n" "\n" err "${err}")
+  run("dump" STATUS status OUTPUT_FILE "${got}" ERROR err CRLF
+      COMMAND ${EMULATOR} ${TOOL} dump ${ARGN})
   file(READ "${got}" hex HEX)
   if(NOT status EQUAL expect)
     list(APPEND failures "dump ${ARGN}: exit ${status}, ${expect} expected: ${err}")
@@ -209,11 +203,8 @@ dump_bytes(2 "" "^quillet: --line-end: \\\\x1B\\[2J not in[^\n]*; run `quillet d
 if(TRUE)
   # A full disk is a failure: exit 1, and the reason on standard error.
   foreach(form --csv --raw)
-    execute_process(COMMAND ${EMULATOR} ${TOOL} dump "${cities}" ${form}
-                    RESULT_VARIABLE status OUTPUT_FILE /dev/full ERROR_VARIABLE err)
-    if(NOT status EQUAL 1 OR NOT err MATCHES "quillet: standard output: a write failed")
-      list(APPEND failures "dump ${form} > /dev/full: exit ${status}: ${err}")
-    endif()
+    run("dump ${form} > /dev/full" EXPECT 1 MATCHES "quillet: standard output: a write failed"
+        KEEP_GOING OUTPUT_FILE /dev/full COMMAND ${EMULATOR} ${TOOL} dump "${cities}" ${form})
   endforeach()
 endif()
 

@@ -32,9 +32,8 @@ file(MAKE_DIRECTORY "${WORK}")
 # Exit 0 when the database at path holds the case's cell as its one record, whole.
 function(holds_whole result path length kind)
   tool_path(database "${path}")
-  execute_process(COMMAND ${EMULATOR} ${ROWS} record "${database}" ${length} ${kind}
-                  RESULT_VARIABLE status ERROR_VARIABLE err)
-  string(REPLACE "\r" "" err "${err}")
+  run("long_rows record" STATUS status ERROR err
+      COMMAND ${EMULATOR} ${ROWS} record "${database}" ${length} ${kind})
   set(${result} ${status} PARENT_SCOPE)
   set(record_error "${err}" PARENT_SCOPE)
 endfunction()
@@ -47,14 +46,11 @@ foreach(case IN LISTS cases)
   foreach(end crlf lf)
     set(name "${length}-${kind}-${end}")
     tool_path(source "${WORK}/${name}.csv")
-    execute_process(COMMAND ${EMULATOR} ${ROWS} source "${source}" ${length} ${kind} ${end}
-                    RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-      message(FATAL_ERROR "long_rows could not write ${name}.csv: ${status}")
-    endif()
-    execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${source}" --name T --first-line-labels
-                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    string(REPLACE "\r" "" text "${err}${out}")
+    run("long_rows could not write ${name}.csv"
+        COMMAND ${EMULATOR} ${ROWS} source "${source}" ${length} ${kind} ${end})
+    run("convert" STATUS status OUTPUT out ERROR err
+        COMMAND ${EMULATOR} ${TOOL} convert "${source}" --name T --first-line-labels)
+    set(text "${err}${out}")
     set(written "${WORK}/${name}.pdb")
     if(outcome STREQUAL "whole")
       if(NOT status EQUAL 0 OR NOT text MATCHES "^wrote [^\n]*${name}\\.pdb: 1 field, 1 record; read [^\n]*\n$")
@@ -78,9 +74,9 @@ foreach(case IN LISTS cases)
     # The library's own reading of the same line: whole exactly where convert keeps it.
     if(end STREQUAL "crlf" AND NOT kind STREQUAL "break")
       tool_path(raw "${WORK}/${name}-raw")
-      execute_process(COMMAND ${EMULATOR} ${TOOL} convert "${source}" -o "${raw}" --name T
-                              --first-line-labels --raw
-                      RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+      run("convert --raw" STATUS status ERROR err
+          COMMAND ${EMULATOR} ${TOOL} convert "${source}" -o "${raw}" --name T --first-line-labels
+                  --raw)
       if(NOT status EQUAL 0)
         list(APPEND failures "${name} --raw: exit ${status}: ${err}")
       else()

@@ -32,11 +32,12 @@ class ConversionInstall : public quillet::test::DesktopTest {
     return QltDllConv(QltDllPrep(source.c_str()), &options);
   }
 
-  // What every conversion here writes.
-  static std::string database() {
+  // What every conversion here writes, with the info text the database holds.
+  static std::string database(const std::string& info = "") {
     ExpectedConversion e;
     e.labels = {"Name"};
     e.rows = {{"Ann"}};
+    e.preferences[0] = info;
     return expectedBytes(e);
   }
 
@@ -94,9 +95,11 @@ TEST_F(ConversionInstall, AFailedInstallGivesMinus8AndKeepsTheDatabase) {
     quillet::aide_client::forgetDesktopFolders();
     registry.setPath(kOwnCoreKey, c.folder);
     leaveSixInLastError();
+    setSlot(options.infoText, "a\rb");
     EXPECT_EQ(convert(), QLT_CONV_INSTALL);
     EXPECT_EQ(QltDllLastError(), c.lastError) << "what the install step left";
-    EXPECT_EQ(readFile(outputPath), database()) << "the database is written all the same";
+    EXPECT_EQ(readFile(outputPath), database("a b")) << "the database is written all the same";
+    EXPECT_STREQ(options.infoText, "a b") << "the caller's record shows the conversion";
   }
 }
 

@@ -195,8 +195,11 @@ TEST_F(FailingOutput, AWriteThatFailsGivesMinus6AndLeavesTheOldDatabase) {
     use(createUnwritable);
     std::string source;
     for (std::size_t i = 0; i < lines; ++i) source += "some,fields,here\r\n";
+    setSlot(options.infoText, "a\rb");
     EXPECT_EQ(convert(source), QLT_CONV_OUTPUT);
     expectOldDatabaseOnly();
+    EXPECT_STREQ(options.infoText, "a b")
+        << "the records were read into a database, as far as it went";
     quillet::platform::setNewFileCreator(previous);
 
     fs::remove(outputPath);

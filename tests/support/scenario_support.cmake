@@ -4,36 +4,48 @@
 # EMULATOR is set when the programs run under Wine.
 cmake_minimum_required(VERSION 3.25)
 
-# run(<what> [EXPECT <exit>|FAIL] [MATCHES <regex>] [KEEP_GOING] [WORKING_DIRECTORY <dir>]
-#     [OUTPUT <variable>] [ERROR <variable>] [OUTPUT_FILE <file>] COMMAND <command>...)
+# run(<what> [EXPECT <exit>|FAIL] [MATCHES <regex>] [KEEP_GOING] [STATUS <variable>] [CRLF]
+#     [WORKING_DIRECTORY <dir>] [OUTPUT <variable>] [ERROR <variable>] [OUTPUT_FILE <file>]
+#     COMMAND <command>...)
 # Runs a command and checks its exit code (0 unless EXPECT gives another; FAIL: any but 0) and,
 # with MATCHES, its standard output and error together. What went wrong stops the script with
-# the command's output, or with KEEP_GOING is added to the caller's failures. OUTPUT and ERROR
-# receive the standard output and error, OUTPUT_FILE takes the standard output instead; the texts
-# have their carriage returns removed (Windows programs end their lines with them).
+# the command's output, or with KEEP_GOING is added to the caller's failures. STATUS receives the
+# exit code instead, and then nothing is checked: the caller judges. OUTPUT and ERROR receive the
+# standard output and error, OUTPUT_FILE takes the standard output instead; the texts have their
+# carriage returns removed (Windows programs end their lines with them), or with CRLF only those
+# before a line feed.
 function(run what)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "KEEP_GOING"
-                        "EXPECT;MATCHES;WORKING_DIRECTORY;OUTPUT;ERROR;OUTPUT_FILE" "COMMAND")
+  cmake_parse_arguments(
+    PARSE_ARGV 1 arg "KEEP_GOING;CRLF"
+    "EXPECT;MATCHES;WORKING_DIRECTORY;OUTPUT;ERROR;OUTPUT_FILE;STATUS" "COMMAND")
   if(NOT DEFINED arg_EXPECT)
     set(arg_EXPECT 0)
   endif()
   if(NOT arg_WORKING_DIRECTORY)
     set(arg_WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   endif()
+  set(output OUTPUT_VARIABLE out)
   if(arg_OUTPUT_FILE)
-    execute_process(COMMAND ${arg_COMMAND} WORKING_DIRECTORY "${arg_WORKING_DIRECTORY}"
-                    OUTPUT_FILE "${arg_OUTPUT_FILE}" ERROR_VARIABLE err RESULT_VARIABLE status)
-  else()
-    execute_process(COMMAND ${arg_COMMAND} WORKING_DIRECTORY "${arg_WORKING_DIRECTORY}"
-                    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+    set(output OUTPUT_FILE "${arg_OUTPUT_FILE}")
   endif()
-  string(REPLACE "\r" "" out "${out}")
-  string(REPLACE "\r" "" err "${err}")
+  execute_process(COMMAND ${arg_COMMAND} WORKING_DIRECTORY "${arg_WORKING_DIRECTORY}" ${output}
+                  ERROR_VARIABLE err RESULT_VARIABLE status)
+  if(arg_CRLF)
+    string(REPLACE "\r\n" "\n" out "${out}")
+    string(REPLACE "\r\n" "\n" err "${err}")
+  else()
+    string(REPLACE "\r" "" out "${out}")
+    string(REPLACE "\r" "" err "${err}")
+  endif()
   if(arg_OUTPUT)
     set(${arg_OUTPUT} "${out}" PARENT_SCOPE)
   endif()
   if(arg_ERROR)
     set(${arg_ERROR} "${err}" PARENT_SCOPE)
+  endif()
+  if(arg_STATUS)
+    set(${arg_STATUS} "${status}" PARENT_SCOPE)
+    return()
   endif()
 
   set(problem "")
@@ -67,13 +79,12 @@ function(run_tool expect pattern)
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
-# A path as the tool sees it: under Wine a Linux path is reached through drive Z:.
-function(tool_path out path)
-  if(EMULATOR)
-    string(REPLACE "/" "\\" path "Z:${path}")
-  endif()
-  set(${out} "${path}" PARENT_SCOPE)
-endfunction()
+# tool_path(<var> <path>): a path as the program under test sees it. The scripts run under Wine
+# when they are given an EMULATOR.
+if(EMULATOR)
+  set(QUILLET_UNDER_WINE ON)
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/tool_path.cmake)
 
 # Points the library's own registry key at folder: under Wine in the prefix's registry, natively
 # in the file ${WORK}/registry.ini (the scenario sets QUILLET_REGISTRY to it).

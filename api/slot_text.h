@@ -1,12 +1,12 @@
-#ifndef QUILLET_CONVERT_OPTIONS_OPTION_TEXT_H
-#define QUILLET_CONVERT_OPTIONS_OPTION_TEXT_H
+#ifndef QUILLET_API_SLOT_TEXT_H
+#define QUILLET_API_SLOT_TEXT_H
 
 #include <cstddef>
 #include <string_view>
 
-namespace quillet::convert {
+namespace quillet::api {
 
-// The text in one fixed-width slot of a caller's ConversionOptions: up to its first NUL, and
+// The text in one fixed-width slot of a caller's record or of a job: up to its first NUL, and
 // never more than Width - 1 bytes, so a slot without a NUL reads as if its last byte were one.
 // No byte outside the slot is read.
 template <std::size_t Width>
@@ -17,6 +17,6 @@ std::string_view slotText(const char (&slot)[Width]) {
   return {slot, length};
 }
 
-}  // namespace quillet::convert
+}  // namespace quillet::api
 
 #endif
