@@ -432,6 +432,42 @@ void tallyCellsBeyond(RowTally& t, const RowCells& cells, std::size_t fields, bo
   if (extra) t.extraRows.add(rowNumber);
 }
 
+// A data row with text: its cells found where a step needs them, its width and the cells beyond
+// its fields tallied, and its line made, checked and heard.
+template <typename Line>
+void planDataRow(RowTally& t, CellCheck& check, LineMaker& lines, SourceRow& row,
+                 const RowCells& cells, const SourceForm& source, const FormSettings& settings,
+                 std::size_t fields, Line& line) {
+  const bool chosen = cells.chosen();
+  const bool labelled = settings.labels != LabelSource::none;
+  const std::size_t width = std::min(fields, kMaxFields);
+  // Columns picked, cells beyond the fields and a line made of the cells need the cells.
+  if (!row.cellsFound &&
+      (chosen || row.size() > width || !lines.isOwnLine(cells, width, row.holds()))) {
+    row.findCells(source.separator);
+  }
+  const std::size_t used = chosen ? lastWithText(cells, cells.size()) : row.used;
+  if (!labelled && used > t.widest) {
+    t.widest = used;
+    t.widestRow = row.number;
+  }
+  tallyCellsBeyond(t, cells, fields, labelled, row.number);
+
+  const std::string_view written = lines.dataLine(cells, width, check);
+  const bool own = written.data() == row.text.data();
+  t.sameLines = t.sameLines && own;
+  if (check.rowConverted) {
+    if (written.size() > kMaxCsvLine) {
+      t.longRows.add(row.number);
+    } else if (!readWhole(written)) {
+      if (!t.cutRows.any()) t.cutLength = written.size();
+      t.cutRows.add(row.number);
+    }
+  }
+  const OwnLine ownLine{row.blank, row.used, row.holds().nul};
+  line(written, own && source.separator == ',' && !row.holds().quote ? &ownLine : nullptr);
+}
+
 // The refusals and warnings of the source's shape: no data, too many columns, cells beyond the
 // fields, labels too long.
 void refuseShape(FormPlan& plan, const RowTally& t, const FormSettings& settings) {
@@ -615,33 +651,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
     }
     t.lastNonBlank = t.dataRows;
     t.blankBeforeLast = t.blankRows;
-    const std::size_t fields = fieldsOf();
-    const std::size_t width = std::min(fields, kMaxFields);
-    // Columns picked, cells beyond the fields and a line made of the cells need the cells.
-    if (!row.cellsFound &&
-        (chosen || row.size() > width || !lines.isOwnLine(cells, width, row.holds()))) {
-      row.findCells(source.separator);
-    }
-    const std::size_t used = chosen ? lastWithText(cells, cells.size()) : row.used;
-    if (!firstLine && !given && used > t.widest) {
-      t.widest = used;
-      t.widestRow = row.number;
-    }
-    tallyCellsBeyond(t, cells, fields, firstLine || given, row.number);
-
-    const std::string_view written = lines.dataLine(cells, width, check);
-    const bool own = written.data() == row.text.data();
-    t.sameLines = t.sameLines && own;
-    if (check.rowConverted) {
-      if (written.size() > kMaxCsvLine) {
-        t.longRows.add(row.number);
-      } else if (!readWhole(written)) {
-        if (!t.cutRows.any()) t.cutLength = written.size();
-        t.cutRows.add(row.number);
-      }
-    }
-    const OwnLine ownLine{row.blank, row.used, row.holds().nul};
-    line(written, own && source.separator == ',' && !row.holds().quote ? &ownLine : nullptr);
+    planDataRow(t, check, lines, row, cells, source, settings, fieldsOf(), line);
   }
   if (const auto& error = reader.error()) {
     refuseAt(plan, readError(*error), error->row, error->column);

@@ -19,7 +19,7 @@
 
 namespace quillet::text {
 
-// Where the database's labels come from, as the library decides it from ConversionOptions.
+// Where the database's labels come from, as the library decides it from the request.
 enum class LabelSource { firstLine, given, none };
 
 // A source as the dialect reader takes it: its text held whole, or read from a stream each
