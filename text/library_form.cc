@@ -682,7 +682,19 @@ bool FormLines::restart() {
   reader_.emplace(text_->get(), source_.separator, kLongestRow, source_.quotes);
   rows_ = 0;
   rowsRead_ = 0;
+  taken_.rows.clear();
+  taken_.next = 0;
   secondPass_ = true;
+  return true;
+}
+
+bool FormLines::countRow() {
+  ++rows_;
+  if (secondPass_ && progress_ && (rows_ % kProgressStep == 0 || rows_ == plan_.rows) &&
+      !progress_(rows_, plan_.rows)) {
+    cancelled_ = true;
+    return false;
+  }
   return true;
 }
 
@@ -691,6 +703,20 @@ std::optional<std::string_view> FormLines::nextText(std::span<char>) {
   // Where every data row's line is its own text, a row after the labels needs no cells.
   const bool lineOnly =
       plan_.sameLines && !(settings_.labels == LabelSource::firstLine && rowsRead_ == 0);
+  // Most such rows are taken by a walk of plain rows, a piece's worth at a time.
+  if (lineOnly && rows_ < plan_.rows) {
+    if (taken_.next == taken_.rows.size()) {
+      taken_.rows.clear();
+      taken_.next = 0;
+      reader_->takePlainRows(SIZE_MAX, kMaxCsvLine, taken_);
+    }
+    if (taken_.next < taken_.rows.size()) {
+      const PlainRow& row = taken_.rows[taken_.next++];
+      ++rowsRead_;
+      if (!countRow()) return std::nullopt;
+      return row.used == 0 ? lines_->blankLine() : row.text;
+    }
+  }
   ++rowsRead_;
   if (rows_ >= plan_.rows || !(lineOnly ? reader_->nextText(row_) : reader_->next(row_))) {
     // The rest is read too, so that this pass is compared whole with the first.
@@ -702,12 +728,7 @@ std::optional<std::string_view> FormLines::nextText(std::span<char>) {
   if (settings_.labels == LabelSource::firstLine && row_.number == 1) {
     return lines_->labelLine(picked, plan_.width, settings_.labelOverrides, ignoreCell);
   }
-  ++rows_;
-  if (secondPass_ && progress_ && (rows_ % kProgressStep == 0 || rows_ == plan_.rows) &&
-      !progress_(rows_, plan_.rows)) {
-    cancelled_ = true;
-    return std::nullopt;
-  }
+  if (!countRow()) return std::nullopt;
   if (row_.blank) return lines_->blankLine();
   if (!row_.cellsFound) return std::string_view(row_.text);
   return lines_->dataLine(picked, plan_.width, ignoreCell);

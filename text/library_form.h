@@ -118,6 +118,9 @@ class FormLines : public convert::LineSource {
  private:
   const SourceForm& source_;
   const FormSettings& settings_;
+  // Counts a data row given, and tells progress of it; false when progress cancels.
+  bool countRow();
+
   const FormPlan& plan_;
   std::function<bool()> trouble_;
   Progress progress_;
@@ -125,6 +128,13 @@ class FormLines : public convert::LineSource {
   std::optional<DialectReader> reader_;
   SourceRow row_;
   std::unique_ptr<form_detail::LineMaker> lines_;
+  // Rows a walk of plain rows took, given one at a time before the reader reads on.
+  struct TakenRows final : PlainRowSink {
+    void row(const PlainRow& row) override { rows.push_back(row); }
+    std::vector<PlainRow> rows;
+    std::size_t next = 0;
+  };
+  TakenRows taken_;
   std::size_t rows_ = 0;      // data rows given in this pass
   std::size_t rowsRead_ = 0;  // rows asked of the reader in this pass, the label row's too
   bool secondPass_ = false;

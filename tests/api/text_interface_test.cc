@@ -244,24 +244,30 @@ int QLT_CALL goOn(void* context, uint32_t done, uint32_t total) {
   return done <= total ? 1 : 0;
 }
 
+// Rows made into the library's lines (semicolons) and rows that are their own lines (commas
+// with LF line ends, read by a walk of plain rows) are counted alike.
 TEST_F(TextInterface, ProgressIsHeardAndCancellingLeavesTheOlderFile) {
-  std::string rows;
-  for (int i = 0; i < 10000; ++i) rows += std::to_string(i) + ";x\n";
-  std::vector<uint32_t> heard;
-  qlt_convert_options o = defaults();
-  o.progress = goOn;
-  o.context = &heard;
-  qlt_report report;
-  ASSERT_EQ(convertBytes(dir, rows, o, report, outputPath), QLT_OK);
-  EXPECT_EQ(heard, (std::vector<uint32_t>{4096, 8192, 10000}));
+  for (const char* separator : {";", ","}) {
+    SCOPED_TRACE(separator);
+    std::string rows;
+    for (int i = 0; i < 10000; ++i) rows += std::to_string(i) + separator + "x\n";
+    std::vector<uint32_t> heard;
+    qlt_convert_options o = defaults();
+    o.progress = goOn;
+    o.context = &heard;
+    qlt_report report;
+    ASSERT_EQ(convertBytes(dir, rows, o, report, outputPath), QLT_OK);
+    EXPECT_EQ(heard, (std::vector<uint32_t>{4096, 8192, 10000}));
+    EXPECT_EQ(report.records, 10000u);
 
-  writeFile(outputPath, "an older database");
-  heard.clear();
-  o.progress = stopAtOnce;
-  EXPECT_EQ(convertBytes(dir, rows, o, report, outputPath), QLT_CANCELLED);
-  EXPECT_EQ(heard, (std::vector<uint32_t>{4096}));
-  EXPECT_EQ(readFile(outputPath), "an older database");
-  EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.txt"}));
+    writeFile(outputPath, "an older database");
+    heard.clear();
+    o.progress = stopAtOnce;
+    EXPECT_EQ(convertBytes(dir, rows, o, report, outputPath), QLT_CANCELLED);
+    EXPECT_EQ(heard, (std::vector<uint32_t>{4096}));
+    EXPECT_EQ(readFile(outputPath), "an older database");
+    EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.txt"}));
+  }
 }
 
 TEST_F(TextInterface, TwoConversionsOnTwoThreadsAtOnceBothWriteTheirOwn) {
