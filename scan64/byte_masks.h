@@ -13,6 +13,19 @@
 
 namespace quillet::scan64 {
 
+// The set bits of a mask, without the library call that std::popcount becomes on targets
+// without a population-count instruction.
+inline unsigned countBits(std::uint64_t mask) {
+#if defined(__POPCNT__)
+  return static_cast<unsigned>(std::popcount(mask));
+#else
+  mask = mask - ((mask >> 1) & 0x5555555555555555ULL);
+  mask = (mask & 0x3333333333333333ULL) + ((mask >> 2) & 0x3333333333333333ULL);
+  mask = (mask + (mask >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<unsigned>((mask * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
 // 64 bytes of a text compared with single characters at once: bit k of a mask stands for byte
 // k of the block. A scan takes several masks from one block and walks their set bits, instead
 // of searching for each character again from every position. The block is loaded once, with
@@ -73,6 +86,20 @@ class ByteBlock {
     return hits(0) | hits(1) << 16 | hits(2) << 32 | hits(3) << 48;
 #else
     return (equal(cs) | ...);
+#endif
+  }
+
+  // How many bytes equal c: cheaper than the bits of a mask counted.
+  unsigned count(char c) const {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(c);
+    // Each equal byte is -1 in its lane; four lanes add up to at most -4, negated to 4.
+    __m128i sum = _mm_setzero_si128();
+    for (int i = 0; i < 4; ++i) sum = _mm_sub_epi8(sum, _mm_cmpeq_epi8(v_[i], wanted));
+    const __m128i totals = _mm_sad_epu8(sum, _mm_setzero_si128());
+    return static_cast<unsigned>(_mm_cvtsi128_si32(totals) + _mm_extract_epi16(totals, 4));
+#else
+    return countBits(equal(c));
 #endif
   }
 
@@ -165,19 +192,6 @@ inline std::uint64_t bitsFrom(std::uint64_t mask, unsigned from) { return mask &
 // The mask's bits below bit `below` (below <= 64).
 inline std::uint64_t bitsBelow(std::uint64_t mask, unsigned below) {
   return below >= 64 ? mask : mask & ((1ULL << below) - 1);
-}
-
-// The set bits of a mask, without the library call that std::popcount becomes on targets
-// without a population-count instruction.
-inline unsigned countBits(std::uint64_t mask) {
-#if defined(__POPCNT__)
-  return static_cast<unsigned>(std::popcount(mask));
-#else
-  mask = mask - ((mask >> 1) & 0x5555555555555555ULL);
-  mask = (mask & 0x3333333333333333ULL) + ((mask >> 2) & 0x3333333333333333ULL);
-  mask = (mask + (mask >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-  return static_cast<unsigned>((mask * 0x0101010101010101ULL) >> 56);
-#endif
 }
 
 // Copies the n + 1 bytes from[0..n] (n < 16) to to, and nothing else of to changes: the 16

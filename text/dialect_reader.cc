@@ -471,6 +471,14 @@ void DialectReader::takePlainRows(std::size_t mostCells, std::size_t longest, Pl
   std::size_t separators = 0;  // of the row being walked, in the blocks before this one
   for (std::size_t at = rowStart; at + kBlock <= size; at += kBlock) {
     const scan64::ByteBlock block(p + at);
+    // Most blocks end no row and hold no quote: the row runs on through all of them (a row
+    // that ends in a block starts the next one's row there or in the block after).
+    if (!block.holdsAny(kCarriageReturn, kLineFeed, kQuote)) {
+      if (block.holdsNulOrHigh()) return;
+      separators += block.count(separator_);
+      if (at + kBlock - rowStart > longest) return;
+      continue;
+    }
     std::uint64_t stops = block.equalAny(kCarriageReturn, kLineFeed, kQuote);
     const std::uint64_t seps = block.equal(separator_);
     // NULs and bytes above 0x7F, which most blocks hold none of.
