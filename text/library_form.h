@@ -71,6 +71,14 @@ struct FormPlan {
   bool crlfEnds = false, lfEnds = false, crEnds = false;
 };
 
+// A line that is a row's own bytes: whether the row is blank, its cells up to the last with
+// text, and whether it holds a NUL.
+struct OwnLine {
+  bool blank = false;
+  std::size_t used = 0;
+  bool nul = false;
+};
+
 // Reads the source and decides: refusals for anything the library would drop, cut or split
 // (more than 20 columns, cells beyond the field count, lines too long for it, labels longer than
 // a label holds, NUL characters, characters the device's set cannot hold, too many records, no
@@ -79,14 +87,7 @@ struct FormPlan {
 // onLine, when set, hears the line the library would read for every row, in order: the label
 // row's, and each data row's (a blank row's empty), as FormLines gives them when nothing is
 // refused; with a line that is a data row's own bytes without a quote, separated by commas, it
-// hears that row too (its cells already found), else nullptr.
-// A line that is a row's own bytes: whether the row is blank, its cells up to the last with
-// text, and whether it holds a NUL.
-struct OwnLine {
-  bool blank = false;
-  std::size_t used = 0;
-  bool nul = false;
-};
+// hears what that row's cells give too, else nullptr.
 using LineSink = std::function<void(std::string_view line, const OwnLine* own)>;
 FormPlan planForm(const SourceForm& source, const FormSettings& settings,
                   const LineSink& onLine = {});
@@ -116,11 +117,11 @@ class FormLines : public convert::LineSource {
   bool cancelled() const { return cancelled_; }
 
  private:
-  const SourceForm& source_;
-  const FormSettings& settings_;
   // Counts a data row given, and tells progress of it; false when progress cancels.
   bool countRow();
 
+  const SourceForm& source_;
+  const FormSettings& settings_;
   const FormPlan& plan_;
   std::function<bool()> trouble_;
   Progress progress_;
