@@ -74,6 +74,46 @@ void fourCharacters(char (&out)[5], uint32_t code) {
   out[4] = '\0';
 }
 
+// The record's texts stand one after another, each with its NUL: most records are ASCII
+// throughout, found so by one look at all of them.
+bool recordIsAscii(const std::vector<std::string_view>& fields) {
+  return fields.empty() ||
+         quillet::text::isAscii(std::string_view(
+             fields.front().data(), static_cast<std::size_t>(fields.back().data() +
+                                                             fields.back().size() -
+                                                             fields.front().data())));
+}
+
+// The texts of the record just read as the caller gets them, in db's pointers and sizes; gives
+// the bytes given as escapes. Raw texts and ASCII ones are handed on from the record as read,
+// with their NUL.
+std::size_t givenTexts(qlt_database& db) {
+  std::size_t bad = 0;
+  const std::size_t count = db.fields.size();
+  db.pointers.resize(count);
+  db.sizes.resize(count);
+  if (db.raw || recordIsAscii(db.fields)) {
+    for (std::size_t i = 0; i < count; ++i) {
+      db.pointers[i] = db.fields[i].data();
+      db.sizes[i] = static_cast<uint32_t>(db.fields[i].size());
+    }
+    return 0;
+  }
+  db.texts.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view field = db.fields[i];
+    if (quillet::text::isAscii(field)) {
+      db.pointers[i] = field.data();
+      db.sizes[i] = static_cast<uint32_t>(field.size());
+      continue;
+    }
+    db.texts[i] = given(db, field, bad);
+    db.pointers[i] = db.texts[i].c_str();
+    db.sizes[i] = static_cast<uint32_t>(db.texts[i].size());
+  }
+  return bad;
+}
+
 }  // namespace
 
 extern "C" {
@@ -170,37 +210,13 @@ QLT_API int32_t QLT_CALL qlt_next_record(qlt_database* db, qlt_record* record) {
   using Next = quillet::import::DatabaseFile::Next;
   const Next next = db->file.next(db->fields);
   if (next != Next::record) return next == Next::end ? QLT_END : QLT_FAILED;
-  std::size_t bad = 0;
-  db->texts.resize(db->fields.size());
-  db->pointers.resize(db->fields.size());
-  db->sizes.resize(db->fields.size());
-  // The record's texts stand one after another, each with its NUL: most records are ASCII
-  // throughout, found so by one look at all of them.
-  const bool allAscii =
-      db->fields.empty() ||
-      quillet::text::isAscii(std::string_view(
-          db->fields.front().data(),
-          static_cast<std::size_t>(db->fields.back().data() + db->fields.back().size() -
-                                   db->fields.front().data())));
-  for (std::size_t i = 0; i < db->fields.size(); ++i) {
-    const std::string_view field = db->fields[i];
-    // Raw texts and ASCII ones are handed on from the record as read, with their NUL.
-    if (db->raw || allAscii || quillet::text::isAscii(field)) {
-      db->pointers[i] = field.data();
-      db->sizes[i] = static_cast<uint32_t>(field.size());
-      continue;
-    }
-    db->texts[i] = given(*db, field, bad);
-    db->pointers[i] = db->texts[i].c_str();
-    db->sizes[i] = static_cast<uint32_t>(db->texts[i].size());
-  }
   qlt_record full{};
   full.size = record->size;
   full.number = ++db->number;
   full.count = static_cast<uint32_t>(db->fields.size());
+  full.undecodable = static_cast<uint32_t>(givenTexts(*db));
   full.texts = db->pointers.data();
   full.lengths = db->sizes.data();
-  full.undecodable = static_cast<uint32_t>(bad);
   giveBack(full, record);
   return QLT_OK;
 }
@@ -247,9 +263,6 @@ QLT_API int32_t QLT_CALL qlt_write_csv(qlt_database* db, const qlt_csv_options* 
         "--bom: only UTF-8 and UTF-16 text has a byte-order mark; leave it out");
     return QLT_REFUSED;
   }
-  qlt_record record{};
-  record.size = sizeof record;
-  int32_t status = QLT_OK;
   std::size_t total = 0;
   auto damaged = [&] {
     say(report, QLT_FAILED,
@@ -257,10 +270,10 @@ QLT_API int32_t QLT_CALL qlt_write_csv(qlt_database* db, const qlt_csv_options* 
     return QLT_FAILED;
   };
   const std::size_t count = db->labels.size();
+  using Next = quillet::import::DatabaseFile::Next;
+  Next next = Next::end;
   if (count == 0) {
     // The records are counted, not decoded: none of their texts is written.
-    using Next = quillet::import::DatabaseFile::Next;
-    Next next;
     while ((next = db->file.next(db->fields)) == Next::record) ++total;
     if (next != Next::end) return damaged();
     if (total == 0) {
@@ -285,19 +298,26 @@ QLT_API int32_t QLT_CALL qlt_write_csv(qlt_database* db, const qlt_csv_options* 
   std::array<std::string_view, QLT_MAX_FIELDS> fields{};
   for (std::size_t i = 0; i < count; ++i) fields[i] = db->labels[i];
   csv.labels(std::span<const std::string_view>(fields.data(), count));
-  while (!csv.failed() && (status = qlt_next_record(db, &record)) == QLT_OK) {
+  while (!csv.failed() && (next = db->file.next(db->fields)) == Next::record) {
     ++total;
-    fields.fill({});
-    for (uint32_t i = 0; i < record.count && i < QLT_MAX_FIELDS; ++i) {
-      fields[i] = std::string_view(record.texts[i], record.lengths[i]);
+    ++db->number;
+    // Texts handed on as read are the record's own; others come as the caller gets them.
+    if (db->fields.size() >= count && (db->raw || recordIsAscii(db->fields))) {
+      csv.record(db->number, db->fields, count, 0);
+      continue;
     }
-    csv.record(record.number, fields, count, record.undecodable);
+    const std::size_t bad = givenTexts(*db);
+    fields.fill({});
+    for (std::size_t i = 0; i < db->fields.size(); ++i) {
+      fields[i] = std::string_view(db->pointers[i], db->sizes[i]);
+    }
+    csv.record(db->number, fields, count, static_cast<uint32_t>(bad));
   }
   if (!csv.finish()) {
     say(report, QLT_FAILED, "the text could not be written");
     return QLT_FAILED;
   }
-  if (status != QLT_END) return damaged();
+  if (next == Next::damaged) return damaged();
   say(report, QLT_OK, "");
   return csv.faithful() ? QLT_OK : QLT_INEXACT;
 }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "api/quillet.h"
 #include "format/byte_order.h"
 #include "format/database_layout.h"
 #include "format/four_char_code.h"
+#include "scan64/byte_masks.h"
 
 namespace quillet::import {
 namespace {
@@ -82,12 +84,76 @@ bool DatabaseFile::openRecord(std::size_t index) {
   return true;
 }
 
+DatabaseFile::Found DatabaseFile::readBufferedFields(std::size_t most) {
+  using scan64::ByteBlock;
+  constexpr auto kBlock = static_cast<std::ptrdiff_t>(ByteBlock::kSize);
+  // Texts are copied 16 bytes at a time where the buffer has them: a copy's bytes past the
+  // NUL are overwritten by the next text's, and text_ keeps room for them.
+  constexpr std::size_t kChunk = 16;
+  const std::span<const char> bytes = file_.buffered();
+  const char* const end = bytes.data() + bytes.size();
+  const char* at = bytes.data();  // the next index byte
+  // The NULs of whole blocks only: a record whose NUL lies in the buffer's last, partial
+  // block goes byte by byte.
+  const char* block = at;
+  if (end - block < kBlock) return Found::elsewhere;
+  std::uint64_t nuls = ByteBlock(block).equal('\0');
+  if (text_.size() < 4096) text_.resize(4096);
+  char* out = text_.data();
+  std::size_t count = 0;
+  bool mismatch = false;
+  while (count < most) {
+    if (at == end) return Found::elsewhere;
+    if (static_cast<unsigned char>(*at) != count) {
+      mismatch = true;
+      break;
+    }
+    const char* const text = at + 1;
+    const char* from = text;  // never before block
+    const char* nul;
+    for (;;) {
+      if (from - block < kBlock) {
+        const std::uint64_t later = scan64::bitsFrom(nuls, static_cast<unsigned>(from - block));
+        if (later != 0) {
+          nul = block + std::countr_zero(later);
+          break;
+        }
+        from = block + kBlock;
+      }
+      block += kBlock;
+      if (end - block < kBlock) return Found::elsewhere;
+      nuls = ByteBlock(block).equal('\0');
+    }
+    const auto n = static_cast<std::size_t>(nul - text) + 1;  // with the NUL
+    if (n - 1 > kLongestText) return Found::elsewhere;
+    auto written = static_cast<std::size_t>(out - text_.data());
+    if (written + n + kChunk > text_.size()) {
+      text_.resize(std::max(2 * text_.size(), written + n + kChunk));
+      out = text_.data() + written;
+    }
+    if (end - text >= static_cast<std::ptrdiff_t>(n + kChunk)) {
+      for (std::size_t k = 0; k < n; k += kChunk) std::memcpy(out + k, text + k, kChunk);
+    } else {
+      std::memcpy(out, text, n);
+    }
+    out += n;
+    written += n;
+    ends_[count++] = written - 1;
+    at = nul + 1;
+  }
+  count_ = count;
+  // The byte that is no next index is taken, as byte by byte.
+  file_.skip(static_cast<std::size_t>(at - bytes.data()) + (mismatch ? 1 : 0));
+  return Found::whole;
+}
+
 bool DatabaseFile::readFieldList(std::size_t most) {
+  if (readBufferedFields(most) == Found::whole) return !file_.failed();
   text_.clear();
-  ends_.clear();
-  while (ends_.size() < most) {
+  count_ = 0;
+  while (count_ < most) {
     const int index = file_.get();
-    if (index < 0 || static_cast<std::size_t>(index) != ends_.size()) break;
+    if (index < 0 || static_cast<std::size_t>(index) != count_) break;
     // The text, up to its NUL or the end of the file, from the reader's buffer in runs.
     const std::size_t start = text_.size();
     for (;;) {
@@ -103,7 +169,7 @@ bool DatabaseFile::readFieldList(std::size_t most) {
       file_.skip(run + (ended ? 1 : 0));
       if (ended) break;
     }
-    ends_.push_back(text_.size());
+    ends_[count_++] = text_.size();
     text_ += '\0';  // each text ends with its NUL, so that callers may hand it on as it is
   }
   return !file_.failed();
@@ -112,7 +178,7 @@ bool DatabaseFile::readFieldList(std::size_t most) {
 bool DatabaseFile::readFields(std::size_t index, std::size_t most, std::vector<std::string>& out) {
   out.clear();
   if (!openRecord(index) || !readFieldList(most)) return false;
-  for (std::size_t i = 0; i < ends_.size(); ++i) {
+  for (std::size_t i = 0; i < count_; ++i) {
     const std::size_t start = i == 0 ? 0 : ends_[i - 1] + 1;
     out.emplace_back(text_, start, ends_[i] - start);
   }
@@ -124,9 +190,12 @@ DatabaseFile::Next DatabaseFile::next(std::vector<std::string_view>& fields) {
   if (read_ == data_.size()) return Next::end;
   if (!openRecord(data_[read_]) || !readFieldList(format::kMaxFields)) return Next::damaged;
   ++read_;
-  for (std::size_t i = 0; i < ends_.size(); ++i) {
-    const std::size_t start = i == 0 ? 0 : ends_[i - 1] + 1;
-    fields.push_back(std::string_view(text_).substr(start, ends_[i] - start));
+  fields.resize(count_);
+  const char* const texts = text_.data();
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < count_; ++i) {
+    fields[i] = std::string_view(texts + start, ends_[i] - start);
+    start = ends_[i] + 1;
   }
   return Next::record;
 }

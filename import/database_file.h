@@ -1,12 +1,14 @@
 #ifndef QUILLET_IMPORT_DATABASE_FILE_H
 #define QUILLET_IMPORT_DATABASE_FILE_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "format/database_layout.h"
 #include "platform/buffered_file.h"
 
 namespace quillet::import {
@@ -49,16 +51,24 @@ class DatabaseFile {
   };
   bool openRecord(std::size_t index);
   bool readFields(std::size_t index, std::size_t most, std::vector<std::string>& out);
-  // Reads the fields of the open record into text_ and ends_; false on damage.
+  // Reads the fields of the open record into text_, ends_ and count_; false on damage.
   bool readFieldList(std::size_t most);
+  enum class Found { whole, elsewhere };
+  // The same, for a record that the reader's buffer holds whole, its NULs found in 64-byte
+  // blocks; elsewhere (nothing read) when the record may run past the buffered bytes or holds
+  // a text too long, which readFieldList then reads byte by byte.
+  Found readBufferedFields(std::size_t most);
 
   platform::BufferedReader file_;
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> data_;  // list positions of the data records
   DatabaseFront front_;
   std::size_t read_ = 0;
+  // The texts of the record last read one after another, each with its NUL; text_ may be
+  // longer. ends_[i] is where text i's NUL stands.
   std::string text_;
-  std::vector<std::size_t> ends_;
+  std::array<std::size_t, format::kMaxFields> ends_{};
+  std::size_t count_ = 0;
 };
 
 }  // namespace quillet::import

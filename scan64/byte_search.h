@@ -2,6 +2,7 @@
 #define QUILLET_SCAN64_BYTE_SEARCH_H
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -120,6 +121,54 @@ inline const char* copyUntil(const char* from, const char* end, char c, char*& o
   while (p < end && *p != c) *o++ = *p++;
   out = o;
   return p;
+}
+
+// Turns every byte equal to from in [p, p + n) into to, unless a byte equals a, b, c or d:
+// true when none does, and then every from is turned (else some may be). 16 bytes at a time
+// with SSE2 where the target has it, else 8 in a 64-bit word; the last bytes one at a time.
+inline bool replaceWhereNone(char* p, std::size_t n, char from, char to, char a, char b, char c,
+                             char d) {
+  char* const end = p + n;
+#if defined(__SSE2__)
+  const __m128i wantFrom = _mm_set1_epi8(from);
+  const __m128i turned = _mm_set1_epi8(to);
+  const __m128i wantA = _mm_set1_epi8(a);
+  const __m128i wantB = _mm_set1_epi8(b);
+  const __m128i wantC = _mm_set1_epi8(c);
+  const __m128i wantD = _mm_set1_epi8(d);
+  __m128i seen = _mm_setzero_si128();
+  for (; end - p >= 16; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    seen = _mm_or_si128(seen, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, wantA),
+                                                        _mm_cmpeq_epi8(block, wantB)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(block, wantC),
+                                                        _mm_cmpeq_epi8(block, wantD))));
+    const __m128i hits = _mm_cmpeq_epi8(block, wantFrom);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     _mm_or_si128(_mm_and_si128(hits, turned), _mm_andnot_si128(hits, block)));
+  }
+  if (_mm_movemask_epi8(seen) != 0) return false;
+#else
+  std::uint64_t seen = 0;
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    seen |= bytesEqualTo(word, static_cast<unsigned char>(a)) |
+            bytesEqualTo(word, static_cast<unsigned char>(b)) |
+            bytesEqualTo(word, static_cast<unsigned char>(c)) |
+            bytesEqualTo(word, static_cast<unsigned char>(d));
+    // Each byte equal to from becomes to: its bits are changed by from ^ to, and no other's.
+    const std::uint64_t hits = bytesEqualTo(word, static_cast<unsigned char>(from)) >> 7;
+    word ^= hits * static_cast<unsigned char>(from ^ to);
+    std::memcpy(p, &word, 8);
+  }
+  if (seen != 0) return false;
+#endif
+  for (; p < end; ++p) {
+    if (*p == a || *p == b || *p == c || *p == d) return false;
+    if (*p == from) *p = to;
+  }
+  return true;
 }
 
 // Finds c again and again in one range, keeping the comparison of the last block: quotes that

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/quillet.h"
+#include "scan64/byte_search.h"
 #include "scan64/word_bytes.h"
 #include "text/ascii_watch.h"
 #include "text/csv_line.h"
@@ -149,9 +150,34 @@ void DatabaseCsv::record(std::size_t number, std::span<const std::string_view> f
     note(where() + " holds bytes that are no " + form_.deviceName +
          " text; they are written as \\x escapes (give --device-encoding, or --raw)");
   }
+  if (utf8_ && plainRecord(fields, fieldCount)) return;
   const std::string trouble = recordTrouble(fields, fieldCount);
   if (!trouble.empty()) note(where() + " cannot be written faithfully: " + trouble);
   row(fields.first(fieldCount), number);
+}
+
+bool DatabaseCsv::plainRecord(std::span<const std::string_view> fields, std::size_t fieldCount) {
+  if (fieldCount == 0 || std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(fieldCount),
+                                     fields.end(), [](std::string_view f) { return !f.empty(); })) {
+    return false;
+  }
+  const std::optional<std::string_view> all = together(fields.first(fieldCount));
+  // A row of empty cells starts with a quoted one; a line that may be too long is measured.
+  if (!all || all->size() == fieldCount - 1) return false;
+  const std::size_t textBytes = all->size() - (fieldCount - 1);
+  if (fieldCount + 2 * textBytes + 2 * fieldCount + 1 >= kMaxCsvLine) return false;
+  // One look finds the bytes that make a cell quoted or the record noted (a carriage return)
+  // while the NULs between the texts become commas.
+  const std::size_t start = out_.size();
+  out_ += *all;
+  if (!scan64::replaceWhereNone(out_.data() + start, all->size(), '\0', ',', ',', '"', '\r',
+                                '\n')) {
+    out_.resize(start);
+    return false;
+  }
+  out_ += form_.lineFeeds ? "\n" : "\r\n";
+  take({});
+  return true;
 }
 
 // A text that goes out in a set other than UTF-8, checked that the set holds it.

@@ -49,6 +49,9 @@ class DatabaseCsv {
   bool failed() const { return failed_; }
 
  private:
+  // Writes a UTF-8 record whose texts stand together and need no quotes or notes as one copy
+  // of them, each NUL between turned into a comma; false (nothing written) for any other.
+  bool plainRecord(std::span<const std::string_view> fields, std::size_t fieldCount);
   // number: the record's, 0 for the label row.
   void row(std::span<const std::string_view> cells, std::size_t number);
   void checkHeld(std::string_view utf8, std::size_t number, std::size_t field);
