@@ -86,64 +86,61 @@ bool DatabaseFile::openRecord(std::size_t index) {
 
 DatabaseFile::Found DatabaseFile::readBufferedFields(std::size_t most) {
   using scan64::ByteBlock;
-  constexpr auto kBlock = static_cast<std::ptrdiff_t>(ByteBlock::kSize);
-  // Texts are copied 16 bytes at a time where the buffer has them: a copy's bytes past the
-  // NUL are overwritten by the next text's, and text_ keeps room for them.
+  constexpr std::size_t kBlock = ByteBlock::kSize;
+  // Texts are copied 16 bytes at a time: a copy's bytes past the NUL are overwritten by the
+  // next text's, and text_ keeps room for them.
   constexpr std::size_t kChunk = 16;
   const std::span<const char> bytes = file_.buffered();
-  const char* const end = bytes.data() + bytes.size();
-  const char* at = bytes.data();  // the next index byte
-  // The NULs of whole blocks only: a record whose NUL lies in the buffer's last, partial
-  // block goes byte by byte.
-  const char* block = at;
-  if (end - block < kBlock) return Found::elsewhere;
-  std::uint64_t nuls = ByteBlock(block).equal('\0');
-  if (text_.size() < 4096) text_.resize(4096);
-  char* out = text_.data();
+  const char* const data = bytes.data();
+  // Only blocks the buffer holds whole, with kChunk bytes after them for the copies of texts
+  // that end inside, are looked at: a record that runs further goes byte by byte. No text is
+  // written further into text_ than it stands in the buffer, so room for the bytes up to a
+  // block's end is room for every text that ends in it.
+  const std::size_t blocks = bytes.size() < kChunk ? 0 : (bytes.size() - kChunk) / kBlock;
+  if (blocks == 0) return Found::elsewhere;
+  std::size_t block = 0;  // where the block of nuls starts, from data
+  if (text_.size() < kBlock + kChunk) text_.resize(4096);
+  // The NULs after the next index byte; field 0's index byte is a NUL itself.
+  std::uint64_t nuls = ByteBlock(data).equal('\0') & ~std::uint64_t{1};
+  char* base = text_.data();
+  std::size_t at = 0;  // the next index byte
+  std::size_t written = 0;
   std::size_t count = 0;
   bool mismatch = false;
   while (count < most) {
-    if (at == end) return Found::elsewhere;
-    if (static_cast<unsigned char>(*at) != count) {
+    if (static_cast<unsigned char>(data[at]) != count) {
       mismatch = true;
       break;
     }
-    const char* const text = at + 1;
-    const char* from = text;  // never before block
-    const char* nul;
-    for (;;) {
-      if (from - block < kBlock) {
-        const std::uint64_t later = scan64::bitsFrom(nuls, static_cast<unsigned>(from - block));
-        if (later != 0) {
-          nul = block + std::countr_zero(later);
-          break;
-        }
-        from = block + kBlock;
-      }
+    // A NUL after an index byte ends its text; an index byte is a NUL only for field 0, whose
+    // bit is gone, or where it does not match, which ends the list above.
+    while (nuls == 0) {
       block += kBlock;
-      if (end - block < kBlock) return Found::elsewhere;
-      nuls = ByteBlock(block).equal('\0');
+      if (block / kBlock == blocks) return Found::elsewhere;
+      if (const std::size_t reach = block + kBlock + kChunk; text_.size() < reach) {
+        text_.resize(std::max(reach, 2 * text_.size()));
+        base = text_.data();
+      }
+      nuls = ByteBlock(data + block).equal('\0');
     }
-    const auto n = static_cast<std::size_t>(nul - text) + 1;  // with the NUL
+    const std::size_t nul = block + static_cast<std::size_t>(std::countr_zero(nuls));
+    nuls &= nuls - 1;
+    const std::size_t n = nul - at;  // the text and its NUL
     if (n - 1 > kLongestText) return Found::elsewhere;
-    auto written = static_cast<std::size_t>(out - text_.data());
-    if (written + n + kChunk > text_.size()) {
-      text_.resize(std::max(2 * text_.size(), written + n + kChunk));
-      out = text_.data() + written;
-    }
-    if (end - text >= static_cast<std::ptrdiff_t>(n + kChunk)) {
-      for (std::size_t k = 0; k < n; k += kChunk) std::memcpy(out + k, text + k, kChunk);
-    } else {
-      std::memcpy(out, text, n);
-    }
-    out += n;
+    const char* const text = data + at + 1;
+    char* const out = base + written;
+    std::size_t k = 0;
+    do {
+      std::memcpy(out + k, text + k, kChunk);
+      k += kChunk;
+    } while (k < n);
     written += n;
     ends_[count++] = written - 1;
     at = nul + 1;
   }
   count_ = count;
   // The byte that is no next index is taken, as byte by byte.
-  file_.skip(static_cast<std::size_t>(at - bytes.data()) + (mismatch ? 1 : 0));
+  file_.skip(at + (mismatch ? 1 : 0));
   return Found::whole;
 }
 
@@ -186,9 +183,11 @@ bool DatabaseFile::readFields(std::size_t index, std::size_t most, std::vector<s
 }
 
 DatabaseFile::Next DatabaseFile::next(std::vector<std::string_view>& fields) {
-  fields.clear();
-  if (read_ == data_.size()) return Next::end;
-  if (!openRecord(data_[read_]) || !readFieldList(format::kMaxFields)) return Next::damaged;
+  if (read_ == data_.size() || !openRecord(data_[read_]) ||
+      !readFieldList(format::kMaxFields)) {
+    fields.clear();
+    return read_ == data_.size() ? Next::end : Next::damaged;
+  }
   ++read_;
   fields.resize(count_);
   const char* const texts = text_.data();

@@ -123,52 +123,62 @@ inline const char* copyUntil(const char* from, const char* end, char c, char*& o
   return p;
 }
 
-// Turns every byte equal to from in [p, p + n) into to, unless a byte equals a, b, c or d:
-// true when none does, and then every from is turned (else some may be). 16 bytes at a time
-// with SSE2 where the target has it, else 8 in a 64-bit word; the last bytes one at a time.
-inline bool replaceWhereNone(char* p, std::size_t n, char from, char to, char a, char b, char c,
-                             char d) {
-  char* const end = p + n;
+// Copies the n bytes at from to to, each byte equal to old turned into now, unless a byte
+// equals a, b, c or d: true when none does, and then the whole copy is made (else a part or
+// none may be). The ranges must not overlap. 16 bytes at a time with SSE2 where the target has
+// it, else 8 in a 64-bit word; a range that does not end on a block is finished with one more
+// block that ends with it, its first bytes copied again; shorter ones go byte by byte.
+inline bool copyTurningWhereNone(const char* from, std::size_t n, char* to, char old, char now,
+                                 char a, char b, char c, char d) {
 #if defined(__SSE2__)
-  const __m128i wantFrom = _mm_set1_epi8(from);
-  const __m128i turned = _mm_set1_epi8(to);
+  constexpr std::size_t kStep = 16;
+  const __m128i wantOld = _mm_set1_epi8(old);
+  const __m128i turned = _mm_set1_epi8(now);
   const __m128i wantA = _mm_set1_epi8(a);
   const __m128i wantB = _mm_set1_epi8(b);
   const __m128i wantC = _mm_set1_epi8(c);
   const __m128i wantD = _mm_set1_epi8(d);
   __m128i seen = _mm_setzero_si128();
-  for (; end - p >= 16; p += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const auto step = [&](std::size_t at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
     seen = _mm_or_si128(seen, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, wantA),
                                                         _mm_cmpeq_epi8(block, wantB)),
                                            _mm_or_si128(_mm_cmpeq_epi8(block, wantC),
                                                         _mm_cmpeq_epi8(block, wantD))));
-    const __m128i hits = _mm_cmpeq_epi8(block, wantFrom);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+    const __m128i hits = _mm_cmpeq_epi8(block, wantOld);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
                      _mm_or_si128(_mm_and_si128(hits, turned), _mm_andnot_si128(hits, block)));
-  }
-  if (_mm_movemask_epi8(seen) != 0) return false;
+  };
+  const auto none = [&] { return _mm_movemask_epi8(seen) == 0; };
 #else
+  constexpr std::size_t kStep = 8;
   std::uint64_t seen = 0;
-  for (; end - p >= 8; p += 8) {
+  const auto step = [&](std::size_t at) {
     std::uint64_t word;
-    std::memcpy(&word, p, 8);
+    std::memcpy(&word, from + at, 8);
     seen |= bytesEqualTo(word, static_cast<unsigned char>(a)) |
             bytesEqualTo(word, static_cast<unsigned char>(b)) |
             bytesEqualTo(word, static_cast<unsigned char>(c)) |
             bytesEqualTo(word, static_cast<unsigned char>(d));
-    // Each byte equal to from becomes to: its bits are changed by from ^ to, and no other's.
-    const std::uint64_t hits = bytesEqualTo(word, static_cast<unsigned char>(from)) >> 7;
-    word ^= hits * static_cast<unsigned char>(from ^ to);
-    std::memcpy(p, &word, 8);
-  }
-  if (seen != 0) return false;
+    // Each byte equal to old becomes now: its bits are changed by old ^ now, and no other's.
+    const std::uint64_t hits = bytesEqualTo(word, static_cast<unsigned char>(old)) >> 7;
+    word ^= hits * static_cast<unsigned char>(old ^ now);
+    std::memcpy(to + at, &word, 8);
+  };
+  const auto none = [&] { return seen == 0; };
 #endif
-  for (; p < end; ++p) {
-    if (*p == a || *p == b || *p == c || *p == d) return false;
-    if (*p == from) *p = to;
+  if (n < kStep) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const char byte = from[i];
+      if (byte == a || byte == b || byte == c || byte == d) return false;
+      to[i] = byte == old ? now : byte;
+    }
+    return true;
   }
-  return true;
+  std::size_t at = 0;
+  for (; n - at > kStep; at += kStep) step(at);
+  step(n - kStep);
+  return none();
 }
 
 // Finds c again and again in one range, keeping the comparison of the last block: quotes that

@@ -15,6 +15,17 @@ bool isAscii(std::string_view bytes) {
     seen |= words[0] | words[1] | words[2] | words[3];
     if ((seen & kHigh) != 0) return false;
   }
+  for (; left >= 8; left -= 8, p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    seen |= word;
+  }
+  // The last bytes in one word that ends with them, where the text is that long.
+  if (left > 0 && bytes.size() >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + left - 8, 8);
+    return ((seen | word) & kHigh) == 0;
+  }
   for (; left > 0; --left, ++p) seen |= static_cast<unsigned char>(*p);
   return (seen & kHigh) == 0;
 }

@@ -169,9 +169,9 @@ bool DatabaseCsv::plainRecord(std::span<const std::string_view> fields, std::siz
   // One look finds the bytes that make a cell quoted or the record noted (a carriage return)
   // while the NULs between the texts become commas.
   const std::size_t start = out_.size();
-  out_ += *all;
-  if (!scan64::replaceWhereNone(out_.data() + start, all->size(), '\0', ',', ',', '"', '\r',
-                                '\n')) {
+  out_.resize(start + all->size());
+  if (!scan64::copyTurningWhereNone(all->data(), all->size(), out_.data() + start, '\0', ',', ',',
+                                    '"', '\r', '\n')) {
     out_.resize(start);
     return false;
   }
