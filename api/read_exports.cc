@@ -74,16 +74,6 @@ void fourCharacters(char (&out)[5], uint32_t code) {
   out[4] = '\0';
 }
 
-// The record's texts stand one after another, each with its NUL: most records are ASCII
-// throughout, found so by one look at all of them.
-bool recordIsAscii(const std::vector<std::string_view>& fields) {
-  return fields.empty() ||
-         quillet::text::isAscii(std::string_view(
-             fields.front().data(), static_cast<std::size_t>(fields.back().data() +
-                                                             fields.back().size() -
-                                                             fields.front().data())));
-}
-
 // The texts of the record just read as the caller gets them, in db's pointers and sizes; gives
 // the bytes given as escapes. Raw texts and ASCII ones are handed on from the record as read,
 // with their NUL.
@@ -92,7 +82,7 @@ std::size_t givenTexts(qlt_database& db) {
   const std::size_t count = db.fields.size();
   db.pointers.resize(count);
   db.sizes.resize(count);
-  if (db.raw || recordIsAscii(db.fields)) {
+  if (db.raw || db.file.lastAscii()) {
     for (std::size_t i = 0; i < count; ++i) {
       db.pointers[i] = db.fields[i].data();
       db.sizes[i] = static_cast<uint32_t>(db.fields[i].size());
@@ -302,7 +292,7 @@ QLT_API int32_t QLT_CALL qlt_write_csv(qlt_database* db, const qlt_csv_options* 
     ++total;
     ++db->number;
     // Texts handed on as read are the record's own; others come as the caller gets them.
-    if (db->fields.size() >= count && (db->raw || recordIsAscii(db->fields))) {
+    if (db->fields.size() >= count && (db->raw || db->file.lastAscii())) {
       csv.record(db->number, db->fields, count, 0);
       continue;
     }

@@ -71,7 +71,9 @@ std::int32_t DatabaseFile::open(const char* path) {
 }
 
 bool DatabaseFile::openRecord(std::size_t index) {
-  if (!file_.seek(entries_[index].offset)) return false;
+  // A record that follows the one before it is where the reader stands already.
+  const std::uint32_t offset = entries_[index].offset;
+  if ((file_.failed() || file_.position() != offset) && !file_.seek(offset)) return false;
   std::array<char, format::kRecordMarkerSize> marker;
   if (file_.read(marker) != marker.size()) return false;
   if (!std::equal(
@@ -100,8 +102,12 @@ DatabaseFile::Found DatabaseFile::readBufferedFields(std::size_t most) {
   if (blocks == 0) return Found::elsewhere;
   std::size_t block = 0;  // where the block of nuls starts, from data
   if (text_.size() < kBlock + kChunk) text_.resize(4096);
-  // The NULs after the next index byte; field 0's index byte is a NUL itself.
-  std::uint64_t nuls = ByteBlock(data).equal('\0') & ~std::uint64_t{1};
+  // The NULs after the next index byte; field 0's index byte is a NUL itself. The bytes above
+  // ASCII of the blocks left behind, and of this one.
+  const ByteBlock first(data);
+  std::uint64_t nuls = first.equal('\0') & ~std::uint64_t{1};
+  std::uint64_t high = first.high();
+  std::uint64_t highBefore = 0;
   char* base = text_.data();
   std::size_t at = 0;  // the next index byte
   std::size_t written = 0;
@@ -121,7 +127,10 @@ DatabaseFile::Found DatabaseFile::readBufferedFields(std::size_t most) {
         text_.resize(std::max(reach, 2 * text_.size()));
         base = text_.data();
       }
-      nuls = ByteBlock(data + block).equal('\0');
+      const ByteBlock next(data + block);
+      nuls = next.equal('\0');
+      highBefore |= high;
+      high = next.high();
     }
     const std::size_t nul = block + static_cast<std::size_t>(std::countr_zero(nuls));
     nuls &= nuls - 1;
@@ -139,6 +148,9 @@ DatabaseFile::Found DatabaseFile::readBufferedFields(std::size_t most) {
     at = nul + 1;
   }
   count_ = count;
+  // The texts, index bytes (all below 0x80) among them, stand in [0, at).
+  high = scan64::bitsBelow(high, static_cast<unsigned>(at - block));
+  ascii_ = (highBefore | high) == 0;
   // The byte that is no next index is taken, as byte by byte.
   file_.skip(at + (mismatch ? 1 : 0));
   return Found::whole;
@@ -169,6 +181,8 @@ bool DatabaseFile::readFieldList(std::size_t most) {
     ends_[count_++] = text_.size();
     text_ += '\0';  // each text ends with its NUL, so that callers may hand it on as it is
   }
+  ascii_ = std::all_of(text_.begin(), text_.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   return !file_.failed();
 }
 

@@ -43,6 +43,8 @@ class DatabaseFile {
   // be read, or a text longer than kLongestText. Each text is followed by a NUL.
   Next next(std::vector<std::string_view>& fields);
   std::size_t recordsRead() const { return read_; }
+  // Whether every byte of the texts next gave last is below 0x80.
+  bool lastAscii() const { return ascii_; }
 
  private:
   struct Entry {
@@ -69,6 +71,7 @@ class DatabaseFile {
   std::string text_;
   std::array<std::size_t, format::kMaxFields> ends_{};
   std::size_t count_ = 0;
+  bool ascii_ = true;
 };
 
 }  // namespace quillet::import
