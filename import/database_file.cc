@@ -197,8 +197,7 @@ bool DatabaseFile::readFields(std::size_t index, std::size_t most, std::vector<s
 }
 
 DatabaseFile::Next DatabaseFile::next(std::vector<std::string_view>& fields) {
-  if (read_ == data_.size() || !openRecord(data_[read_]) ||
-      !readFieldList(format::kMaxFields)) {
+  if (read_ == data_.size() || !openRecord(data_[read_]) || !readFieldList(format::kMaxFields)) {
     fields.clear();
     return read_ == data_.size() ? Next::end : Next::damaged;
   }

@@ -141,10 +141,10 @@ inline bool copyTurningWhereNone(const char* from, std::size_t n, char* to, char
   __m128i seen = _mm_setzero_si128();
   const auto step = [&](std::size_t at) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-    seen = _mm_or_si128(seen, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, wantA),
-                                                        _mm_cmpeq_epi8(block, wantB)),
-                                           _mm_or_si128(_mm_cmpeq_epi8(block, wantC),
-                                                        _mm_cmpeq_epi8(block, wantD))));
+    seen = _mm_or_si128(
+        seen,
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, wantA), _mm_cmpeq_epi8(block, wantB)),
+                     _mm_or_si128(_mm_cmpeq_epi8(block, wantC), _mm_cmpeq_epi8(block, wantD))));
     const __m128i hits = _mm_cmpeq_epi8(block, wantOld);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
                      _mm_or_si128(_mm_and_si128(hits, turned), _mm_andnot_si128(hits, block)));
