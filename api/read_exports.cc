@@ -288,11 +288,15 @@ QLT_API int32_t QLT_CALL qlt_write_csv(qlt_database* db, const qlt_csv_options* 
   std::array<std::string_view, QLT_MAX_FIELDS> fields{};
   for (std::size_t i = 0; i < count; ++i) fields[i] = db->labels[i];
   csv.labels(std::span<const std::string_view>(fields.data(), count));
-  while (!csv.failed() && (next = db->file.next(db->fields)) == Next::record) {
+  while (!csv.failed() && (next = db->file.read()) == Next::record) {
     ++total;
     ++db->number;
-    // Texts handed on as read are the record's own; others come as the caller gets them.
-    if (db->fields.size() >= count && (db->raw || db->file.lastAscii())) {
+    // Texts handed on as read are the record's own, most often written in one piece; others
+    // come as the caller gets them.
+    const bool asRead = db->raw || db->file.lastAscii();
+    if (asRead && csv.plainRecord(db->file.texts(), db->file.textCount(), count)) continue;
+    db->file.fields(db->fields);
+    if (asRead && db->fields.size() >= count) {
       csv.record(db->number, db->fields, count, 0);
       continue;
     }

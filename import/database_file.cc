@@ -196,12 +196,17 @@ bool DatabaseFile::readFields(std::size_t index, std::size_t most, std::vector<s
   return true;
 }
 
-DatabaseFile::Next DatabaseFile::next(std::vector<std::string_view>& fields) {
-  if (read_ == data_.size() || !openRecord(data_[read_]) || !readFieldList(format::kMaxFields)) {
-    fields.clear();
-    return read_ == data_.size() ? Next::end : Next::damaged;
+DatabaseFile::Next DatabaseFile::read() {
+  if (read_ == data_.size()) return Next::end;
+  if (!openRecord(data_[read_]) || !readFieldList(format::kMaxFields)) {
+    count_ = 0;
+    return Next::damaged;
   }
   ++read_;
+  return Next::record;
+}
+
+void DatabaseFile::fields(std::vector<std::string_view>& fields) const {
   fields.resize(count_);
   const char* const texts = text_.data();
   std::size_t start = 0;
@@ -209,7 +214,16 @@ DatabaseFile::Next DatabaseFile::next(std::vector<std::string_view>& fields) {
     fields[i] = std::string_view(texts + start, ends_[i] - start);
     start = ends_[i] + 1;
   }
-  return Next::record;
+}
+
+DatabaseFile::Next DatabaseFile::next(std::vector<std::string_view>& fields) {
+  const Next got = read();
+  if (got == Next::record) {
+    this->fields(fields);
+  } else {
+    fields.clear();
+  }
+  return got;
 }
 
 }  // namespace quillet::import

@@ -42,6 +42,15 @@ class DatabaseFile {
   // valid until the next call. damaged for a record whose marker is not sound or that cannot
   // be read, or a text longer than kLongestText. Each text is followed by a NUL.
   Next next(std::vector<std::string_view>& fields);
+  // The same in two steps: read takes the next record, whose texts texts() and fields() give.
+  Next read();
+  void fields(std::vector<std::string_view>& fields) const;
+  // The texts of the record read last one after another, a NUL after each (the last one's
+  // just past the view), and how many there are.
+  std::string_view texts() const {
+    return count_ == 0 ? std::string_view() : std::string_view(text_.data(), ends_[count_ - 1]);
+  }
+  std::size_t textCount() const { return count_; }
   std::size_t recordsRead() const { return read_; }
   // Whether every byte of the texts next gave last is below 0x80.
   bool lastAscii() const { return ascii_; }

@@ -150,28 +150,31 @@ void DatabaseCsv::record(std::size_t number, std::span<const std::string_view> f
     note(where() + " holds bytes that are no " + form_.deviceName +
          " text; they are written as \\x escapes (give --device-encoding, or --raw)");
   }
-  if (utf8_ && plainRecord(fields, fieldCount)) return;
   const std::string trouble = recordTrouble(fields, fieldCount);
   if (!trouble.empty()) note(where() + " cannot be written faithfully: " + trouble);
   row(fields.first(fieldCount), number);
 }
 
-bool DatabaseCsv::plainRecord(std::span<const std::string_view> fields, std::size_t fieldCount) {
-  if (fieldCount == 0 || std::any_of(fields.begin() + static_cast<std::ptrdiff_t>(fieldCount),
-                                     fields.end(), [](std::string_view f) { return !f.empty(); })) {
+bool DatabaseCsv::plainRecord(std::string_view texts, std::size_t textCount,
+                              std::size_t fieldCount) {
+  if (!utf8_ || fieldCount == 0 || textCount < fieldCount) return false;
+  // The texts beyond the labels' fields must be empty: the last NULs, one for each.
+  const std::size_t beyond = textCount - fieldCount;
+  if (texts.size() < beyond ||
+      texts.find_first_not_of('\0', texts.size() - beyond) != std::string_view::npos) {
     return false;
   }
-  const std::optional<std::string_view> all = together(fields.first(fieldCount));
+  const std::string_view written = texts.substr(0, texts.size() - beyond);
   // A row of empty cells starts with a quoted one; a line that may be too long is measured.
-  if (!all || all->size() == fieldCount - 1) return false;
-  const std::size_t textBytes = all->size() - (fieldCount - 1);
+  if (written.size() == fieldCount - 1) return false;
+  const std::size_t textBytes = written.size() - (fieldCount - 1);
   if (fieldCount + 2 * textBytes + 2 * fieldCount + 1 >= kMaxCsvLine) return false;
   // One look finds the bytes that make a cell quoted or the record noted (a carriage return)
   // while the NULs between the texts become commas.
   const std::size_t start = out_.size();
-  out_.resize(start + all->size());
-  if (!scan64::copyTurningWhereNone(all->data(), all->size(), out_.data() + start, '\0', ',', ',',
-                                    '"', '\r', '\n')) {
+  out_.resize(start + written.size());
+  if (!scan64::copyTurningWhereNone(written.data(), written.size(), out_.data() + start, '\0', ',',
+                                    ',', '"', '\r', '\n')) {
     out_.resize(start);
     return false;
   }

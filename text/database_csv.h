@@ -43,15 +43,17 @@ class DatabaseCsv {
   // bytes that were given as \xNN escapes, in all of them.
   void record(std::size_t number, std::span<const std::string_view> fields, std::size_t fieldCount,
               std::uint32_t undecodable);
+  // A record given as its texts one after another, a NUL between each (textCount of them, of
+  // which the first fieldCount are written), none of whose bytes were given as escapes:
+  // written as one copy of them, each NUL turned into a comma, when no cell needs quotes and
+  // nothing is to be noted. False, with nothing written, for any other, which record() takes.
+  bool plainRecord(std::string_view texts, std::size_t textCount, std::size_t fieldCount);
   // Writes what is held; false when a write failed.
   bool finish();
   bool faithful() const { return faithful_; }
   bool failed() const { return failed_; }
 
  private:
-  // Writes a UTF-8 record whose texts stand together and need no quotes or notes as one copy
-  // of them, each NUL between turned into a comma; false (nothing written) for any other.
-  bool plainRecord(std::span<const std::string_view> fields, std::size_t fieldCount);
   // number: the record's, 0 for the label row.
   void row(std::span<const std::string_view> cells, std::size_t number);
   void checkHeld(std::string_view utf8, std::size_t number, std::size_t field);
