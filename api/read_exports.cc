@@ -264,7 +264,7 @@ QLT_API int32_t QLT_CALL qlt_write_csv(qlt_database* db, const qlt_csv_options* 
   Next next = Next::end;
   if (count == 0) {
     // The records are counted, not decoded: none of their texts is written.
-    while ((next = db->file.next(db->fields)) == Next::record) ++total;
+    while ((next = db->file.read()) == Next::record) ++total;
     if (next != Next::end) return damaged();
     if (total == 0) {
       say(report, QLT_OK, "");

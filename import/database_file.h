@@ -52,7 +52,7 @@ class DatabaseFile {
   }
   std::size_t textCount() const { return count_; }
   std::size_t recordsRead() const { return read_; }
-  // Whether every byte of the texts next gave last is below 0x80.
+  // Whether every byte of the last record's texts is below 0x80.
   bool lastAscii() const { return ascii_; }
 
  private:

@@ -124,8 +124,8 @@ inline const char* copyUntil(const char* from, const char* end, char c, char*& o
 }
 
 // Copies the n bytes at from to to, each byte equal to old turned into now, unless a byte
-// equals a, b, c or d: true when none does, and then the whole copy is made (else a part or
-// none may be). The ranges must not overlap. 16 bytes at a time with SSE2 where the target has
+// equals a, b, c or d: true when none does, the whole copy then made; else some of it may be.
+// The ranges must not overlap. 16 bytes at a time with SSE2 where the target has
 // it, else 8 in a 64-bit word; a range that does not end on a block is finished with one more
 // block that ends with it, its first bytes copied again; shorter ones go byte by byte.
 inline bool copyTurningWhereNone(const char* from, std::size_t n, char* to, char old, char now,
