@@ -8,7 +8,7 @@ namespace quillet::platform {
 
 BufferedReader::BufferedReader(File file) : file_(std::move(file)) {
   if (file_.isOpen()) {
-    buffer_.reset(new (std::nothrow) char[kBufferSize]);
+    buffer_ = takeFileBuffer();
     if (!buffer_) file_.close();
   }
 }
@@ -95,7 +95,7 @@ bool BufferedReader::seekAnew(std::int64_t position) {
 
 BufferedWriter::BufferedWriter(File file) : file_(std::move(file)) {
   if (file_.isOpen()) {
-    buffer_.reset(new (std::nothrow) char[kBufferSize]);
+    buffer_ = takeFileBuffer();
     if (!buffer_) {
       file_.close();
       failed_ = true;

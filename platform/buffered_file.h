@@ -8,6 +8,7 @@
 #include <span>
 
 #include "platform/file.h"
+#include "platform/spare_buffers.h"
 
 namespace quillet::platform {
 
@@ -19,7 +20,7 @@ namespace quillet::platform {
 // met, is the end until seekAnew.
 class BufferedReader {
  public:
-  static constexpr std::size_t kBufferSize = 256 * 1024;
+  static constexpr std::size_t kBufferSize = kFileBufferSize;
   static constexpr std::size_t kFirstReadAfterSeek = 512;
 
   BufferedReader() = default;
@@ -75,7 +76,7 @@ class BufferedReader {
   std::size_t readSpanning(std::span<char> into);
 
   File file_;
-  std::unique_ptr<char[]> buffer_;
+  FileBuffer buffer_;
   // The bytes being read are buffer_[next_, end_), at file position bufferStart_ + next_; after
   // a seek away from what the buffer holds, next_ == end_ == 0 and bufferStart_ is that position.
   std::size_t next_ = 0;
@@ -94,7 +95,7 @@ class BufferedReader {
 // the system; once one fails, every later one fails too, so a caller may check at the end.
 class BufferedWriter {
  public:
-  static constexpr std::size_t kBufferSize = 256 * 1024;
+  static constexpr std::size_t kBufferSize = kFileBufferSize;
 
   BufferedWriter() = default;
   explicit BufferedWriter(File file);
@@ -153,7 +154,7 @@ class BufferedWriter {
   bool writeChecked(std::span<const char> bytes);
 
   File file_;
-  std::unique_ptr<char[]> buffer_;
+  FileBuffer buffer_;
   std::size_t used_ = 0;
   std::int64_t flushedEnd_ = 0;  // file position of buffer_[0]
   bool failed_ = false;

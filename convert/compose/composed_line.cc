@@ -57,7 +57,7 @@ class RecordComposer {
   // copy before it, so that the copies of one block do not wait on one another.
   void take(const char* b, unsigned textEnd, const QuoteParity::Block& block) {
     if (j_ == fieldCount_) return;
-    if (block.dropped == 0 && j_ + scan64::countBits(block.delimiters) < fieldCount_) {
+    if (block.dropped == 0) {
       takeDelimited(b, textEnd, block.delimiters);
       return;
     }
@@ -108,8 +108,9 @@ class RecordComposer {
   }
 
  private:
-  // take for a block whose events are all delimiters, fewer than the fields still to come.
+  // take for a block whose events are all delimiters; the last field wanted may end at any.
   void takeDelimited(const char* b, unsigned textEnd, std::uint64_t delimiters) {
+    const std::size_t fieldCount = fieldCount_;
     const char* from = b;
     char* o = o_;
     std::size_t j = j_;
@@ -117,7 +118,12 @@ class RecordComposer {
       const char* delimiter = b + std::countr_zero(delimiters);
       delimiters &= delimiters - 1;
       o = copyRun(o, from, static_cast<std::size_t>(delimiter - from));
-      putIndex(o, ++j);
+      if (++j == fieldCount) {
+        o_ = o;
+        j_ = j;
+        return;
+      }
+      putIndex(o, j);
       o += 2;
       from = delimiter + 1;
     }
