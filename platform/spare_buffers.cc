@@ -9,6 +9,13 @@ namespace {
 // A reader and a writer of one conversion, or of one reading and one conversion at once.
 std::atomic<char*> spares[2];
 
+// Hands the kept buffers back when the library is unloaded.
+struct SparesRelease {
+  ~SparesRelease() {
+    for (std::atomic<char*>& spare : spares) delete[] spare.exchange(nullptr);
+  }
+} release;
+
 }  // namespace
 
 void SpareBufferReturn::operator()(char* bytes) const {
