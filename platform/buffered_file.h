@@ -57,7 +57,17 @@ class BufferedReader {
   // Sets the position; the next read starts there. False only for a negative position or a
   // closed file: a position the system refuses shows as a failed read. A position within the
   // bytes the buffer holds costs no system call.
-  bool seek(std::int64_t position);
+  bool seek(std::int64_t position) {
+    // Most seeks of a reading land within what the buffer holds: those cost no call.
+    if (position >= 0 && position >= heldStart_ &&
+        position <= heldStart_ + static_cast<std::int64_t>(held_) && file_.isOpen()) {
+      bufferStart_ = heldStart_;
+      end_ = held_;
+      next_ = static_cast<std::size_t>(position - heldStart_);
+      return true;
+    }
+    return seekElsewhere(position);
+  }
 
   // Sets the position as seek does, but drops what the buffer holds and where the file was seen
   // to end first, so that every byte from there on comes from the file as it is now.
@@ -74,6 +84,7 @@ class BufferedReader {
  private:
   bool refill();
   std::size_t readSpanning(std::span<char> into);
+  bool seekElsewhere(std::int64_t position);
 
   File file_;
   FileBuffer buffer_;
