@@ -19,16 +19,16 @@ namespace {
 // records are read whole from there. The NULs that end the texts are found from 64-byte masks
 // (ByteBlock): the texts of a record follow one another, so each NUL is the lowest bit left in
 // the mask of its block, and one mask serves every text that ends in that block. Short texts
-// are copied without a branch on their length. A field that runs past the buffer or the room,
-// or that comes too close to the buffer's end for a whole block, is left to readIndexByte and
-// readText, from where the walk stopped.
+// are copied without a branch on their length. A block is loaded only with 16 bytes of the
+// buffer after it, so that a short text in it may be read 16 bytes at a time. A field that runs
+// past the buffer or the room, or that comes too close to the buffer's end for a whole block and
+// those 16 bytes, is left to readIndexByte and readText, from where the walk stopped.
 class BufferedFields {
  public:
   BufferedFields() {
     const std::span<const char> bytes = importState.file.buffered();
     begin_ = next_ = bytes.data();
     end_ = bytes.data() + bytes.size();
-    blendLast_ = end_ - std::min<std::size_t>(16, bytes.size());
   }
   // Moves the file to where the walk stands.
   ~BufferedFields() { importState.file.skip(static_cast<std::size_t>(next_ - begin_)); }
@@ -44,15 +44,17 @@ class BufferedFields {
 
   // Takes the index byte and the text after it into to (room bytes, at least one), when the
   // text's NUL stands in the buffer within room bytes; gives its length, or -1, taking nothing.
-  [[gnu::always_inline]] std::ptrdiff_t takeText(char* to, std::size_t room) {
+  // wideRoom says that room is at least 16 bytes.
+  [[gnu::always_inline]] std::ptrdiff_t takeText(char* to, std::size_t room, bool wideRoom) {
     const char* text = next_ + 1;
     const char* nul = nextNul(text);
     if (nul == nullptr) return -1;
     const auto length = static_cast<std::size_t>(nul - text);
     if (length >= room) return -1;
     // The text and its NUL fit room. The blended copy reads and writes 16 bytes at to, all
-    // within room, and changes only the first length + 1 of them.
-    if (length < 16 && room >= 16 && text <= blendLast_) {
+    // within room, and changes only the first length + 1 of them; the 16 bytes it reads at text
+    // lie in the buffer, as text lies in the block loaded.
+    if (length < 16 && wideRoom) {
       scan64::copyShortBlended(to, text, length);
     } else {
       copyText(to, text, length);
@@ -68,13 +70,13 @@ class BufferedFields {
   // masks; nullptr when a block that would hold it does not fit in the buffer.
   [[gnu::always_inline]] const char* nextNul(const char* text) {
     if (block_ == nullptr) {
-      if (end_ - next_ < static_cast<std::ptrdiff_t>(scan64::ByteBlock::kSize)) return nullptr;
+      if (end_ - next_ < static_cast<std::ptrdiff_t>(kReadable)) return nullptr;
       block_ = next_;
       nuls_ = scan64::ByteBlock(block_).equal('\0') & ~1ULL;  // bit 0 is the index byte
     }
     while (nuls_ == 0) {
       const char* following = block_ + scan64::ByteBlock::kSize;
-      if (end_ - following < static_cast<std::ptrdiff_t>(scan64::ByteBlock::kSize)) {
+      if (end_ - following < static_cast<std::ptrdiff_t>(kReadable)) {
         block_ = nullptr;
         return nullptr;
       }
@@ -85,15 +87,73 @@ class BufferedFields {
     return block_ + std::countr_zero(nuls_);
   }
 
+  // The bytes of the buffer a block is loaded with: the block's and 16 after it.
+  static constexpr std::size_t kReadable = scan64::ByteBlock::kSize + 16;
+
   const char* begin_;
   const char* next_;
   const char* end_;
-  const char* blendLast_;  // the last place from which 16 bytes of the buffer may be read
   // The block of the buffer the masks stand for, or nullptr when none is loaded; nuls_ holds
   // its NULs after the index byte at next_.
   const char* block_ = nullptr;
   std::uint64_t nuls_ = 0;
 };
+
+// How far takeBufferedSlots came.
+struct SlotsTaken {
+  std::int32_t filled;  // the slots filled, from the first
+  bool otherIndex;      // the field after them has another index, which is taken: none follow
+};
+
+// The slots' walk of BufferedFields, for slots of at least 16 bytes, with every value it keeps
+// in a local of its own, so that the texts stored cannot be taken to change them: fills slots
+// from the first for as long as the fields' texts stand whole in the reader's buffer and fit a
+// slot, and moves the file past what it took.
+SlotsTaken takeBufferedSlots(char* first, std::size_t size, std::int32_t count) {
+  constexpr std::size_t kBlock = scan64::ByteBlock::kSize;
+  constexpr std::ptrdiff_t kReadable = kBlock + 16;
+  const std::span<const char> bytes = importState.file.buffered();
+  const char* const begin = bytes.data();
+  const char* const end = begin + bytes.size();
+  const char* next = begin;
+  std::int32_t i = 0;
+  bool otherIndex = false;
+  if (end - begin >= kReadable && count > 0) {
+    // A block is loaded only with 16 bytes after it, so that every text in it may be read 16
+    // bytes at a time, and the field after a taken text starts within the block: next never
+    // reaches end. Bit 0 of the first block is the first index byte, which is no NUL.
+    const char* block = begin;
+    std::uint64_t nuls = scan64::ByteBlock(block).equal('\0') & ~1ULL;
+    for (char* slot = first; i < count; ++i, slot += size) {
+      if (static_cast<unsigned char>(*next) != i) {
+        ++next;
+        otherIndex = true;
+        break;
+      }
+      const char* text = next + 1;
+      while (nuls == 0) {
+        block += kBlock;
+        if (end - block < kReadable) break;
+        // A block can begin at the index byte only, which is no NUL: a NUL there does not match.
+        nuls = scan64::ByteBlock(block).equal('\0') & ~(block < text ? 1ULL : 0ULL);
+      }
+      if (nuls == 0) break;
+      const char* nul = block + std::countr_zero(nuls);
+      const auto length = static_cast<std::size_t>(nul - text);
+      if (length >= size) break;
+      if (length < 16) {
+        scan64::copyShortBlended(slot, text, length);
+      } else {
+        copyText(slot, text, length);
+        slot[length] = '\0';
+      }
+      next = nul + 1;
+      nuls &= nuls - 1;
+    }
+  }
+  importState.file.skip(static_cast<std::size_t>(next - begin));
+  return {i, otherIndex};
+}
 
 }  // namespace
 
@@ -112,18 +172,16 @@ bool readRecordIntoSlots(std::int32_t index, RecordSlots& slots) {
     emptyFrom(0);
     return false;
   }
+  // Slots of fewer than 16 bytes, which no caller is known to use, are filled by the plain
+  // reading alone.
   std::int32_t i = 0;
-  {
-    BufferedFields fields;
-    char* slot = first;
-    for (; i < count && !fields.empty(); ++i, slot += size) {
-      if (fields.peekIndex() != i) {
-        fields.takeIndex();
-        emptyFrom(i);
-        return true;
-      }
-      if (fields.takeText(slot, size) < 0) break;
+  if (size >= 16) {
+    const SlotsTaken taken = takeBufferedSlots(first, size, count);
+    if (taken.otherIndex) {
+      emptyFrom(taken.filled);
+      return true;
     }
+    i = taken.filled;
   }
   for (; i < count; ++i) {
     if (readIndexByte() != i) break;
@@ -147,7 +205,7 @@ bool readRecordPacked(std::int32_t index, std::int32_t fieldCount, std::int32_t 
       if (fields.peekIndex() != i) {
         fields.takeIndex();
         buffer[at] = '\0';
-      } else if ((length = fields.takeText(buffer + at, room)) < 0) {
+      } else if ((length = fields.takeText(buffer + at, room, room >= 16)) < 0) {
         break;
       }
       at += static_cast<std::int32_t>(length) + 1;

@@ -8,7 +8,7 @@ namespace quillet::platform {
 
 BufferedReader::BufferedReader(File file) : file_(std::move(file)) {
   if (file_.isOpen()) {
-    buffer_.reset(new (std::nothrow) char[kBufferSize]);
+    buffer_ = takeFileBuffer();
     if (!buffer_) file_.close();
   }
 }
@@ -66,14 +66,8 @@ std::size_t BufferedReader::readSpanning(std::span<char> into) {
   return done;
 }
 
-bool BufferedReader::seek(std::int64_t position) {
+bool BufferedReader::seekElsewhere(std::int64_t position) {
   if (!file_.isOpen() || position < 0) return false;
-  if (position >= heldStart_ && position <= heldStart_ + static_cast<std::int64_t>(held_)) {
-    bufferStart_ = heldStart_;
-    end_ = held_;
-    next_ = static_cast<std::size_t>(position - heldStart_);
-    return true;
-  }
   // The system's position is set by the next read that needs it. A jump no longer than the
   // next read would have been is reading on; any other starts again with a small read.
   const std::int64_t heldEnd = heldStart_ + static_cast<std::int64_t>(held_);
@@ -95,7 +89,7 @@ bool BufferedReader::seekAnew(std::int64_t position) {
 
 BufferedWriter::BufferedWriter(File file) : file_(std::move(file)) {
   if (file_.isOpen()) {
-    buffer_.reset(new (std::nothrow) char[kBufferSize]);
+    buffer_ = takeFileBuffer();
     if (!buffer_) {
       file_.close();
       failed_ = true;

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "platform/file.h"
+#include "platform/spare_buffers.h"
 
 namespace quillet::platform {
 
@@ -19,7 +20,7 @@ namespace quillet::platform {
 // met, is the end until seekAnew.
 class BufferedReader {
  public:
-  static constexpr std::size_t kBufferSize = 256 * 1024;
+  static constexpr std::size_t kBufferSize = kFileBufferSize;
   static constexpr std::size_t kFirstReadAfterSeek = 512;
 
   BufferedReader() = default;
@@ -56,7 +57,17 @@ class BufferedReader {
   // Sets the position; the next read starts there. False only for a negative position or a
   // closed file: a position the system refuses shows as a failed read. A position within the
   // bytes the buffer holds costs no system call.
-  bool seek(std::int64_t position);
+  bool seek(std::int64_t position) {
+    // Most seeks of a reading land within what the buffer holds: those cost no call.
+    if (position >= 0 && position >= heldStart_ &&
+        position <= heldStart_ + static_cast<std::int64_t>(held_) && file_.isOpen()) {
+      bufferStart_ = heldStart_;
+      end_ = held_;
+      next_ = static_cast<std::size_t>(position - heldStart_);
+      return true;
+    }
+    return seekElsewhere(position);
+  }
 
   // Sets the position as seek does, but drops what the buffer holds and where the file was seen
   // to end first, so that every byte from there on comes from the file as it is now.
@@ -73,9 +84,10 @@ class BufferedReader {
  private:
   bool refill();
   std::size_t readSpanning(std::span<char> into);
+  bool seekElsewhere(std::int64_t position);
 
   File file_;
-  std::unique_ptr<char[]> buffer_;
+  FileBuffer buffer_;
   // The bytes being read are buffer_[next_, end_), at file position bufferStart_ + next_; after
   // a seek away from what the buffer holds, next_ == end_ == 0 and bufferStart_ is that position.
   std::size_t next_ = 0;
@@ -94,7 +106,7 @@ class BufferedReader {
 // the system; once one fails, every later one fails too, so a caller may check at the end.
 class BufferedWriter {
  public:
-  static constexpr std::size_t kBufferSize = 256 * 1024;
+  static constexpr std::size_t kBufferSize = kFileBufferSize;
 
   BufferedWriter() = default;
   explicit BufferedWriter(File file);
@@ -153,7 +165,7 @@ class BufferedWriter {
   bool writeChecked(std::span<const char> bytes);
 
   File file_;
-  std::unique_ptr<char[]> buffer_;
+  FileBuffer buffer_;
   std::size_t used_ = 0;
   std::int64_t flushedEnd_ = 0;  // file position of buffer_[0]
   bool failed_ = false;

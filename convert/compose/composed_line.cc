@@ -57,8 +57,12 @@ class RecordComposer {
   // copy before it, so that the copies of one block do not wait on one another.
   void take(const char* b, unsigned textEnd, const QuoteParity::Block& block) {
     if (j_ == fieldCount_) return;
-    if (block.dropped == 0 && j_ + scan64::countBits(block.delimiters) < fieldCount_) {
+    if (block.dropped == 0) {
       takeDelimited(b, textEnd, block.delimiters);
+      return;
+    }
+    if (j_ + scan64::countBits(block.delimiters) < fieldCount_) {
+      takeAllEvents(b, textEnd, block);
       return;
     }
     // Locals, not members: every byte stored could, for all the compiler knows, change those.
@@ -108,8 +112,31 @@ class RecordComposer {
   }
 
  private:
-  // take for a block whose events are all delimiters, fewer than the fields still to come.
+  // take for a block whose delimiters are fewer than the fields still to come: no event ends
+  // the record, so none is checked for that.
+  void takeAllEvents(const char* b, unsigned textEnd, const QuoteParity::Block& block) {
+    const std::uint64_t delimiters = block.delimiters;
+    std::uint64_t events = delimiters | block.dropped;
+    const char* from = b;
+    char* o = o_;
+    std::size_t j = j_;
+    while (events != 0) {
+      const auto k = static_cast<unsigned>(std::countr_zero(events));
+      events &= events - 1;
+      o = copyRun(o, from, static_cast<std::size_t>(b + k - from));
+      from = b + k + 1;
+      const std::size_t delimiter = (delimiters >> k) & 1;
+      j += delimiter;
+      putIndex(o, j);
+      o += 2 * delimiter;
+    }
+    o_ = copyRun(o, from, static_cast<std::size_t>(b + textEnd - from));
+    j_ = j;
+  }
+
+  // take for a block whose events are all delimiters; the last field wanted may end at any.
   void takeDelimited(const char* b, unsigned textEnd, std::uint64_t delimiters) {
+    const std::size_t fieldCount = fieldCount_;
     const char* from = b;
     char* o = o_;
     std::size_t j = j_;
@@ -117,7 +144,12 @@ class RecordComposer {
       const char* delimiter = b + std::countr_zero(delimiters);
       delimiters &= delimiters - 1;
       o = copyRun(o, from, static_cast<std::size_t>(delimiter - from));
-      putIndex(o, ++j);
+      if (++j == fieldCount) {
+        o_ = o;
+        j_ = j;
+        return;
+      }
+      putIndex(o, j);
       o += 2;
       from = delimiter + 1;
     }

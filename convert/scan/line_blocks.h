@@ -49,8 +49,9 @@ std::optional<std::size_t> walkLineBlocks(std::span<const char> bytes, std::size
       if (at + kBlock >= kMaxLineLength) return std::nullopt;
       continue;
     }
-    // Line feeds and zero bytes in one mask: the first of them must be a line feed.
-    const std::uint64_t stops = block.equalAny('\n', '\0');
+    // Line feeds and zero bytes in one mask: the first of them must be a line feed. Most blocks
+    // hold no byte below the line feed's successor, and need no mask.
+    const std::uint64_t stops = block.holdsBelow('\n' + 1) ? block.equalAny('\n', '\0') : 0;
     const unsigned feed = stops != 0 ? static_cast<unsigned>(std::countr_zero(stops)) : 64;
     if (feed == 0 || (feed < 64 && line[at + feed] == '\0')) return std::nullopt;
     const unsigned textEnd = feed < 64 ? feed - 1 : 64;

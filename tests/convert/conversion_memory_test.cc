@@ -1,5 +1,6 @@
 // Conversions that find no memory for their line buffers, record room or record list. This program
-// refuses the nothrow array allocations, which all of them use, through nothrowArrayHook.
+// refuses the nothrow array allocations, which all of them use, through nothrowArrayHook: the
+// one of a given size, since buffers of files may come from those kept by earlier ones.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,21 +9,31 @@
 #include <vector>
 
 #include "api/quillet.h"
+#include "convert/compose/record_room.h"
+#include "convert/scan/read_line.h"
+#include "format/record_entry.h"
 #include "tests/convert/conversion_fixture.h"
 #include "tests/support/nothrow_arrays.h"
 
 namespace {
 
-// Counts down the nothrow array allocations still granted; -1 grants them all.
-int arraysGranted = -1;
+// The size of the nothrow array allocation to refuse, and how many of that size were asked for
+// since it was set; 0 refuses none.
+std::size_t refusedSize = 0;
+int refusals = 0;
 
-bool grantArray() {
-  if (arraysGranted == 0) return false;
-  if (arraysGranted > 0) --arraysGranted;
-  return true;
+bool grantArray(std::size_t bytes) {
+  if (refusedSize == 0 || bytes != refusedSize) return true;
+  ++refusals;
+  return false;
 }
 
 [[maybe_unused]] const bool hooked = (quillet::test::nothrowArrayHook = grantArray, true);
+
+// The line buffers (two lines), the room for one composed record, and the record list of a
+// source of two records (four records besides the data).
+constexpr std::size_t kLineBuffersSize = 2 * quillet::convert::kLineBufferSize;
+constexpr std::size_t kRecordListSize = (2 + 4) * sizeof(quillet::format::RecordEntry);
 
 using quillet::test::ConversionTest;
 using quillet::test::filesIn;
@@ -31,24 +42,26 @@ using quillet::test::writeFile;
 
 class ConversionMemory : public ConversionTest {
  protected:
-  ~ConversionMemory() override { arraysGranted = -1; }
+  ~ConversionMemory() override { refusedSize = 0; }
 };
 
 TEST_F(ConversionMemory, NoMemoryForTheLinesTheRecordRoomOrTheRecordListGivesMinus4) {
   struct Case {
     const char* what;
-    int granted;  // nothrow array allocations granted before the one refused
+    std::size_t size;  // of the allocation refused
   };
-  // The conversion's own, in order: the source's read buffer, the line buffers, the room for
-  // one composed record, the output's write buffer, the record list.
-  const Case cases[] = {{"the line buffers", 1}, {"the record room", 2}, {"the record list", 4}};
+  const Case cases[] = {{"the line buffers", kLineBuffersSize},
+                        {"the record room", quillet::convert::kLineRecordRoom},
+                        {"the record list", kRecordListSize}};
   writeFile(outputPath, "an older database");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int32_t job = prepare("a,b\r\nc,d\r\n");
-    arraysGranted = c.granted;
+    refusedSize = c.size;
+    refusals = 0;
     EXPECT_EQ(QltDllConv(job, &options), QLT_CONV_NO_MEMORY);
-    arraysGranted = -1;
+    refusedSize = 0;
+    EXPECT_EQ(refusals, 1) << "the allocation was not made as this test expects";
     EXPECT_EQ(QltDllLastError(), 0);
     EXPECT_EQ(readFile(outputPath), "an older database");
     EXPECT_EQ(filesIn(dir.root()), (std::vector<std::string>{"out.pdb", "source.csv"}));
@@ -60,9 +73,11 @@ TEST_F(ConversionMemory, NoMemoryForTheLinesTheRecordRoomOrTheRecordListGivesMin
 TEST_F(ConversionMemory, ASourceOfOnlyBlankLinesNeedsNoRecordRoom) {
   options.skipBlankLines = 1;
   const int32_t job = prepare("\r\n,,\r\n");
-  arraysGranted = 4;  // the source's, the lines' and the output's buffers and the record list
+  refusedSize = quillet::convert::kLineRecordRoom;
+  refusals = 0;
   EXPECT_EQ(QltDllConv(job, &options), 0);
-  arraysGranted = -1;
+  refusedSize = 0;
+  EXPECT_EQ(refusals, 0) << "a record room was asked for";
 }
 
 }  // namespace

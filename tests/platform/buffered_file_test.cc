@@ -65,3 +65,47 @@ TEST(BufferedFile, AWriterReportsFailureAndKeepsReportingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Buffers of closed files serve the next ones: files open at once, more of them than are kept,
+// each read and write through a buffer of its own, whichever files were closed before them.
+TEST(BufferedFile, FilesOpenAtOnceKeepBuffersOfTheirOwnThroughReuse) {
+  quillet::test::ScratchDir dir;
+  constexpr int kFiles = 4;
+  std::string bodies[kFiles];
+  std::string paths[kFiles];
+  for (int f = 0; f < kFiles; ++f) {
+    bodies[f] = pattern(BufferedReader::kBufferSize + 100 * f + 3);
+    for (char& c : bodies[f]) c = static_cast<char>(c ^ (0x11 * (f + 1)));
+    paths[f] = dir.write("in" + std::to_string(f) + ".bin", bodies[f]);
+  }
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    BufferedReader readers[kFiles] = {BufferedReader(File::openRead(paths[0].c_str())),
+                                      BufferedReader(File::openRead(paths[1].c_str())),
+                                      BufferedReader(File::openRead(paths[2].c_str())),
+                                      BufferedReader(File::openRead(paths[3].c_str()))};
+    const std::string outPath = dir.path("out" + std::to_string(round) + ".bin");
+    BufferedWriter out(File::create(outPath.c_str()));
+    ASSERT_TRUE(out.isOpen());
+    // The readers take turns, a byte each, so that each buffer is filled while the others hold
+    // what they read; the writer takes every byte.
+    std::string seen[kFiles];
+    std::string written;
+    for (std::size_t i = 0; i < bodies[kFiles - 1].size(); ++i) {
+      for (int f = 0; f < kFiles; ++f) {
+        const int c = readers[f].get();
+        if (c < 0) continue;
+        seen[f] += static_cast<char>(c);
+        written += static_cast<char>(c);
+        ASSERT_TRUE(out.put(static_cast<char>(c)));
+      }
+    }
+    for (int f = 0; f < kFiles; ++f) EXPECT_EQ(seen[f], bodies[f]) << "file " << f;
+    EXPECT_TRUE(out.close());
+    EXPECT_EQ(quillet::test::readFile(outPath), written);
+  }
+}
+
+}  // namespace

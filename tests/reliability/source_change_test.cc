@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/quillet.h"
+#include "convert/compose/record_room.h"
 #include "platform/file.h"
 #include "tests/convert/conversion_fixture.h"
 #include "tests/import/read_back.h"
@@ -23,15 +24,13 @@ namespace fs = std::filesystem;
 namespace t = quillet::test;
 using t::Fields;
 
-// The conversion's nothrow array allocations come in this order: the source's read buffer, the
-// room for one record, the output's write buffer, then the record list, made right before the
-// second pass begins. This program's hook runs an action first at the fourth, so that
-// the source changes between the passes.
+// The room for one composed record is made once the first pass is done, before the second
+// begins. This program's hook runs an action at that allocation, so that the source changes
+// between the passes.
 void (*actionBetweenPasses)() = nullptr;
-int arraysBeforeAction = 0;
 
-bool watchArray() {
-  if (actionBetweenPasses != nullptr && --arraysBeforeAction == 0) {
+bool watchArray(std::size_t bytes) {
+  if (actionBetweenPasses != nullptr && bytes == quillet::convert::kLineRecordRoom) {
     std::exchange(actionBetweenPasses, nullptr)();
   }
   return true;
@@ -41,10 +40,7 @@ bool watchArray() {
 
 class BetweenPasses {
  public:
-  explicit BetweenPasses(void (*action)()) {
-    arraysBeforeAction = 4;
-    actionBetweenPasses = action;
-  }
+  explicit BetweenPasses(void (*action)()) { actionBetweenPasses = action; }
   ~BetweenPasses() { actionBetweenPasses = nullptr; }
 };
 

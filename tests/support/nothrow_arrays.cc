@@ -8,12 +8,12 @@
 
 namespace quillet::test {
 
-bool (*nothrowArrayHook)() = nullptr;
+bool (*nothrowArrayHook)(std::size_t bytes) = nullptr;
 
 }  // namespace quillet::test
 
 void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
-  if (quillet::test::nothrowArrayHook != nullptr && !quillet::test::nothrowArrayHook()) {
+  if (quillet::test::nothrowArrayHook != nullptr && !quillet::test::nothrowArrayHook(bytes)) {
     return nullptr;
   }
   return std::malloc(bytes > 0 ? bytes : 1);
