@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -102,6 +103,90 @@ std::size_t givenTexts(qlt_database& db) {
     db.sizes[i] = static_cast<uint32_t>(db.texts[i].size());
   }
   return bad;
+}
+
+// The text's form the options ask for; nothing, said in the report, when they ask for a set
+// this library does not know or a byte-order mark the set has none of.
+std::optional<quillet::text::CsvForm> csvFormOf(const qlt_database& db,
+                                                const qlt_csv_options& options,
+                                                qlt_report* report) {
+  quillet::text::CsvForm form;
+  form.lineFeeds = options.lf != 0;
+  form.byteOrderMark = options.byte_order_mark != 0;
+  form.deviceName = db.device->name;
+  if (!db.raw) {
+    const char* name = options.encoding != nullptr ? options.encoding : "UTF-8";
+    form.set = quillet::platform::findCharacterSet(name);
+    if (form.set == nullptr) {
+      say(report, QLT_REFUSED,
+          "--encoding " + quillet::text::escaped(name, quillet::platform::utf8Set()) +
+              ": no character set of that name; give one of " +
+              quillet::platform::characterSetNames());
+      return std::nullopt;
+    }
+  }
+  const bool unicode = form.set == &quillet::platform::utf8Set() ||
+                       form.set == &quillet::platform::utf16LeSet() ||
+                       form.set == &quillet::platform::utf16BeSet();
+  if (form.byteOrderMark && !unicode) {
+    say(report, QLT_REFUSED,
+        "--bom: only UTF-8 and UTF-16 text has a byte-order mark; leave it out");
+    return std::nullopt;
+  }
+  return form;
+}
+
+using Next = quillet::import::DatabaseFile::Next;
+
+int32_t damaged(qlt_report* report, std::size_t total) {
+  say(report, QLT_FAILED,
+      "record " + std::to_string(total + 1) + " is damaged; reading stopped there");
+  return QLT_FAILED;
+}
+
+// A database without fields: its records are counted, not decoded, since none of their texts
+// can be written under a label line.
+int32_t countWithoutFields(qlt_database& db, qlt_report* report) {
+  std::size_t total = 0;
+  Next next = Next::end;
+  while ((next = db.file.read()) == Next::record) ++total;
+  if (next != Next::end) return damaged(report, total);
+  if (total == 0) {
+    say(report, QLT_OK, "");
+    return QLT_OK;  // no fields, no records: no text
+  }
+  say(report, QLT_REFUSED,
+      "it has no fields: its " + std::to_string(total) +
+          " records cannot be written as comma-separated text with a label line");
+  return QLT_REFUSED;
+}
+
+// The records, each its count fields, until the end, damage or a failed write; total counts
+// those read whole.
+Next writeRecords(qlt_database& db, quillet::text::DatabaseCsv& csv, std::size_t count,
+                  std::size_t& total) {
+  std::array<std::string_view, QLT_MAX_FIELDS> fields{};
+  Next next = Next::end;
+  while (!csv.failed() && (next = db.file.read()) == Next::record) {
+    ++total;
+    ++db.number;
+    // Texts handed on as read are the record's own, most often written in one piece; others
+    // come as the caller gets them.
+    const bool asRead = db.raw || db.file.lastAscii();
+    if (asRead && csv.plainRecord(db.file.texts(), db.file.textCount(), count)) continue;
+    db.file.fields(db.fields);
+    if (asRead && db.fields.size() >= count) {
+      csv.record(db.number, db.fields, count, 0);
+      continue;
+    }
+    const std::size_t bad = givenTexts(db);
+    fields.fill({});
+    for (std::size_t i = 0; i < db.fields.size(); ++i) {
+      fields[i] = std::string_view(db.pointers[i], db.sizes[i]);
+    }
+    csv.record(db.number, fields, count, static_cast<uint32_t>(bad));
+  }
+  return next;
 }
 
 }  // namespace
@@ -230,54 +315,13 @@ QLT_API int32_t QLT_CALL qlt_write_csv(qlt_database* db, const qlt_csv_options* 
     say(report, QLT_REFUSED, "no write function was given for the text");
     return QLT_REFUSED;
   }
-  quillet::text::CsvForm form;
-  form.lineFeeds = options.lf != 0;
-  form.byteOrderMark = options.byte_order_mark != 0;
-  form.deviceName = db->device->name;
-  if (!db->raw) {
-    const char* name = options.encoding != nullptr ? options.encoding : "UTF-8";
-    form.set = quillet::platform::findCharacterSet(name);
-    if (form.set == nullptr) {
-      say(report, QLT_REFUSED,
-          "--encoding " + quillet::text::escaped(name, quillet::platform::utf8Set()) +
-              ": no character set of that name; give one of " +
-              quillet::platform::characterSetNames());
-      return QLT_REFUSED;
-    }
-  }
-  const bool unicode = form.set == &quillet::platform::utf8Set() ||
-                       form.set == &quillet::platform::utf16LeSet() ||
-                       form.set == &quillet::platform::utf16BeSet();
-  if (form.byteOrderMark && !unicode) {
-    say(report, QLT_REFUSED,
-        "--bom: only UTF-8 and UTF-16 text has a byte-order mark; leave it out");
-    return QLT_REFUSED;
-  }
-  std::size_t total = 0;
-  auto damaged = [&] {
-    say(report, QLT_FAILED,
-        "record " + std::to_string(total + 1) + " is damaged; reading stopped there");
-    return QLT_FAILED;
-  };
+  const std::optional<quillet::text::CsvForm> form = csvFormOf(*db, options, report);
+  if (!form) return QLT_REFUSED;
   const std::size_t count = db->labels.size();
-  using Next = quillet::import::DatabaseFile::Next;
-  Next next = Next::end;
-  if (count == 0) {
-    // The records are counted, not decoded: none of their texts is written.
-    while ((next = db->file.read()) == Next::record) ++total;
-    if (next != Next::end) return damaged();
-    if (total == 0) {
-      say(report, QLT_OK, "");
-      return QLT_OK;  // no fields, no records: no text
-    }
-    say(report, QLT_REFUSED,
-        "it has no fields: its " + std::to_string(total) +
-            " records cannot be written as comma-separated text with a label line");
-    return QLT_REFUSED;
-  }
+  if (count == 0) return countWithoutFields(*db, report);
 
   quillet::text::DatabaseCsv csv(
-      form,
+      *form,
       [&](std::string_view bytes) {
         return options.write(options.context, bytes.data(), static_cast<uint32_t>(bytes.size())) !=
                0;
@@ -285,33 +329,16 @@ QLT_API int32_t QLT_CALL qlt_write_csv(qlt_database* db, const qlt_csv_options* 
       [&](const std::string& note) {
         if (options.notice != nullptr) options.notice(options.context, 0, note.c_str());
       });
-  std::array<std::string_view, QLT_MAX_FIELDS> fields{};
-  for (std::size_t i = 0; i < count; ++i) fields[i] = db->labels[i];
-  csv.labels(std::span<const std::string_view>(fields.data(), count));
-  while (!csv.failed() && (next = db->file.read()) == Next::record) {
-    ++total;
-    ++db->number;
-    // Texts handed on as read are the record's own, most often written in one piece; others
-    // come as the caller gets them.
-    const bool asRead = db->raw || db->file.lastAscii();
-    if (asRead && csv.plainRecord(db->file.texts(), db->file.textCount(), count)) continue;
-    db->file.fields(db->fields);
-    if (asRead && db->fields.size() >= count) {
-      csv.record(db->number, db->fields, count, 0);
-      continue;
-    }
-    const std::size_t bad = givenTexts(*db);
-    fields.fill({});
-    for (std::size_t i = 0; i < db->fields.size(); ++i) {
-      fields[i] = std::string_view(db->pointers[i], db->sizes[i]);
-    }
-    csv.record(db->number, fields, count, static_cast<uint32_t>(bad));
-  }
+  std::array<std::string_view, QLT_MAX_FIELDS> labels{};
+  for (std::size_t i = 0; i < count; ++i) labels[i] = db->labels[i];
+  csv.labels(std::span<const std::string_view>(labels.data(), count));
+  std::size_t total = 0;
+  const Next next = writeRecords(*db, csv, count, total);
   if (!csv.finish()) {
     say(report, QLT_FAILED, "the text could not be written");
     return QLT_FAILED;
   }
-  if (next == Next::damaged) return damaged();
+  if (next == Next::damaged) return damaged(report, total);
   say(report, QLT_OK, "");
   return csv.faithful() ? QLT_OK : QLT_INEXACT;
 }
