@@ -235,6 +235,36 @@ void printMemory(const std::vector<MemoryCase>& cases) {
   }
 }
 
+// The peer: a converter of the same job in Perl with Debian's Text::CSV_XS and Palm::PDB, when
+// it and they are there.
+void addPeerCase(const WorkFolder& folder, const std::string& tool, const std::string& self,
+                 std::vector<TimedCase>& timed) {
+  const std::string peer = fs::path(self).parent_path().string() + "/peer-convert.pl";
+  if (fs::exists(peer) &&
+      runProgram({"/usr/bin/perl", "-MPalm::PDB", "-MText::CSV_XS", "-e", "1"})) {
+    const std::string lf = folder.path("tool-lf.csv");
+    const std::string peerOutput = folder.path("peer.pdb");
+    const std::string toolOutput = folder.path("peer-tool.pdb");
+    TimedCase p;
+    p.workload = "the Perl peer (Text::CSV_XS, Palm::PDB) on plain with LF, whole process";
+    p.megabytes = static_cast<double>(sizeOf(lf)) / 1e6;
+    p.library = [peer, lf, peerOutput] {
+      return runProgram({"/usr/bin/perl", peer, lf, peerOutput, "bench"});
+    };
+    p.floorName = "quillet convert of the same file";
+    p.floor = [tool, lf, toolOutput] {
+      return runProgram({tool, "convert", lf, "-o", toolOutput});
+    };
+    p.target = 20;
+    p.atLeast = true;
+    p.rounds = 3;
+    timed.push_back(std::move(p));
+  } else {
+    std::cerr << "the Perl peer is not measured: " << peer
+              << " or Debian's libpalm-perl and libtext-csv-xs-perl are missing\n";
+  }
+}
+
 // The command-line tool on the plain workload in three forms, each against a process that does
 // the conversion's file traffic alone; its dump --csv against cat of a text of the same size;
 // and the text interface in process against QltDllConv on the same file.
@@ -291,31 +321,7 @@ bool addToolCases(const WorkFolder& folder, const std::string& tool, const std::
   timed.push_back(std::move(d));
   memory.push_back({"quillet dump --csv of the plain database, whole process", {}, 8, dump});
 
-  // The peer: a converter of the same job in Perl with Debian's Text::CSV_XS and Palm::PDB.
-  const std::string peer = fs::path(self).parent_path().string() + "/peer-convert.pl";
-  if (fs::exists(peer) &&
-      runProgram({"/usr/bin/perl", "-MPalm::PDB", "-MText::CSV_XS", "-e", "1"})) {
-    const std::string lf = folder.path("tool-lf.csv");
-    const std::string peerOutput = folder.path("peer.pdb");
-    const std::string toolOutput = folder.path("peer-tool.pdb");
-    TimedCase p;
-    p.workload = "the Perl peer (Text::CSV_XS, Palm::PDB) on plain with LF, whole process";
-    p.megabytes = static_cast<double>(sizeOf(lf)) / 1e6;
-    p.library = [peer, lf, peerOutput] {
-      return runProgram({"/usr/bin/perl", peer, lf, peerOutput, "bench"});
-    };
-    p.floorName = "quillet convert of the same file";
-    p.floor = [tool, lf, toolOutput] {
-      return runProgram({tool, "convert", lf, "-o", toolOutput});
-    };
-    p.target = 20;
-    p.atLeast = true;
-    p.rounds = 3;
-    timed.push_back(std::move(p));
-  } else {
-    std::cerr << "the Perl peer is not measured: " << peer
-              << " or Debian's libpalm-perl and libtext-csv-xs-perl are missing\n";
-  }
+  addPeerCase(folder, tool, self, timed);
 
   const std::string source = folder.path("tool-plain.csv");
   const std::string output = folder.path("text-interface.pdb");
@@ -330,11 +336,11 @@ bool addToolCases(const WorkFolder& folder, const std::string& tool, const std::
   return true;
 }
 
-int run(const std::string& tool, const std::string& self) {
-  const WorkFolder folder;
-  std::cerr << "generating the workloads in " << folder.root() << "...\n";
-  std::vector<TimedCase> timed;
-  std::vector<MemoryCase> memory;
+// The library's conversions of the three workloads, each against its file traffic, and their
+// peaks; plainDatabase is a copy of the plain one's database, for the reading cases.
+bool addConversionCases(const WorkFolder& folder, const std::string& tool,
+                        std::vector<TimedCase>& timed, std::vector<MemoryCase>& memory,
+                        std::string& plainDatabase) {
   struct Conversion {
     SourceKind kind;
     const char* workload;
@@ -345,7 +351,6 @@ int run(const std::string& tool, const std::string& self) {
       {SourceKind::kQuoted, "convert quoted, 20,000 lines of quoted fields", 1.6},
       {SourceKind::kLongLines, "convert long lines, 2,000 x 20 fields of ~950 characters", 1.15},
   };
-  std::string plainDatabase;
   for (const Conversion& conversion : conversions) {
     const std::string stem = sourceName(conversion.kind);
     const std::string source = folder.path(stem + ".csv");
@@ -353,7 +358,7 @@ int run(const std::string& tool, const std::string& self) {
     if (!writeWholeFile(source, makeSource(conversion.kind, fullLineCount(conversion.kind))) ||
         !convertTimes(source, output, 1)) {
       std::cerr << "the conversion of " << source << " fails\n";
-      return 1;
+      return false;
     }
     const std::int64_t outputBytes = sizeOf(output);
     const std::string floorOutput = folder.path(stem + "-floor.pdb");
@@ -389,19 +394,24 @@ int run(const std::string& tool, const std::string& self) {
       plainDatabase = folder.path("read.pdb");
       std::error_code error;
       fs::copy_file(output, plainDatabase, fs::copy_options::overwrite_existing, error);
-      if (error) return 1;
+      if (error) return false;
     }
   }
 
-  if (!tool.empty() && !addToolCases(folder, tool, self, timed, memory)) return 1;
+  return true;
+}
 
+// Reading every record of the plain database against reading it once, and the damaged database
+// whose entries all name one record against the plain one's reading.
+bool addReadingCases(const WorkFolder& folder, const std::string& plainDatabase,
+                     std::vector<TimedCase>& timed) {
   const std::size_t plainRecords = fullLineCount(SourceKind::kPlain);
   const auto readPlain = [plainDatabase, plainRecords] {
     return readAllRecords(plainDatabase, plainRecords);
   };
   if (!readPlain()) {
     std::cerr << "reading every record of " << plainDatabase << " fails\n";
-    return 1;
+    return false;
   }
   TimedCase read;
   read.workload = "read every record of the plain database (20 slots of 1025)";
@@ -416,11 +426,11 @@ int run(const std::string& tool, const std::string& self) {
   // record however long the text is, about what a sound database of as many records costs.
   for (const std::size_t textMiB : {1, 4, 16}) {
     const std::string path = folder.path("shared-" + std::to_string(textMiB) + ".pdb");
-    if (!writeWholeFile(path, sharedRecordDatabase(textMiB << 20))) return 1;
+    if (!writeWholeFile(path, sharedRecordDatabase(textMiB << 20))) return false;
     const auto readShared = [path] { return readAllRecords(path, 65535); };
     if (!readShared()) {
       std::cerr << "reading every record of " << path << " fails\n";
-      return 1;
+      return false;
     }
     TimedCase c;
     c.workload = "read 65,535 entries naming one record, its text " + std::to_string(textMiB) +
@@ -432,6 +442,19 @@ int run(const std::string& tool, const std::string& self) {
     c.target = 2;
     timed.push_back(std::move(c));
   }
+
+  return true;
+}
+
+int run(const std::string& tool, const std::string& self) {
+  const WorkFolder folder;
+  std::cerr << "generating the workloads in " << folder.root() << "...\n";
+  std::vector<TimedCase> timed;
+  std::vector<MemoryCase> memory;
+  std::string plainDatabase;
+  if (!addConversionCases(folder, tool, timed, memory, plainDatabase)) return 1;
+  if (!tool.empty() && !addToolCases(folder, tool, self, timed, memory)) return 1;
+  if (!addReadingCases(folder, plainDatabase, timed)) return 1;
 
   std::cerr << "timing " << timed.size() << " cases against their floors, " << kRounds
             << " rounds...\n";
