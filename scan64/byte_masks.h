@@ -26,6 +26,35 @@ inline unsigned countBits(std::uint64_t mask) {
 #endif
 }
 
+#if defined(__SSE2__)
+// Counts of bytes gathered in the 16 lanes of a vector from compares (each matching byte -1),
+// added up before a lane can overflow: a count of many blocks at one step a block.
+class LaneCounts {
+ public:
+  void add(__m128i matches) {
+    lanes_ = _mm_sub_epi8(lanes_, matches);
+    if (++added_ == 255) addUp();
+  }
+  std::size_t total() {
+    addUp();
+    return total_;
+  }
+
+ private:
+  void addUp() {
+    const __m128i sums = _mm_sad_epu8(lanes_, _mm_setzero_si128());
+    total_ += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+              static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    lanes_ = _mm_setzero_si128();
+    added_ = 0;
+  }
+
+  __m128i lanes_ = _mm_setzero_si128();
+  unsigned added_ = 0;
+  std::size_t total_ = 0;
+};
+#endif
+
 // 64 bytes of a text compared with single characters at once: bit k of a mask stands for byte
 // k of the block. A scan takes several masks from one block and walks their set bits, instead
 // of searching for each character again from every position. The block is loaded once, with
@@ -93,11 +122,9 @@ class ByteBlock {
   unsigned count(char c) const {
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi8(c);
-    // Each equal byte is -1 in its lane; four lanes add up to at most -4, negated to 4.
-    __m128i sum = _mm_setzero_si128();
-    for (int i = 0; i < 4; ++i) sum = _mm_sub_epi8(sum, _mm_cmpeq_epi8(v_[i], wanted));
-    const __m128i totals = _mm_sad_epu8(sum, _mm_setzero_si128());
-    return static_cast<unsigned>(_mm_cvtsi128_si32(totals) + _mm_extract_epi16(totals, 4));
+    LaneCounts counts;
+    for (int i = 0; i < 4; ++i) counts.add(_mm_cmpeq_epi8(v_[i], wanted));
+    return static_cast<unsigned>(counts.total());
 #else
     return countBits(equal(c));
 #endif
@@ -112,14 +139,7 @@ class ByteBlock {
     return _mm_movemask_epi8(
                _mm_or_si128(_mm_or_si128(odd(0), odd(1)), _mm_or_si128(odd(2), odd(3)))) != 0;
 #else
-    constexpr std::uint64_t kHigh = repeatedByte(0x80);
-    std::uint64_t odd = 0;
-    for (int i = 0; i < 8; ++i) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes_ + 8 * i, 8);
-      odd |= ((word - repeatedByte(1)) & ~word & kHigh) | (word & kHigh);
-    }
-    return odd != 0;
+    return holdsBelow(1) || high() != 0;
 #endif
   }
 

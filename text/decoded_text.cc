@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "scan64/byte_masks.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -54,16 +56,7 @@ std::size_t copyAsciiRun(std::string_view in, std::size_t i, std::size_t unit, b
   const __m128i notAscii = unit == 1 ? _mm_set1_epi8(static_cast<char>(0x80))
                                      : _mm_set1_epi16(static_cast<short>(le ? 0xFF80 : 0x80FF));
   const __m128i zero = _mm_setzero_si128(), lineFeed = _mm_set1_epi8('\n');
-  // Line feeds counted in byte lanes, added up before a lane can overflow.
-  __m128i feeds = zero;
-  unsigned blocks = 0;
-  auto addFeeds = [&] {
-    const __m128i sums = _mm_sad_epu8(feeds, zero);
-    lineFeeds += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-                 static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
-    feeds = zero;
-    blocks = 0;
-  };
+  scan64::LaneCounts feeds;  // line feeds, counted in byte lanes
   const std::size_t step = 16 * unit;
   while (in.size() - i >= step) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data() + i));
@@ -75,12 +68,11 @@ std::size_t copyAsciiRun(std::string_view in, std::size_t i, std::size_t unit, b
                           : le      ? _mm_packus_epi16(a, b)
                                     : _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o), bytes);
-    feeds = _mm_sub_epi8(feeds, _mm_cmpeq_epi8(bytes, lineFeed));
-    if (++blocks == 255) addFeeds();
+    feeds.add(_mm_cmpeq_epi8(bytes, lineFeed));
     o += 16;
     i += step;
   }
-  addFeeds();
+  lineFeeds += feeds.total();
 #endif
   for (; i + unit <= in.size() && asciiUnit(in, i, unit, le); i += unit) {
     const char c = in[unit == 1 || le ? i : i + 1];

@@ -328,20 +328,6 @@ bool DialectReader::wholeUnquotedRow(SourceRow& row) {
   return true;
 }
 
-#if defined(__SSE2__)
-namespace {
-
-// The set bits of a 16-bit mask, without the library call a popcount may become.
-unsigned bitsOf(unsigned mask) {
-  mask = mask - ((mask >> 1) & 0x5555u);
-  mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
-  mask = (mask + (mask >> 4)) & 0x0F0Fu;
-  return (mask + (mask >> 8)) & 0x1Fu;
-}
-
-}  // namespace
-#endif
-
 // One walk over the row's bytes, 16 at a time where the target has SSE2, for its line end, its
 // separators, and whether it holds a NUL or a byte above 0x7F; those are told apart, and commas
 // found under another separator, only in a row that holds any. The cells it uses end at its last
@@ -357,16 +343,9 @@ bool DialectReader::wholeUnquotedLine(SourceRow& row) {
   const __m128i separator = _mm_set1_epi8(separator_), one = _mm_set1_epi8(1);
   const __m128i cr = _mm_set1_epi8(kCarriageReturn), lf = _mm_set1_epi8(kLineFeed);
   const __m128i quote = _mm_set1_epi8(kQuote), zero = _mm_setzero_si128();
-  // Separators of whole blocks are counted in byte lanes, added up before a lane can overflow.
-  __m128i counts = zero, odds = zero;
-  unsigned counted = 0;
-  auto addCounts = [&] {
-    const __m128i sums = _mm_sad_epu8(counts, zero);
-    separators += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-                  static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
-    counts = zero;
-    counted = 0;
-  };
+  // Separators of whole blocks are counted in byte lanes.
+  scan64::LaneCounts counts;
+  __m128i odds = zero;
   for (; last - p >= 16; p += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const auto stops = static_cast<unsigned>(_mm_movemask_epi8(
@@ -376,19 +355,18 @@ bool DialectReader::wholeUnquotedLine(SourceRow& row) {
     // Signed, a NUL and the bytes above 0x7F are the bytes below 1.
     const __m128i oddBytes = _mm_cmplt_epi8(block, one);
     if (stops == 0) {
-      counts = _mm_sub_epi8(counts, atSeparators);
+      counts.add(atSeparators);
       odds = _mm_or_si128(odds, oddBytes);
-      if (++counted == 255) addCounts();
       continue;
     }
     // Only the bytes before the line's end are the row's.
     const unsigned mine = (1u << std::countr_zero(stops)) - 1;
-    separators += bitsOf(static_cast<unsigned>(_mm_movemask_epi8(atSeparators)) & mine);
+    separators += scan64::countBits(static_cast<unsigned>(_mm_movemask_epi8(atSeparators)) & mine);
     odd = (static_cast<unsigned>(_mm_movemask_epi8(oddBytes)) & mine) != 0;
     stop = p + std::countr_zero(stops);
     break;
   }
-  addCounts();
+  separators += counts.total();
   odd = odd || _mm_movemask_epi8(odds) != 0;
 #endif
   if (stop == last) {
@@ -486,8 +464,8 @@ void DialectReader::takePlainRows(std::size_t mostCells, std::size_t longest, Pl
     // The row's part of the block starts at from: past the block's start when the row began in
     // it, after the line end of the row before.
     auto from = static_cast<unsigned>(rowStart > at ? rowStart - at : 0);
-    for (stops = scan64::bitsFrom(stops, std::min(from, 63u)); stops != 0 && from < kBlock;
-         stops = scan64::bitsFrom(stops, std::min(from, 63u))) {
+    // Each row that ends in the block, from the first stop at or after from.
+    while (from < kBlock && (stops = scan64::bitsFrom(stops, from)) != 0) {
       const auto k = static_cast<unsigned>(std::countr_zero(stops));
       const std::size_t end = at + k;
       const char c = p[end];

@@ -367,13 +367,35 @@ std::string_view labelRowLine(FormPlan& plan, RowTally& t, CellCheck& check, Lin
                          checkLabel);
 }
 
-// The line ends seen: CR LF, LF or CR.
-void noteLineEnd(FormPlan& plan, std::size_t lineEnd, bool endsWithLineFeed) {
+// A row's line end: the kinds seen (CR LF, LF or CR), and whether the library still reads the
+// source as it stands. Such a row's own line ends with a delimiter, a quote or a plain cell's last
+// character, never with a line break, so the scanner reads it whole up to kMaxCsvLine characters.
+void noteRowEnd(FormPlan& plan, RowTally& t, std::size_t textLength, std::size_t lineEnd,
+                bool endsWithLineFeed, bool asLibraryReads) {
+  t.asLibraryReads = t.asLibraryReads && asLibraryReads && textLength <= kMaxCsvLine;
   if (lineEnd == 2) {
     plan.crlfEnds = true;
   } else if (lineEnd == 1) {
     (endsWithLineFeed ? plan.lfEnds : plan.crEnds) = true;
   }
+}
+
+// A data row counted, blank or the last with text so far.
+void countDataRow(RowTally& t, bool blank) {
+  ++t.dataRows;
+  if (blank) {
+    ++t.blankRows;
+    return;
+  }
+  t.lastNonBlank = t.dataRows;
+  t.blankBeforeLast = t.blankRows;
+}
+
+// The widest row, of a source without labels, which gives the field count.
+void noteWidth(RowTally& t, std::size_t used, std::size_t number) {
+  if (used <= t.widest) return;
+  t.widest = used;
+  t.widestRow = number;
 }
 
 // The rows a walk of plain rows takes, planned as the row-by-row loop plans a data row of ASCII
@@ -385,20 +407,13 @@ class PlainRowPlan final : public PlainRowSink {
   PlainRowPlan(FormPlan& plan, RowTally& t, LineMaker& lines, Line& line, bool widestCounts)
       : plan_(plan), t_(t), lines_(lines), line_(line), widestCounts_(widestCounts) {}
   void row(const PlainRow& row) override {
-    t_.asLibraryReads = t_.asLibraryReads && row.asLibraryReads;
-    noteLineEnd(plan_, row.lineEnd, row.endsWithLineFeed);
-    ++t_.dataRows;
+    noteRowEnd(plan_, t_, row.text.size(), row.lineEnd, row.endsWithLineFeed, row.asLibraryReads);
+    countDataRow(t_, row.used == 0);
     if (row.used == 0) {
-      ++t_.blankRows;
       line_(lines_.blankLine(), nullptr);
       return;
     }
-    t_.lastNonBlank = t_.dataRows;
-    t_.blankBeforeLast = t_.blankRows;
-    if (widestCounts_ && row.used > t_.widest) {
-      t_.widest = row.used;
-      t_.widestRow = row.number;
-    }
+    if (widestCounts_) noteWidth(t_, row.used, row.number);
     const OwnLine own{false, row.used, false};
     line_(row.text, &own);
   }
@@ -446,11 +461,7 @@ void planDataRow(RowTally& t, CellCheck& check, LineMaker& lines, SourceRow& row
       (chosen || row.size() > width || !lines.isOwnLine(cells, width, row.holds()))) {
     row.findCells(source.separator);
   }
-  const std::size_t used = chosen ? lastWithText(cells, cells.size()) : row.used;
-  if (!labelled && used > t.widest) {
-    t.widest = used;
-    t.widestRow = row.number;
-  }
+  if (!labelled) noteWidth(t, chosen ? lastWithText(cells, cells.size()) : row.used, row.number);
   tallyCellsBeyond(t, cells, fields, labelled, row.number);
 
   const std::string_view written = lines.dataLine(cells, width, check);
@@ -631,11 +642,8 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
     if (!reader.nextLine(row)) break;
     check.rowNumber = row.number;
     check.rowConverted = true;
-    // Such a row's own line ends with a delimiter, a quote or a plain cell's last character,
-    // never with a line break, so the scanner reads it whole up to kMaxCsvLine characters.
-    t.asLibraryReads =
-        t.asLibraryReads && row.asLibraryReads && row.length - row.lineEnd <= kMaxCsvLine;
-    noteLineEnd(plan, row.lineEnd, row.endsWithLineFeed);
+    noteRowEnd(plan, t, row.length - row.lineEnd, row.lineEnd, row.endsWithLineFeed,
+               row.asLibraryReads);
     const RowCells cells(row, plan.columns, chosen);
     if (firstLine && row.number == 1) {
       if (!row.cellsFound) row.findCells(source.separator);
@@ -643,14 +651,11 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
       labelsTaken = true;
       continue;
     }
-    ++t.dataRows;
+    countDataRow(t, row.blank);
     if (row.blank) {
-      ++t.blankRows;
       line(lines.blankLine());
       continue;
     }
-    t.lastNonBlank = t.dataRows;
-    t.blankBeforeLast = t.blankRows;
     planDataRow(t, check, lines, row, cells, source, settings, fieldsOf(), line);
   }
   if (const auto& error = reader.error()) {

@@ -61,10 +61,6 @@ class RecordComposer {
       takeDelimited(b, textEnd, block.delimiters);
       return;
     }
-    if (j_ + scan64::countBits(block.delimiters) < fieldCount_) {
-      takeAllEvents(b, textEnd, block);
-      return;
-    }
     // Locals, not members: every byte stored could, for all the compiler knows, change those.
     const std::uint64_t delimiters = block.delimiters;
     const std::size_t fieldCount = fieldCount_;
@@ -112,28 +108,6 @@ class RecordComposer {
   }
 
  private:
-  // take for a block whose delimiters are fewer than the fields still to come: no event ends
-  // the record, so none is checked for that.
-  void takeAllEvents(const char* b, unsigned textEnd, const QuoteParity::Block& block) {
-    const std::uint64_t delimiters = block.delimiters;
-    std::uint64_t events = delimiters | block.dropped;
-    const char* from = b;
-    char* o = o_;
-    std::size_t j = j_;
-    while (events != 0) {
-      const auto k = static_cast<unsigned>(std::countr_zero(events));
-      events &= events - 1;
-      o = copyRun(o, from, static_cast<std::size_t>(b + k - from));
-      from = b + k + 1;
-      const std::size_t delimiter = (delimiters >> k) & 1;
-      j += delimiter;
-      putIndex(o, j);
-      o += 2 * delimiter;
-    }
-    o_ = copyRun(o, from, static_cast<std::size_t>(b + textEnd - from));
-    j_ = j;
-  }
-
   // take for a block whose events are all delimiters; the last field wanted may end at any.
   void takeDelimited(const char* b, unsigned textEnd, std::uint64_t delimiters) {
     const std::size_t fieldCount = fieldCount_;
