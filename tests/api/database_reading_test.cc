@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/qlt.h"
+#include "tests/api/opened_database.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -35,19 +36,6 @@ std::string database(const ScratchDir& dir, const std::string& name, const std::
   return output;
 }
 
-qlt_database* open(const std::string& path, bool raw = false, const char* device = nullptr) {
-  qlt_read_options o;
-  qlt_read_init(&o);
-  o.path = path.c_str();
-  o.raw = raw;
-  o.device_encoding = device;
-  qlt_database* db = nullptr;
-  qlt_report report;
-  qlt_report_init(&report);
-  EXPECT_EQ(qlt_open(&o, &db, &report), QLT_OK) << report.message;
-  return db;
-}
-
 // Every record's texts, and the bytes given as escapes in all of them.
 Rows records(qlt_database* db, std::size_t* undecodable = nullptr) {
   Rows rows;
@@ -72,7 +60,7 @@ TEST(DatabaseReading, TheFrontAndEveryRecordComeBackWhole) {
   const std::string longCell(5000, 'x');
   const std::string path =
       database(dir, "people", "Name;City\nAnn;Z\xC3\xBCrich\nBob;" + longCell + "\n");
-  qlt_database* db = open(path);
+  qlt_database* db = quillet::tests::openDatabase(path);
   ASSERT_NE(db, nullptr);
   qlt_database_info info{};
   info.size = sizeof info;
@@ -89,12 +77,12 @@ TEST(DatabaseReading, TheFrontAndEveryRecordComeBackWhole) {
       << "texts longer than the legacy slots come whole";
   qlt_close(db);
 
-  db = open(path, true);
+  db = quillet::tests::openDatabase(path, true);
   EXPECT_EQ(records(db), (Rows{{"Ann", "Z\xFCrich"}, {"Bob", longCell}})) << "raw: the bytes";
   qlt_close(db);
 
   std::size_t undecodable = 0;
-  db = open(path, false, "UTF-8");
+  db = quillet::tests::openDatabase(path, false, "UTF-8");
   EXPECT_EQ(records(db, &undecodable), (Rows{{"Ann", "Z\\xFCrich"}, {"Bob", longCell}}));
   EXPECT_EQ(undecodable, 1u);
   qlt_close(db);
@@ -133,7 +121,7 @@ TEST(DatabaseReading, WhatIsNoDatabaseOrIsDamagedIsSaid) {
   const std::size_t second = damaged.rfind("\xFF\xFF\xFF\x01");
   ASSERT_NE(second, std::string::npos);
   damaged[second] = 'X';
-  qlt_database* db = open(dir.write("damaged.pdb", damaged));
+  qlt_database* db = quillet::tests::openDatabase(dir.write("damaged.pdb", damaged));
   qlt_record record{};
   record.size = sizeof record;
   EXPECT_EQ(qlt_next_record(db, &record), QLT_OK);
@@ -157,7 +145,7 @@ TEST(DatabaseReading, DatabasesOpenAtOnceOnTwoThreadsEachGiveTheirOwn) {
   bool same[2] = {true, true};
   auto read = [&](int t) {
     for (int round = 0; round < 10; ++round) {
-      qlt_database* db = open(paths[t]);
+      qlt_database* db = quillet::tests::openDatabase(paths[t]);
       same[t] = same[t] && db != nullptr && records(db) == expected[t];
       qlt_close(db);
     }
@@ -210,7 +198,7 @@ Written csvOf(const std::string& path, qlt_csv_options o, bool raw = false,
   o.context = &heard;
   o.write = take;
   o.notice = hear;
-  qlt_database* db = open(path, raw, device);
+  qlt_database* db = quillet::tests::openDatabase(path, raw, device);
   qlt_report report;
   qlt_report_init(&report);
   heard.written.result = qlt_write_csv(db, &o, &report);

@@ -11,6 +11,7 @@
 
 #include "api/qlt.h"
 #include "import/database_file.h"
+#include "tests/api/opened_database.h"
 #include "tests/import/database_files.h"
 #include "tests/support/scratch_dir.h"
 #include "text/csv_line.h"
@@ -48,18 +49,6 @@ std::string database(const t::ScratchDir& dir, const std::string& name, const t:
   return path;
 }
 
-qlt_database* open(const std::string& path, bool raw) {
-  qlt_read_options o;
-  qlt_read_init(&o);
-  o.path = path.c_str();
-  o.raw = raw;
-  qlt_database* db = nullptr;
-  qlt_report report;
-  qlt_report_init(&report);
-  EXPECT_EQ(qlt_open(&o, &db, &report), QLT_OK) << report.message;
-  return db;
-}
-
 // The records as given, each text checked to be followed by its NUL, and the status that
 // ended the reading.
 struct Read {
@@ -69,7 +58,7 @@ struct Read {
 
 Read readAll(const std::string& path, bool raw) {
   Read read;
-  qlt_database* db = open(path, raw);
+  qlt_database* db = quillet::tests::openDatabase(path, raw);
   if (db == nullptr) return read;
   qlt_record record{};
   record.size = sizeof record;
@@ -174,7 +163,7 @@ void QLT_CALL hear(void* context, int32_t, const char* message) {
 
 Written csvOf(const std::string& path, const char* encoding, bool lf, bool raw = false) {
   Written written;
-  qlt_database* db = open(path, raw);
+  qlt_database* db = quillet::tests::openDatabase(path, raw);
   if (db == nullptr) return written;
   qlt_csv_options o;
   qlt_csv_init(&o);
