@@ -199,6 +199,41 @@ QLT_API void QLT_CALL qlt_csv_init(qlt_csv_options* options);
 QLT_API int32_t QLT_CALL qlt_write_csv(qlt_database* database, const qlt_csv_options* options,
                                        qlt_report* report);
 
+/* The install group (added in 1.2): files queued for a handheld user's next HotSync through the
+ * install aide of the desktop software, or quillet's own, as QltDllInstallOneFile,
+ * QltDllRemoveInstallFile and QltGetPalmUsers do, with UTF-8 texts and each call's own message
+ * in place of the last-error cell. Texts the aide takes in the library's 8-bit form (on Windows
+ * the ANSI code page) are converted here; one with a character that form lacks is refused. */
+typedef struct qlt_install_report {
+  uint32_t size;      /* sizeof(qlt_install_report), set by qlt_install_report_init */
+  int32_t result;     /* as the call returns it */
+  int32_t aide_code;  /* with QLT_FAILED, what QltDllLastError would give after the legacy call:
+                         QLT_INSTALL_NO_AIDE, QLT_INSTALL_FAILED (no users) or the aide's own code
+                         (0 for qlt_list_users); else 0 */
+  uint32_t users;     /* qlt_list_users: the names heard */
+  char message[4096]; /* what went wrong and what to do, or "" */
+} qlt_install_report;
+
+/* Hears one user's name, UTF-8, as the aide lists it. */
+typedef void(QLT_CALL* qlt_user_fn)(void* context, const char* name);
+
+QLT_API void QLT_CALL qlt_install_report_init(qlt_install_report* report);
+
+/* Queues file for user. Gives QLT_OK; QLT_REFUSED (a name missing or outside the 8-bit form, a
+ * file that is missing, a folder or unreadable: a refusal of the file begins with its name), or
+ * QLT_FAILED (no install aide with users, or the aide refused: the message says why). */
+QLT_API int32_t QLT_CALL qlt_install_file(const char* user, const char* file,
+                                          qlt_install_report* report);
+
+/* Withdraws the file queued for user under name; results as qlt_install_file. */
+QLT_API int32_t QLT_CALL qlt_withdraw_file(const char* user, const char* name,
+                                           qlt_install_report* report);
+
+/* Gives each user's name to user_fn, in the aide's order: QLT_OK, or QLT_FAILED when it lists
+ * none (the message says why). */
+QLT_API int32_t QLT_CALL qlt_list_users(qlt_user_fn user_fn, void* context,
+                                        qlt_install_report* report);
+
 #ifdef __cplusplus
 }
 #endif

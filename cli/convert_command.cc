@@ -5,10 +5,8 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
-#include "cli/install_facts.h"
 #include "cli/install_reporting.h"
 #include "cli/library_arguments.h"
-#include "cli/messages.h"
 #include "cli/refusal.h"
 #include "format/database_layout.h"
 #include "platform/character_set.h"
@@ -122,19 +120,14 @@ std::string decisions(const qlt_report& report) {
          " line ends";
 }
 
-// The database written, queued for the user through the library's install step.
+// The database written, queued for the user through the library's install group.
 int queue(const ConvertCommand& c, const std::string& written) {
-  const platform::LibraryFile file = platform::libraryFile(written, platform::FileUse::kRead);
-  const std::string user = platform::libraryText(c.installUser);
-  if (file.fit == platform::FileNameFit::kFits &&
-      QltDllInstallOneFile(user.c_str(), file.path.c_str()) == 0) {
-    return kDone;
-  }
-  const int32_t lastError = QltDllLastError();
-  const InstallFacts facts = gatherInstallFacts();
+  qlt_install_report report;
+  qlt_install_report_init(&report);
+  if (qlt_install_file(c.installUser.c_str(), written.c_str(), &report) == QLT_OK) return kDone;
   std::fprintf(stderr, "quillet: wrote %s, but cannot queue it for %s: %s\n%s",
-               escaped(written).c_str(), escaped(c.installUser).c_str(),
-               installFailure(lastError, facts).c_str(), kWhereAdvice);
+               escaped(written).c_str(), escaped(c.installUser).c_str(), report.message,
+               kWhereAdvice);
   return kFailed;
 }
 
@@ -374,10 +367,6 @@ void addConvertCommand(CLI::App& app, int& exitCode) {
       "were refused (nothing was written).\n"
       "Character sets: " +
       platform::characterSetNames() + ".");
-  for (const char* file : {"SOURCE", "--output", "--password-file"}) {
-    fileOption(command->get_option(file));
-  }
-  ownTexts(command);
   command->callback([&exitCode, c] { exitCode = runConvert(*c); });
 }
 

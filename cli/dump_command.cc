@@ -249,7 +249,6 @@ void addDumpCommand(CLI::App& app, int& exitCode) {
                          "the backup attribute, its fields and records");
   auto options = std::make_shared<DumpOptions>();
   command->add_option("FILE", options->path, "The database file (.pdb)")->required();
-  fileOption(command->get_option("FILE"));
   command->add_flag("--csv", options->csv,
                     "Write the records as comma-separated text (RFC 4180), the labels on the "
                     "first line, for `quillet convert --first-line-labels`");

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "aide_client/install_facts.h"
+#include "cli/exit_codes.h"
+
 namespace quillet::cli {
 
 void addVerboseFlag(CLI::App* command, InstallArguments& arguments) {
@@ -9,20 +12,25 @@ void addVerboseFlag(CLI::App* command, InstallArguments& arguments) {
                     "Also say where the install aide was looked for, as `quillet where` does");
 }
 
-void fail(const std::string& failure, const InstallFacts& facts, bool verbose, int& exitCode) {
-  std::fprintf(stderr, "quillet: %s\n", failure.c_str());
+void fail(const std::string& what, const qlt_install_report& report, bool verbose, int& exitCode) {
+  if (report.result == QLT_REFUSED) {
+    std::fprintf(stderr, "quillet: %s\n", report.message);
+    exitCode = kRefused;
+    return;
+  }
+  std::fprintf(stderr, "quillet: %s: %s\n", what.c_str(), report.message);
   if (verbose) {
     std::fprintf(stderr, "where quillet looked:\n");
-    printInstallFacts(stderr, facts);
+    aide_client::printInstallFacts(stderr, aide_client::gatherInstallFacts());
   } else {
     std::fputs(kWhereAdvice, stderr);
   }
-  exitCode = 1;
+  exitCode = kFailed;
 }
 
 void succeed(bool verbose, int& exitCode) {
-  if (verbose) printInstallFacts(stderr, gatherInstallFacts());
-  exitCode = 0;
+  if (verbose) aide_client::printInstallFacts(stderr, aide_client::gatherInstallFacts());
+  exitCode = kDone;
 }
 
 }  // namespace quillet::cli

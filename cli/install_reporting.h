@@ -2,10 +2,9 @@
 #define QUILLET_CLI_INSTALL_REPORTING_H
 
 #include <CLI/CLI.hpp>
-#include <cstdint>
 #include <string>
 
-#include "cli/install_facts.h"
+#include "qlt.h"
 
 namespace quillet::cli {
 
@@ -16,14 +15,13 @@ struct InstallArguments {
   bool verbose = false;
 };
 
-// Room for the joined names of any number of users a handheld desktop keeps.
-inline constexpr int32_t kUserListCapacity = 64 * 1024;
-
 void addVerboseFlag(CLI::App* command, InstallArguments& arguments);
 
-// Ends an install command that failed: a line with the reason, then where the aide was looked
-// for and what was found with verbose, else a pointer to `quillet where`.
-void fail(const std::string& failure, const InstallFacts& facts, bool verbose, int& exitCode);
+// Ends an install command that the library did not carry out: a refusal as its message (exit
+// code 2); a failure as a line with what (such as "cannot queue FILE for USER") and the
+// library's reason, then where the aide was looked for with verbose, else a pointer to
+// `quillet where` (exit code 1).
+void fail(const std::string& what, const qlt_install_report& report, bool verbose, int& exitCode);
 
 // The pointer to `quillet where` that follows an install failure without --verbose.
 inline constexpr const char* kWhereAdvice =

@@ -1,17 +1,20 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "cli/commands.h"
-#include "cli/install_facts.h"
 #include "cli/install_reporting.h"
-#include "quillet.h"
+#include "qlt.h"
 #include "text/escaped_text.h"
 
 namespace quillet::cli {
-using text::escaped;
+namespace {
+
+void QLT_CALL printUser(void*, const char* name) {
+  std::printf("%s\n", text::escaped(name).c_str());
+}
+
+}  // namespace
 
 void addUsersCommand(CLI::App& app, int& exitCode) {
   CLI::App* command =
@@ -19,21 +22,12 @@ void addUsersCommand(CLI::App& app, int& exitCode) {
   auto arguments = std::make_shared<InstallArguments>();
   addVerboseFlag(command, *arguments);
   command->callback([&exitCode, arguments] {
-    std::vector<char> buffer(kUserListCapacity);
-    const int32_t count = QltGetPalmUsers(buffer.data(), kUserListCapacity);
-    if (count == 0) {
-      const InstallFacts facts = gatherInstallFacts();
-      std::string reason = missingAideReason(facts);
-      if (reason.empty()) reason = "the install aide gave no names; run the command again";
-      fail("no handheld users listed: " + reason, facts, arguments->verbose, exitCode);
+    qlt_install_report report;
+    qlt_install_report_init(&report);
+    if (qlt_list_users(printUser, nullptr, &report) != QLT_OK) {
+      fail("no handheld users listed", report, arguments->verbose, exitCode);
       return;
     }
-    std::string_view names(buffer.data());
-    for (std::size_t comma; (comma = names.find(',')) != std::string_view::npos;) {
-      std::printf("%s\n", escaped(names.substr(0, comma)).c_str());
-      names.remove_prefix(comma + 1);
-    }
-    std::printf("%s\n", escaped(names).c_str());
     succeed(arguments->verbose, exitCode);
   });
 }

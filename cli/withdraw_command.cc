@@ -1,13 +1,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "cli/commands.h"
-#include "cli/install_facts.h"
 #include "cli/install_reporting.h"
-#include "cli/messages.h"
-#include "quillet.h"
+#include "qlt.h"
 #include "text/escaped_text.h"
 
 namespace quillet::cli {
@@ -24,11 +21,10 @@ void addWithdrawCommand(CLI::App& app, int& exitCode) {
   command->callback([&exitCode, arguments] {
     const std::string first = escaped(arguments->first);
     const std::string second = escaped(arguments->second);
-    if (QltDllRemoveInstallFile(arguments->first.c_str(), arguments->second.c_str()) != 0) {
-      const InstallFacts facts = gatherInstallFacts();
-      fail("cannot withdraw " + second + " for " + first + ": " +
-               installFailure(QltDllLastError(), facts),
-           facts, arguments->verbose, exitCode);
+    qlt_install_report report;
+    qlt_install_report_init(&report);
+    if (qlt_withdraw_file(arguments->first.c_str(), arguments->second.c_str(), &report) != QLT_OK) {
+      fail("cannot withdraw " + second + " for " + first, report, arguments->verbose, exitCode);
       return;
     }
     std::printf("withdrew %s for %s\n", second.c_str(), first.c_str());

@@ -1,6 +1,7 @@
 #ifndef QUILLET_PLATFORM_LIBRARY_FILE_H
 #define QUILLET_PLATFORM_LIBRARY_FILE_H
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,15 @@ LibraryFile libraryFile(std::string_view utf8Path, FileUse use);
 // character outside it becomes the system's own substitute, as in a program's 8-bit argv.
 // Unchanged elsewhere.
 std::string libraryText(std::string_view utf8);
+
+// The same text when each of its characters has a character of its own in the ANSI code page
+// (no substitute, no look-alike), so that a name compares as the user wrote it; nothing when
+// one has none. Unchanged elsewhere.
+std::optional<std::string> exactLibraryText(std::string_view utf8);
+
+// A text the system gave in the library's 8-bit form (an install aide's user name) in UTF-8: on
+// Windows read in the ANSI code page, elsewhere unchanged.
+std::string utf8OfLibraryText(std::string_view text);
 
 // The ANSI code page's number on Windows, for messages; 0 elsewhere.
 unsigned ansiCodePage();

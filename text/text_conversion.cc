@@ -1,7 +1,5 @@
 #include "text/text_conversion.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -21,6 +19,7 @@
 #include "convert/scan/read_line.h"
 #include "format/byte_order.h"
 #include "platform/buffered_file.h"
+#include "platform/path_check.h"
 #include "text/ascii_watch.h"
 #include "text/byte_source.h"
 #include "text/decoded_text.h"
@@ -242,12 +241,9 @@ std::string sourceProblem(const std::string& path) {
     return "it is larger than 2 GiB, more than any database holds; split it into smaller files";
   }
   // The system's reason, such as a permission denied, while it can still be told.
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    return std::string("it cannot be read (") + std::strerror(errno) +
-           "); check that it may be read";
+  if (const std::optional<std::string> failure = platform::readFailure(path.c_str())) {
+    return "it cannot be read (" + *failure + "); check that it may be read";
   }
-  std::fclose(file);
   return {};
 }
 

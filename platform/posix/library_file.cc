@@ -9,6 +9,10 @@ LibraryFile libraryFile(std::string_view utf8Path, FileUse) {
 
 std::string libraryText(std::string_view utf8) { return std::string(utf8); }
 
+std::optional<std::string> exactLibraryText(std::string_view utf8) { return std::string(utf8); }
+
+std::string utf8OfLibraryText(std::string_view text) { return std::string(text); }
+
 unsigned ansiCodePage() { return 0; }
 
 }  // namespace quillet::platform

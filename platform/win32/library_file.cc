@@ -99,6 +99,25 @@ std::string libraryText(std::string_view utf8) {
   return out;
 }
 
+std::optional<std::string> exactLibraryText(std::string_view utf8) {
+  const std::optional<std::wstring> wide = wideOf(utf8);
+  if (!wide) return std::nullopt;
+  return ansiOf(*wide);
+}
+
+std::string utf8OfLibraryText(std::string_view text) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const int wideSize = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), wideSize);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, out.data(), size, nullptr, nullptr);
+  return out;
+}
+
 unsigned ansiCodePage() { return GetACP(); }
 
 }  // namespace quillet::platform

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "aide_client/install_failure.h"
 #include "quillet.h"
 #include "text/failure_words.h"
 
@@ -17,8 +18,8 @@ namespace cli = quillet::cli;
 
 // Facts of an install aide at hand that lists users: nothing in them explains a failure, so the
 // words come from the code alone.
-cli::InstallFacts aideWithUsers() {
-  cli::InstallFacts facts;
+quillet::aide_client::InstallFacts aideWithUsers() {
+  quillet::aide_client::InstallFacts facts;
   facts.aideFile = "aide/InstAide.dll";
   facts.userCount = 1;
   facts.users = {"Ann"};
@@ -36,7 +37,9 @@ TEST(MessagesTest, EveryLibraryCodeHasItsOwnWords) {
   const auto open = [](std::int32_t code) { return quillet::text::openFailure(code); };
   const auto prep = [](std::int32_t code) { return cli::prepFailure(code); };
   const auto conversion = [](std::int32_t code) { return quillet::text::conversionFailure(code); };
-  const auto install = [](std::int32_t code) { return cli::installFailure(code, aideWithUsers()); };
+  const auto install = [](std::int32_t code) {
+    return quillet::aide_client::installFailure(code, aideWithUsers());
+  };
   const Row rows[] = {
       {"open", open, QLT_OPEN_BYTE_ORDER, "this machine's byte order is not one the library knows"},
       {"open", open, QLT_OPEN_FILE, "the file cannot be opened"},

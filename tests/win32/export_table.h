@@ -50,6 +50,10 @@ inline constexpr Export kExports[] = {
     {"qlt_close", 37},
     {"qlt_csv_init", 38},
     {"qlt_write_csv", 39},
+    {"qlt_install_report_init", 40},
+    {"qlt_install_file", 41},
+    {"qlt_withdraw_file", 42},
+    {"qlt_list_users", 43},
 };
 
 }  // namespace quillet::test

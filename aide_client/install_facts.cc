@@ -1,4 +1,4 @@
-#include "cli/install_facts.h"
+#include "aide_client/install_facts.h"
 
 #include <cstring>
 
@@ -10,7 +10,7 @@
 #include "platform/search_path.h"
 #include "text/escaped_text.h"
 
-namespace quillet::cli {
+namespace quillet::aide_client {
 namespace {
 using text::escaped;
 
@@ -23,8 +23,7 @@ constexpr std::int32_t kNamesShown = 50;
 RegistryPath readRegistryPath(const char* key) {
   RegistryPath path{key, std::nullopt, {}};
   std::vector<char> buffer(kValueRoom);
-  const std::optional<std::size_t> size =
-      platform::readUserValue(key, aide_client::kPathValue, buffer);
+  const std::optional<std::size_t> size = platform::readUserValue(key, kPathValue, buffer);
   if (!size) {
     path.problem = "not set";
     return path;
@@ -38,7 +37,7 @@ RegistryPath readRegistryPath(const char* key) {
     path.problem = "it does not end with a NUL, so it does not count";
   } else if (length == 0) {
     path.problem = "it is empty, so it does not count";
-  } else if (length + 1 > aide_client::kFolderBufferSize) {
+  } else if (length + 1 > kFolderBufferSize) {
     path.problem = "it is longer than 511 characters, so it does not count";
   }
   return path;
@@ -52,15 +51,15 @@ std::string folderOf(const std::string& file) {
 void ignoreBox(const char*, const char*) {}
 
 // What the aide loaded for the work says about itself and its users.
-void askAide(const aide_client::InstallAide& aide, InstallFacts& facts) {
+void askAide(const InstallAide& aide, InstallFacts& facts) {
   facts.aideFile = aide.library().file();
   using VersionFunction = std::int32_t(PLT_CALL*)();
   const auto version = aide.library().function<VersionFunction>("QuilletAideVersion");
   facts.ownAide = version != nullptr && version() == QUILLET_AIDE_VERSION;
   facts.userCount = aide.userCount();
   for (std::int32_t index = 0; index < facts.userCount && index < kNamesShown; ++index) {
-    char name[aide_client::kFolderBufferSize];
-    std::int32_t capacity = aide_client::kFolderBufferSize;
+    char name[kFolderBufferSize];
+    std::int32_t capacity = kFolderBufferSize;
     if (aide.user(index, name, &capacity) <= 0) break;
     name[sizeof name - 1] = '\0';
     facts.users.emplace_back(name);
@@ -74,7 +73,10 @@ void askAide(const aide_client::InstallAide& aide, InstallFacts& facts) {
   }
 }
 
-std::string describeStep(const aide_client::AideLoadStep& step) {
+// A name or reason for a message of the install group, which is UTF-8.
+std::string inUtf8(std::string_view text) { return escaped(text, platform::utf8Set()); }
+
+std::string describeStep(const AideLoadStep& step) {
   if (!step.file.empty()) return escaped(step.path) + ": loaded " + escaped(step.file);
   return escaped(step.path) + ": not loaded: " + escaped(step.failure.reason);
 }
@@ -86,12 +88,12 @@ void printRegistryPath(std::FILE* out, const RegistryPath& path) {
 }
 
 // The failed load that says most: one that found a file but could not load it.
-const aide_client::AideLoadStep* refusedLoad(const InstallFacts& facts) {
+const AideLoadStep* refusedLoad(const InstallFacts& facts) {
   if (facts.lookup.query.file.empty() && !facts.lookup.query.failure.fileMissing &&
       !facts.lookup.query.failure.reason.empty()) {
     return &facts.lookup.query;
   }
-  for (const aide_client::AideLoadStep& step : facts.lookup.working) {
+  for (const AideLoadStep& step : facts.lookup.working) {
     if (step.file.empty() && !step.failure.fileMissing) return &step;
   }
   return nullptr;
@@ -100,7 +102,7 @@ const aide_client::AideLoadStep* refusedLoad(const InstallFacts& facts) {
 // The desktop folder chosen and where it came from.
 std::string desktopFolderSource(const InstallFacts& facts) {
   if (facts.desktopFolder.empty()) return "none";
-  std::string source = "the folder of " + std::string(aide_client::kLibraryFile);
+  std::string source = "the folder of " + std::string(kLibraryFile);
   for (const RegistryPath* path : {&facts.ownCore, &facts.desktopCore}) {
     if (path->problem.empty() && path->value == facts.desktopFolder) {
       source = "Path under " + std::string(path->key);
@@ -115,15 +117,15 @@ std::string desktopFolderSource(const InstallFacts& facts) {
 InstallFacts gatherInstallFacts() {
   InstallFacts facts;
   facts.registry = platform::userRegistryStore();
-  facts.ownCore = readRegistryPath(aide_client::kOwnCoreKey);
-  facts.desktopCore = readRegistryPath(aide_client::kDesktopCoreKey);
-  char found[aide_client::kFolderBufferSize];
-  if (platform::searchExecutablePath(aide_client::kLibraryFile, found)) facts.libraryFile = found;
-  aide_client::forgetDesktopFolders();
-  facts.desktopFolder = aide_client::findDesktopFolder();
+  facts.ownCore = readRegistryPath(kOwnCoreKey);
+  facts.desktopCore = readRegistryPath(kDesktopCoreKey);
+  char found[kFolderBufferSize];
+  if (platform::searchExecutablePath(kLibraryFile, found)) facts.libraryFile = found;
+  forgetDesktopFolders();
+  facts.desktopFolder = findDesktopFolder();
   // The library has shown its boxes already where they belong.
   const platform::MessageBoxSink previous = platform::setMessageBoxSink(ignoreBox);
-  aide_client::InstallAide aide = aide_client::loadInstallAide(facts.desktopFolder, &facts.lookup);
+  InstallAide aide = loadInstallAide(facts.desktopFolder, &facts.lookup);
   platform::setMessageBoxSink(previous);
   if (aide.isLoaded()) askAide(aide, facts);
   return facts;
@@ -140,13 +142,13 @@ void printInstallFacts(std::FILE* out, const InstallFacts& facts) {
   printRegistryPath(out, facts.ownCore);
   printRegistryPath(out, facts.desktopCore);
   const std::string libraryFolder = folderOf(facts.libraryFile);
-  std::fprintf(out, "%s on the search path: %s\n", aide_client::kLibraryFile,
+  std::fprintf(out, "%s on the search path: %s\n", kLibraryFile,
                facts.libraryFile.empty()
                    ? "not found"
                    : (escaped(facts.libraryFile) + ", folder " + escaped(libraryFolder)).c_str());
   std::fprintf(out, "desktop folder: %s\n", desktopFolderSource(facts).c_str());
 
-  const aide_client::AideLookup& lookup = facts.lookup;
+  const AideLookup& lookup = facts.lookup;
   std::fprintf(out, "aide asked for its folder: %s\n", describeStep(lookup.query).c_str());
   if (!lookup.query.file.empty()) {
     std::string folder;
@@ -160,7 +162,7 @@ void printInstallFacts(std::FILE* out, const InstallFacts& facts) {
     }
     std::fprintf(out, "aide's own folder: %s\n", folder.c_str());
   }
-  for (const aide_client::AideLoadStep& step : lookup.working) {
+  for (const AideLoadStep& step : lookup.working) {
     std::fprintf(out, "aide for the work: %s\n", describeStep(step).c_str());
   }
   if (facts.aideFile.empty()) {
@@ -187,12 +189,12 @@ void printInstallFacts(std::FILE* out, const InstallFacts& facts) {
 }
 
 std::string missingAideReason(const InstallFacts& facts) {
-  const std::string own = std::string(aide_client::kOwnCoreKey);
+  const std::string own = std::string(kOwnCoreKey);
   if (!facts.aideFile.empty()) {
-    const std::string aide = "the install aide " + escaped(facts.aideFile);
+    const std::string aide = "the install aide " + inUtf8(facts.aideFile);
     if (facts.userCount == 0 && facts.ownAide) {
-      return aide + " knows no handheld users: its users file " + escaped(facts.usersFile) + ": " +
-             escaped(facts.usersFileProblem) + "; write the users' names into it, one a line";
+      return aide + " knows no handheld users: its users file " + inUtf8(facts.usersFile) + ": " +
+             inUtf8(facts.usersFileProblem) + "; write the users' names into it, one a line";
     }
     if (facts.userCount == 0) {
       return aide + " knows no handheld users; set up a handheld user in the desktop software";
@@ -205,27 +207,27 @@ std::string missingAideReason(const InstallFacts& facts) {
       return aide + " does not give its users' names; install a working copy of it";
     return {};
   }
-  if (const aide_client::AideLoadStep* refused = refusedLoad(facts)) {
-    return "the install aide " + escaped(refused->path) +
-           " could not be loaded: " + escaped(refused->failure.reason) +
+  if (const AideLoadStep* refused = refusedLoad(facts)) {
+    return "the install aide " + inUtf8(refused->path) +
+           " could not be loaded: " + inUtf8(refused->failure.reason) +
            "; replace it with a working copy of InstAide.dll";
   }
   if (!facts.lookup.query.file.empty()) {
-    return "the install aide " + escaped(facts.lookup.query.file) +
+    return "the install aide " + inUtf8(facts.lookup.query.file) +
            " does not tell its folder (PltGetPath " +
            (facts.lookup.getPathResult ? "failed" : "is missing") +
            ") and no desktop folder is set; set Path under " + own + " to the aide's folder";
   }
   if (facts.desktopFolder.empty()) {
     return "no desktop folder is set: there is no Path value under " + own + " or " +
-           aide_client::kDesktopCoreKey + ", no " + aide_client::kLibraryFile +
+           kDesktopCoreKey + ", no " + kLibraryFile +
            " on the search path, and no InstAide.dll found by the library search; set Path "
            "under " +
-           own + " (registry: " + escaped(facts.registry.place) + ") to the folder of InstAide.dll";
+           own + " (registry: " + inUtf8(facts.registry.place) + ") to the folder of InstAide.dll";
   }
-  return "the desktop folder " + escaped(facts.desktopFolder) +
+  return "the desktop folder " + inUtf8(facts.desktopFolder) +
          " holds no InstAide.dll; put the install aide there, or set Path under " + own +
          " to the folder that holds it";
 }
 
-}  // namespace quillet::cli
+}  // namespace quillet::aide_client

@@ -1,5 +1,5 @@
-#ifndef QUILLET_CLI_INSTALL_FACTS_H
-#define QUILLET_CLI_INSTALL_FACTS_H
+#ifndef QUILLET_AIDE_CLIENT_INSTALL_FACTS_H
+#define QUILLET_AIDE_CLIENT_INSTALL_FACTS_H
 
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "aide_client/aide_loader.h"
 #include "platform/registry.h"
 
-namespace quillet::cli {
+namespace quillet::aide_client {
 
 // The "Path" value under one registry key, as found.
 struct RegistryPath {
@@ -20,14 +20,15 @@ struct RegistryPath {
 };
 
 // Where the library looks for the install aide and what it finds, retraced step by step with
-// the library's own code for each step. Made anew by gatherInstallFacts.
+// the code of each step. Made anew by gatherInstallFacts: the install group words its failures
+// with them, the tool's `where` and --verbose print them.
 struct InstallFacts {
   platform::RegistryStore registry;
   RegistryPath ownCore;
   RegistryPath desktopCore;
   std::string libraryFile;    // the QUILLET.DLL found on the search path; empty when none
   std::string desktopFolder;  // the folder chosen; empty when none
-  aide_client::AideLookup lookup;
+  AideLookup lookup;
   std::string aideFile;  // the aide loaded for the work; empty when none was
   bool ownAide = false;  // whether that is quillet's own aide
   std::int32_t userCount = 0;
@@ -43,9 +44,9 @@ InstallFacts gatherInstallFacts();
 void printInstallFacts(std::FILE* out, const InstallFacts& facts);
 
 // Why no install aide with users is at hand, and what to do, when the facts show so, its names
-// and reasons escaped; empty when an aide with users was loaded.
+// and reasons escaped as in UTF-8 (escaped_text.h); empty when an aide with users was loaded.
 std::string missingAideReason(const InstallFacts& facts);
 
-}  // namespace quillet::cli
+}  // namespace quillet::aide_client
 
 #endif
