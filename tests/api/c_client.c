@@ -101,6 +101,16 @@ int main(void) {
     remove("c-client.pdb");
   }
 
+  /* The install group from C: its report, and a refusal before any aide is asked. */
+  {
+    qlt_install_report install;
+    qlt_install_report_init(&install);
+    CHECK(install.size == sizeof install);
+    CHECK(qlt_install_file(NULL, "c-client.pdb", &install) == QLT_REFUSED);
+    CHECK(install.result == QLT_REFUSED &&
+          strcmp(install.message, "no user was named; give one") == 0);
+  }
+
   if (failures == 0) printf("c client: all checks passed\n");
   return failures == 0 ? 0 : 1;
 }
