@@ -19,13 +19,13 @@ std::optional<std::string> given(const char* text) {
   return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
 }
 
-// "N=TEXT" for every field the array gives a text, as the request's arguments take them.
-std::vector<std::string> fieldTexts(const char* const (&texts)[QLT_MAX_FIELDS]) {
-  std::vector<std::string> items;
+// The texts the array gives, by field.
+quillet::text::FieldTexts fieldTexts(const char* const (&texts)[QLT_MAX_FIELDS]) {
+  quillet::text::FieldTexts fields;
   for (int i = 0; i < QLT_MAX_FIELDS; ++i) {
-    if (texts[i] != nullptr) items.push_back(std::to_string(i + 1) + "=" + texts[i]);
+    if (texts[i] != nullptr) fields[i] = texts[i];
   }
-  return items;
+  return fields;
 }
 
 TextRequest requestOf(const qlt_convert_options& o) {

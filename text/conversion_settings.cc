@@ -171,36 +171,14 @@ std::string settleOutputPath(const ConvertArguments& a, ConversionSettings& s) {
   return {};
 }
 
-// The N=TEXT items of each field option, by field.
-struct FieldItems {
-  FieldTexts labels, types, lengths;
-};
-
-// Parses every field option's items: the labels, types and lengths into items, the type data
-// into the settings.
-std::string parseFieldItems(const ConvertArguments& a, FieldItems& items, ConversionSettings& s) {
-  struct FieldOption {
-    const std::vector<std::string>& items;
-    const char* option;
-    FieldTexts& texts;
-  };
-  for (const FieldOption& o :
-       {FieldOption{a.labels, "--label", items.labels}, FieldOption{a.types, "--type", items.types},
-        FieldOption{a.lengths, "--length", items.lengths},
-        FieldOption{a.typeData, "--type-data", s.typeData}}) {
-    if (auto error = parseFieldTexts(o.items, o.option, o.texts); !error.empty()) return error;
-  }
-  return {};
-}
-
 // Field i's label, type code, length and type data, checked in that order.
-std::string settleField(int i, const FieldItems& items, const TextSets& sets,
+std::string settleField(int i, const ConvertArguments& a, const TextSets& sets,
                         ConversionSettings& s) {
   ConversionOptions& options = s.options;
   const std::string number = std::to_string(i + 1);
   std::string label;
-  if (items.labels[i]) {
-    if (auto error = deviceText(*items.labels[i], sets, "--label " + number + ": the label",
+  if (a.labels[i]) {
+    if (auto error = deviceText(*a.labels[i], sets, "--label " + number + ": the label",
                                 kLongestLabel, label);
         !error.empty()) {
       return error;
@@ -208,13 +186,13 @@ std::string settleField(int i, const FieldItems& items, const TextSets& sets,
     if (!label.empty()) s.givenFieldCount = static_cast<std::size_t>(i) + 1;
   }
   copyInto(options.fieldLabels[i], label);
-  const std::string type = items.types[i].value_or(kDefaultTypeCode);
+  const std::string type = a.types[i].value_or(kDefaultTypeCode);
   if (type.size() != 1 || kTypeLetters.find(type[0]) == std::string_view::npos) {
     return "--type " + number + "=" + escaped(type) +
            ": give one of the type letters B, D, F, I, L, T, d or t";
   }
   copyInto(options.fieldTypes[i], type);
-  const std::string length = items.lengths[i].value_or(kDefaultLength);
+  const std::string length = a.lengths[i].value_or(kDefaultLength);
   if (length.empty() || length.size() > kLongestLength ||
       length.find_first_not_of("0123456789") != std::string::npos) {
     return "--length " + number + "=" + escaped(length) + ": give a length of 1 to 3 digits";
@@ -233,10 +211,9 @@ std::string settleField(int i, const FieldItems& items, const TextSets& sets,
 }
 
 std::string settleFields(const ConvertArguments& a, const TextSets& sets, ConversionSettings& s) {
-  FieldItems items;
-  if (auto error = parseFieldItems(a, items, s); !error.empty()) return error;
+  s.typeData = a.typeData;
   for (int i = 0; i < QLT_MAX_FIELDS; ++i) {
-    if (auto error = settleField(i, items, sets, s); !error.empty()) return error;
+    if (auto error = settleField(i, a, sets, s); !error.empty()) return error;
   }
   return {};
 }

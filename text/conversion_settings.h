@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <variant>
-#include <vector>
 
 #include "api/quillet.h"
 #include "platform/character_set.h"
@@ -20,8 +19,8 @@ struct ConvertArguments {
   std::optional<std::string> output;
   std::optional<std::string> name;
   bool firstLineLabels = false;
-  std::vector<std::string> labels, types, lengths, typeData;  // N=TEXT items
-  std::optional<std::string> password;                        // in UTF-8, from its file
+  FieldTexts labels, types, lengths, typeData;  // by field; nothing where none is given
+  std::optional<std::string> password;          // in UTF-8, from its file
   std::string info;
   bool backup = false;
   bool skipBlank = false;

@@ -1,5 +1,6 @@
 #include "text/text_conversion.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -135,7 +136,10 @@ bool settleSets(Conversion& c) {
         "--raw passes the source to the library as it is; leave out --separator, --encoding, "
         "--columns, --drop-extra-columns, --drop-extra-cells, --quote, --check and --split");
   }
-  if (r.raw && r.arguments.firstLineLabels && !r.arguments.labels.empty()) {
+  const FieldTexts& labels = r.arguments.labels;
+  const bool labelsGiven = std::any_of(labels.begin(), labels.end(),
+                                       [](const auto& label) { return label.has_value(); });
+  if (r.raw && r.arguments.firstLineLabels && labelsGiven) {
     return c.stop(
         "--raw with --first-line-labels takes the labels from the first line only; leave out "
         "--label or --raw");

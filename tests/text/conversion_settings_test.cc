@@ -79,12 +79,13 @@ TEST(ConversionSettingsTest, ArgumentsFillTheOptionsOrAreRefused) {
               a.output = "out/b";
               a.name = "Caf\xC3\xA9";
               a.firstLineLabels = true;
-              a.labels = {
-                  "2=Stra\xC3\x9F"
-                  "e"};
-              a.types = {"1=D", "20=B"};
-              a.lengths = {"3=123"};
-              a.typeData = {"1=yyyy-mm-dd"};
+              a.labels[1] =
+                  "Stra\xC3\x9F"
+                  "e";
+              a.types[0] = "D";
+              a.types[19] = "B";
+              a.lengths[2] = "123";
+              a.typeData[0] = "yyyy-mm-dd";
               a.password = "s\xC3\xA9same";
               a.info = "Info \xE2\x82\xAC";
               a.backup = true;
@@ -116,7 +117,8 @@ TEST(ConversionSettingsTest, ArgumentsFillTheOptionsOrAreRefused) {
       {"given labels fix the field count at the last one",
        with("a.csv",
             [](text::ConvertArguments& a) {
-              a.labels = {"3=C", "1=A"};
+              a.labels[2] = "C";
+              a.labels[0] = "A";
             }),
        "Windows-1252", false,
        [](const text::ConversionSettings& s) {
@@ -130,41 +132,29 @@ TEST(ConversionSettingsTest, ArgumentsFillTheOptionsOrAreRefused) {
        true, [](const text::ConversionSettings& s) { EXPECT_STREQ(s.options.infoText, "x?y"); },
        nullptr},
       {"a 25-character label fits",
-       with("a.csv", [](text::ConvertArguments& a) { a.labels = {"1=" + std::string(25, 'L')}; }),
+       with("a.csv", [](text::ConvertArguments& a) { a.labels[0] = std::string(25, 'L'); }),
        "Windows-1252", false,
        [](const text::ConversionSettings& s) {
          EXPECT_EQ(std::string(s.options.fieldLabels[0]), std::string(25, 'L'));
        },
        nullptr},
-      {"field 21", with("a.csv", [](text::ConvertArguments& a) { a.labels = {"21=x"}; }),
-       "Windows-1252", false, nullptr, "--label 21=x: give a field number from 1 to 20"},
-      {"no '='", with("a.csv", [](text::ConvertArguments& a) { a.types = {"T"}; }), "Windows-1252",
-       false, nullptr, "--type T: give a field number from 1 to 20, then '='"},
-      {"a field twice",
-       with("a.csv",
-            [](text::ConvertArguments& a) {
-              a.lengths = {"1=2", "1=3"};
-            }),
-       "Windows-1252", false, nullptr, "--length 1: field 1 is given twice"},
       {"a 26-character label",
-       with("a.csv", [](text::ConvertArguments& a) { a.labels = {"2=" + std::string(26, 'L')}; }),
+       with("a.csv", [](text::ConvertArguments& a) { a.labels[1] = std::string(26, 'L'); }),
        "Windows-1252", false, nullptr, "--label 2: the label has 26 characters; at most 25 fit"},
       {"a label is measured in the device's bytes",
        with("a.csv",
-            [](text::ConvertArguments& a) {
-              a.labels = {"1=" + std::string(26, 'L') + "\xC3\xA9"};
-            }),
+            [](text::ConvertArguments& a) { a.labels[0] = std::string(26, 'L') + "\xC3\xA9"; }),
        "Windows-1252", false, nullptr, "--label 1: the label has 27 characters"},
-      {"a type word", with("a.csv", [](text::ConvertArguments& a) { a.types = {"1=Text"}; }),
+      {"a type word", with("a.csv", [](text::ConvertArguments& a) { a.types[0] = "Text"; }),
        "Windows-1252", false, nullptr,
        "--type 1=Text: give one of the type letters B, D, F, I, L, T, d or t"},
       {"a letter the library refuses",
-       with("a.csv", [](text::ConvertArguments& a) { a.types = {"4=b"}; }), "Windows-1252", false,
+       with("a.csv", [](text::ConvertArguments& a) { a.types[3] = "b"; }), "Windows-1252", false,
        nullptr, "--type 4=b: give one of the type letters"},
       {"a length that is no number",
-       with("a.csv", [](text::ConvertArguments& a) { a.lengths = {"1=8a"}; }), "Windows-1252",
-       false, nullptr, "--length 1=8a: give a length of 1 to 3 digits"},
-      {"an empty length", with("a.csv", [](text::ConvertArguments& a) { a.lengths = {"1="}; }),
+       with("a.csv", [](text::ConvertArguments& a) { a.lengths[0] = "8a"; }), "Windows-1252", false,
+       nullptr, "--length 1=8a: give a length of 1 to 3 digits"},
+      {"an empty length", with("a.csv", [](text::ConvertArguments& a) { a.lengths[0] = ""; }),
        "Windows-1252", false, nullptr, "--length 1=: give a length of 1 to 3 digits"},
       {"a name of 32 characters",
        with("a.csv", [](text::ConvertArguments& a) { a.name = std::string(32, 'n'); }),
