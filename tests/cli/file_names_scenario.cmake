@@ -120,6 +120,28 @@ if(EMULATOR)
 else()
   run_tool(2 "^quillet: .*無\\.pdb: there is no such file; check the name\n$" install Ann "${missingDatabase}")
 endif()
+
+# User names outside ASCII go to the library in UTF-8, which gives them to the aide in its 8-bit
+# form (under Wine code page 1252, in which the users file is then written) and lists them back
+# in UTF-8. A name with a character outside the code page is refused under Wine; natively it is
+# bytes like any other, and the aide does not know it.
+if(EMULATOR)
+  string(ASCII 90 111 235 zoe)
+else()
+  set(zoe "Zoë")
+endif()
+file(WRITE "${WORK}/aide/users.txt" "Ann\n${zoe}\n")
+tool_path(cafeDatabase "${WORK}/café.pdb")
+run_tool(0 "^Ann\nZoë\n$" users)
+run_tool(0 "^queued .*café\\.pdb for Zoë\n$" install Zoë "${cafeDatabase}")
+run_tool(0 "^withdrew café\\.pdb for Zoë\n$" withdraw Zoë café.pdb)
+if(EMULATOR)
+  run_tool(2 "^quillet: the user name 東京 has characters outside the Windows code page \\(1252\\), the only ones the install aide takes; give a name that `quillet users` lists\n$"
+      install 東京 "${cafeDatabase}")
+else()
+  run_tool(1 "^quillet: cannot queue .*café\\.pdb for 東京: the install aide knows no such user"
+      install 東京 "${cafeDatabase}")
+endif()
 clear_own_core_path()
 
 report_failures("file names scenario")
