@@ -13,7 +13,7 @@
 
 namespace quillet::text {
 
-// What `quillet convert` was given, as the command line holds it.
+// What `quillet convert` was given: its texts as given, the field options' by field.
 struct ConvertArguments {
   std::string source;
   std::optional<std::string> output;
