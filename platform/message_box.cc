@@ -3,7 +3,9 @@
 namespace quillet::platform {
 namespace {
 
-MessageBoxSink sink = nullptr;
+// Each thread has its own, so that a call that hides its boxes for a while (the install
+// facts' probe) hides no other thread's.
+thread_local MessageBoxSink sink = nullptr;
 
 }  // namespace
 

@@ -11,8 +11,8 @@ using MessageBoxSink = void (*)(const char* text, const char* caption);
 // is set, the box goes to the sink alone.
 void showMessageBox(const char* text, const char* caption);
 
-// Sends message boxes to sink (nullptr: the system's own boxes) and gives the sink that was
-// set before. Tests use it to see each box's text and caption.
+// Sends the calling thread's message boxes to sink (nullptr: the system's own boxes) and gives
+// the sink that was set before on it. Tests use it to see each box's text and caption.
 MessageBoxSink setMessageBoxSink(MessageBoxSink sink);
 
 // The system's own box, as showMessageBox shows it without a sink.
