@@ -16,8 +16,6 @@ namespace {
 
 using format::RecordCategory;
 
-constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
-
 }  // namespace
 
 std::int32_t DatabaseFile::open(const char* path) {
@@ -37,26 +35,27 @@ std::int32_t DatabaseFile::open(const char* path) {
   front_.name.assign(name, std::find(name, name + format::kNameSize, '\0'));
 
   if (!file_.seek(format::kRecordListAt)) return QLT_OPEN_LIST;
-  entries_.resize(count);
+  // Only the data records' offsets are kept, and the first offset of each category: the list
+  // itself is not, nor is room for the data records grown as they come, since each fresh page
+  // costs a fault.
+  data_.reserve(count);
+  std::array<std::uint32_t, format::kCategoryCount> first{};
+  std::array<bool, format::kCategoryCount> found{};
   std::array<char, format::kEntrySize> entry;
-  for (Entry& e : entries_) {
+  for (std::uint16_t i = 0; i < count; ++i) {
     if (file_.read(entry) != entry.size()) return QLT_OPEN_LIST;
     const auto* bytes = reinterpret_cast<const unsigned char*>(entry.data());
-    e = {format::loadFile32(bytes + format::kEntryOffsetAt), bytes[format::kEntryAttributesAt]};
-  }
-  std::array<std::size_t, format::kCategoryCount> first;
-  first.fill(kNoEntry);
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const auto category = static_cast<std::size_t>(format::categoryOf(entries_[i].attributes));
-    if (first[category] == kNoEntry) first[category] = i;
-    if (format::categoryOf(entries_[i].attributes) == RecordCategory::kDataRecords) {
-      data_.push_back(static_cast<std::uint32_t>(i));
-    }
+    const std::uint32_t offset = format::loadFile32(bytes + format::kEntryOffsetAt);
+    const RecordCategory category = format::categoryOf(bytes[format::kEntryAttributesAt]);
+    const auto at = static_cast<std::size_t>(category);
+    if (!found[at]) first[at] = offset;
+    found[at] = true;
+    if (category == RecordCategory::kDataRecords) data_.push_back(offset);
   }
   front_.records = data_.size();
   auto fields = [&](RecordCategory category, std::size_t most, std::vector<std::string>& out) {
-    const std::size_t at = first[static_cast<std::size_t>(category)];
-    if (at != kNoEntry) readFields(at, most, out);
+    const auto at = static_cast<std::size_t>(category);
+    if (found[at]) readFields(first[at], most, out);
   };
   fields(RecordCategory::kFieldLabels, format::kMaxFields, front_.labels);
   fields(RecordCategory::kDataType, front_.labels.size(), front_.types);
@@ -70,9 +69,8 @@ std::int32_t DatabaseFile::open(const char* path) {
   return 0;
 }
 
-bool DatabaseFile::openRecord(std::size_t index) {
+bool DatabaseFile::openRecord(std::uint32_t offset) {
   // A record that follows the one before it is where the reader stands already.
-  const std::uint32_t offset = entries_[index].offset;
   if ((file_.failed() || file_.position() != offset) && !file_.seek(offset)) return false;
   std::array<char, format::kRecordMarkerSize> marker;
   if (file_.read(marker) != marker.size()) return false;
@@ -113,6 +111,7 @@ DatabaseFile::Found DatabaseFile::readBufferedFields(std::size_t most) {
   std::size_t written = 0;
   std::size_t count = 0;
   bool mismatch = false;
+  std::size_t* const ends = ends_.data();
   while (count < most) {
     if (static_cast<unsigned char>(data[at]) != count) {
       mismatch = true;
@@ -120,31 +119,34 @@ DatabaseFile::Found DatabaseFile::readBufferedFields(std::size_t most) {
     }
     // A NUL after an index byte ends its text; an index byte is a NUL only for field 0, whose
     // bit is gone, or where it does not match, which ends the list above.
-    while (nuls == 0) {
-      block += kBlock;
-      if (block / kBlock == blocks) return Found::elsewhere;
-      if (const std::size_t reach = block + kBlock + kChunk; text_.size() < reach) {
-        text_.resize(std::max(reach, 2 * text_.size()));
-        base = text_.data();
+    if (nuls == 0) {
+      do {
+        block += kBlock;
+        if (block / kBlock == blocks) return Found::elsewhere;
+        if (const std::size_t reach = block + kBlock + kChunk; text_.size() < reach) {
+          text_.resize(std::max(reach, 2 * text_.size()));
+          base = text_.data();
+        }
+        const ByteBlock next(data + block);
+        nuls = next.equal('\0');
+        highBefore |= high;
+        high = next.high();
+      } while (nuls == 0);
+      // Only a text that runs on past the block it starts in can be longer than any the library
+      // writes.
+      if (block + static_cast<std::size_t>(std::countr_zero(nuls)) - at - 1 > kLongestText) {
+        return Found::elsewhere;
       }
-      const ByteBlock next(data + block);
-      nuls = next.equal('\0');
-      highBefore |= high;
-      high = next.high();
     }
     const std::size_t nul = block + static_cast<std::size_t>(std::countr_zero(nuls));
     nuls &= nuls - 1;
     const std::size_t n = nul - at;  // the text and its NUL
-    if (n - 1 > kLongestText) return Found::elsewhere;
     const char* const text = data + at + 1;
     char* const out = base + written;
-    std::size_t k = 0;
-    do {
-      std::memcpy(out + k, text + k, kChunk);
-      k += kChunk;
-    } while (k < n);
+    std::memcpy(out, text, kChunk);
+    for (std::size_t k = kChunk; k < n; k += kChunk) std::memcpy(out + k, text + k, kChunk);
     written += n;
-    ends_[count++] = written - 1;
+    ends[count++] = written - 1;
     at = nul + 1;
   }
   count_ = count;
@@ -186,9 +188,10 @@ bool DatabaseFile::readFieldList(std::size_t most) {
   return !file_.failed();
 }
 
-bool DatabaseFile::readFields(std::size_t index, std::size_t most, std::vector<std::string>& out) {
+bool DatabaseFile::readFields(std::uint32_t offset, std::size_t most,
+                              std::vector<std::string>& out) {
   out.clear();
-  if (!openRecord(index) || !readFieldList(most)) return false;
+  if (!openRecord(offset) || !readFieldList(most)) return false;
   for (std::size_t i = 0; i < count_; ++i) {
     const std::size_t start = i == 0 ? 0 : ends_[i - 1] + 1;
     out.emplace_back(text_, start, ends_[i] - start);

@@ -56,12 +56,9 @@ class DatabaseFile {
   bool lastAscii() const { return ascii_; }
 
  private:
-  struct Entry {
-    std::uint32_t offset;
-    std::uint8_t attributes;
-  };
-  bool openRecord(std::size_t index);
-  bool readFields(std::size_t index, std::size_t most, std::vector<std::string>& out);
+  // Moves to the record at offset and past its marker; false when it has none.
+  bool openRecord(std::uint32_t offset);
+  bool readFields(std::uint32_t offset, std::size_t most, std::vector<std::string>& out);
   // Reads the fields of the open record into text_, ends_ and count_; false on damage.
   bool readFieldList(std::size_t most);
   enum class Found { whole, elsewhere };
@@ -71,8 +68,7 @@ class DatabaseFile {
   Found readBufferedFields(std::size_t most);
 
   platform::BufferedReader file_;
-  std::vector<Entry> entries_;
-  std::vector<std::uint32_t> data_;  // list positions of the data records
+  std::vector<std::uint32_t> data_;  // the offsets of the data records, in list order
   DatabaseFront front_;
   std::size_t read_ = 0;
   // The texts of the record last read one after another, each with its NUL; text_ may be

@@ -140,10 +140,11 @@ SlotsTaken takeBufferedSlots(char* first, std::size_t size, std::int32_t count) 
       if (nuls == 0) break;
       const char* nul = block + std::countr_zero(nuls);
       const auto length = static_cast<std::size_t>(nul - text);
-      if (length >= size) break;
+      // A short text fits any slot this walk is for, which has at least 16 bytes.
       if (length < 16) {
         scan64::copyShortBlended(slot, text, length);
       } else {
+        if (length >= size) break;
         copyText(slot, text, length);
         slot[length] = '\0';
       }

@@ -226,7 +226,8 @@ inline void copyShortBlended(char* to, const char* from, std::size_t n) {
                                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                           0xFF, 0xFF, 0xFF, 0xFF};
   const __m128i take = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTake + 15 - n));
-  const __m128i blended = _mm_or_si128(_mm_and_si128(take, source), _mm_andnot_si128(take, old));
+  // old with the bits where it differs from source flipped, in the lanes taken.
+  const __m128i blended = _mm_xor_si128(old, _mm_and_si128(_mm_xor_si128(source, old), take));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to), blended);
 #else
   std::memcpy(to, from, n + 1);

@@ -133,7 +133,8 @@ inline bool copyTurningWhereNone(const char* from, std::size_t n, char* to, char
 #if defined(__SSE2__)
   constexpr std::size_t kStep = 16;
   const __m128i wantOld = _mm_set1_epi8(old);
-  const __m128i turned = _mm_set1_epi8(now);
+  // A byte equal to old becomes now: its bits are changed by old ^ now, and no other's.
+  const __m128i change = _mm_set1_epi8(static_cast<char>(old ^ now));
   const __m128i wantA = _mm_set1_epi8(a);
   const __m128i wantB = _mm_set1_epi8(b);
   const __m128i wantC = _mm_set1_epi8(c);
@@ -147,7 +148,7 @@ inline bool copyTurningWhereNone(const char* from, std::size_t n, char* to, char
                      _mm_or_si128(_mm_cmpeq_epi8(block, wantC), _mm_cmpeq_epi8(block, wantD))));
     const __m128i hits = _mm_cmpeq_epi8(block, wantOld);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
-                     _mm_or_si128(_mm_and_si128(hits, turned), _mm_andnot_si128(hits, block)));
+                     _mm_xor_si128(block, _mm_and_si128(hits, change)));
   };
   const auto none = [&] { return _mm_movemask_epi8(seen) == 0; };
 #else
@@ -176,6 +177,13 @@ inline bool copyTurningWhereNone(const char* from, std::size_t n, char* to, char
     return true;
   }
   std::size_t at = 0;
+  // Four steps a round while more than a round is left, then one at a time.
+  for (; n - at > 4 * kStep; at += 4 * kStep) {
+    step(at);
+    step(at + kStep);
+    step(at + 2 * kStep);
+    step(at + 3 * kStep);
+  }
   for (; n - at > kStep; at += kStep) step(at);
   step(n - kStep);
   return none();

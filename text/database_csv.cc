@@ -109,6 +109,9 @@ std::string labelTrouble(std::string_view label, std::size_t number) {
 DatabaseCsv::DatabaseCsv(const CsvForm& form, Sink sink, Note note)
     : form_(form), sink_(std::move(sink)), note_(std::move(note)) {
   utf8_ = form_.set == nullptr || form_.set == &platform::utf8Set();
+  // What is held for the sink stays in this room unless a line is long: it is taken once, not
+  // grown (and its pages faulted in again) as the first piece fills.
+  out_.reserve(kPiece + kPiece / 16);
   if (form_.byteOrderMark && form_.set != nullptr) {
     take(platform::encodeFromUtf8(*form_.set, "\xEF\xBB\xBF", false).bytes);
   }

@@ -1,6 +1,7 @@
 #include "text/decoded_text.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -46,32 +47,82 @@ std::size_t lineFeedsIn(std::string_view text) {
   return count;
 }
 
+#if defined(__SSE2__)
+// The units of a 16-byte load (Unit 1) or of two (Unit 2, in the order Le says) as 16 bytes,
+// each unit below 0x80.
+template <std::size_t Unit, bool Le>
+__m128i asciiBytes(__m128i a, __m128i b) {
+  if constexpr (Unit == 1) {
+    return a;
+  } else if constexpr (Le) {
+    return _mm_packus_epi16(a, b);
+  } else {
+    return _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
+  }
+}
+
+// The bits of a unit that is not ASCII, in every unit of a vector.
+template <std::size_t Unit, bool Le>
+__m128i notAsciiBits() {
+  if constexpr (Unit == 1) return _mm_set1_epi8(static_cast<char>(0x80));
+  return _mm_set1_epi16(static_cast<short>(Le ? 0xFF80 : 0x80FF));
+}
+
+// The ASCII units from in on, 64 bytes of them at a time, then 16 units at a time, written to
+// o as bytes, their line feeds counted in feeds; stops before the first step that holds a unit
+// that is no ASCII, or that the end of the text cuts. Gives where o ends; in moves past what
+// was taken.
+template <std::size_t Unit, bool Le>
+char* copyAsciiBlocks(const char*& in, const char* end, char* o, scan64::LaneCounts& feeds) {
+  const __m128i notAscii = notAsciiBits<Unit, Le>();
+  const __m128i zero = _mm_setzero_si128(), lineFeed = _mm_set1_epi8('\n');
+  const auto load = [](const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  };
+  const auto ascii = [&](__m128i units) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(units, notAscii), zero)) == 0xFFFF;
+  };
+  const auto put = [&](__m128i bytes) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), bytes);
+    feeds.add(_mm_cmpeq_epi8(bytes, lineFeed));
+    o += 16;
+  };
+  while (end - in >= 64) {
+    const __m128i a = load(in), b = load(in + 16), c = load(in + 32), d = load(in + 48);
+    if (!ascii(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)))) break;
+    if constexpr (Unit == 1) {
+      put(a), put(b), put(c), put(d);
+    } else {
+      put(asciiBytes<Unit, Le>(a, b));
+      put(asciiBytes<Unit, Le>(c, d));
+    }
+    in += 64;
+  }
+  while (end - in >= static_cast<std::ptrdiff_t>(16 * Unit)) {
+    const __m128i a = load(in);
+    const __m128i b = Unit == 1 ? zero : load(in + 16);
+    if (!ascii(_mm_or_si128(a, b))) break;
+    put(asciiBytes<Unit, Le>(a, b));
+    in += 16 * Unit;
+  }
+  return o;
+}
+#endif
+
 // The run of ASCII units that starts at i, written to out as bytes, its line feeds counted;
-// gives where the run ends. Sixteen units at a time where the target has SSE2: each is below
+// gives where the run ends. In steps of many units where the target has SSE2: each is below
 // 0x80, so packing them to bytes keeps them whole. out has room for the run and 16 bytes more.
 std::size_t copyAsciiRun(std::string_view in, std::size_t i, std::size_t unit, bool le,
                          DecodedPiece& out, std::size_t& lineFeeds) {
   char* o = out.data.get() + out.size;
 #if defined(__SSE2__)
-  const __m128i notAscii = unit == 1 ? _mm_set1_epi8(static_cast<char>(0x80))
-                                     : _mm_set1_epi16(static_cast<short>(le ? 0xFF80 : 0x80FF));
-  const __m128i zero = _mm_setzero_si128(), lineFeed = _mm_set1_epi8('\n');
   scan64::LaneCounts feeds;  // line feeds, counted in byte lanes
-  const std::size_t step = 16 * unit;
-  while (in.size() - i >= step) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data() + i));
-    const __m128i b =
-        unit == 1 ? zero : _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data() + i + 16));
-    const __m128i bad = _mm_and_si128(_mm_or_si128(a, b), notAscii);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(bad, zero)) != 0xFFFF) break;
-    const __m128i bytes = unit == 1 ? a
-                          : le      ? _mm_packus_epi16(a, b)
-                                    : _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), bytes);
-    feeds.add(_mm_cmpeq_epi8(bytes, lineFeed));
-    o += 16;
-    i += step;
-  }
+  const char* at = in.data() + i;
+  const char* const end = in.data() + in.size();
+  o = unit == 1 ? copyAsciiBlocks<1, true>(at, end, o, feeds)
+      : le      ? copyAsciiBlocks<2, true>(at, end, o, feeds)
+                : copyAsciiBlocks<2, false>(at, end, o, feeds);
+  i = static_cast<std::size_t>(at - in.data());
   lineFeeds += feeds.total();
 #endif
   for (; i + unit <= in.size() && asciiUnit(in, i, unit, le); i += unit) {

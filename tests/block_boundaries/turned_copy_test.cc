@@ -8,11 +8,12 @@ namespace {
 
 using quillet::scan64::copyTurningWhereNone;
 
-// Texts of 0 to 40 bytes with their NULs turned into commas while none of the four stopping
+// Texts of 0 to 140 bytes with their NULs turned into commas while none of the four stopping
 // bytes is met: each stopping byte at every place, and NULs at every place, say what the byte
-// at a time copy says, across the 16- and 8-byte steps and the last step that overlaps.
+// at a time copy says, across the 16- and 8-byte steps, the rounds of four steps and the last
+// step that overlaps.
 TEST(TurnedCopy, SaysWhatTheBytesOneAtATimeSay) {
-  for (std::size_t size = 0; size <= 40; ++size) {
+  for (std::size_t size = 0; size <= 140; ++size) {
     for (std::size_t at = 0; at < size; ++at) {
       for (const char put : {'\0', ',', '"', '\r', '\n', '\xFF'}) {
         std::string from(size, 'a');

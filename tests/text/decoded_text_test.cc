@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/character_set.h"
@@ -66,6 +67,62 @@ TEST(DecodedText, AsciiRunsGiveWhatTheConverterGivesForTheWhole) {
       bool failed = false;
       EXPECT_EQ(decoded(c.bytes, c.set, piece, failed), whole.bytes);
       EXPECT_FALSE(failed);
+    }
+  }
+}
+
+// ASCII is copied in steps of many units: a character outside ASCII at any place of a step,
+// and a text that ends at any place of one, must leave the text as the converter gives it.
+TEST(DecodedText, OtherCharactersAnywhereInALongAsciiRunAreKept) {
+  struct Case {
+    const platform::CharacterSet& set;
+    std::u16string other;  // a character outside ASCII
+  };
+  const Case cases[] = {{platform::utf16LeSet(), u"\u00E9"},
+                        {platform::utf16BeSet(), u"\u0141"},
+                        {platform::utf16LeSet(), u"\U0001F600"},
+                        {platform::windows1252Set(), u"\u00E9"}};
+  std::u16string ascii;
+  for (int i = 0; ascii.size() < 150; ++i)
+    ascii += i % 5 == 0 ? u'\n' : static_cast<char16_t>('a' + i % 26);
+  // Windows-1252 holds only the e with an acute accent of those.
+  const auto encoded = [](const std::u16string& units, const platform::CharacterSet& set) {
+    if (&set != &platform::windows1252Set()) return utf16(units, &set == &platform::utf16LeSet());
+    std::string bytes;
+    for (const char16_t u : units) bytes += u == u'\u00E9' ? '\xE9' : static_cast<char>(u);
+    return bytes;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set.name);
+    for (std::size_t at = 0; at <= 80; ++at) {
+      SCOPED_TRACE(at);
+      // The character within the run, and the run alone, ending there.
+      for (const std::u16string& units :
+           {ascii.substr(0, at) + c.other + ascii.substr(at), ascii.substr(0, at)}) {
+        const std::string bytes = encoded(units, c.set);
+        const platform::Converted whole = platform::decodeToUtf8(c.set, bytes);
+        ASSERT_TRUE(whole.complete());
+        for (const std::size_t piece : {bytes.size() + 1, std::size_t{64}}) {
+          bool failed = false;
+          EXPECT_EQ(decoded(bytes, c.set, piece, failed), whole.bytes);
+          EXPECT_FALSE(failed);
+        }
+      }
+      // A lone surrogate there instead: the failure names the line it stands on.
+      if (&c.set == &platform::windows1252Set()) continue;
+      const std::u16string head = ascii.substr(0, at);
+      const std::string bytes = encoded(head + u"\xDC00" + ascii.substr(at), c.set);
+      text::MemoryBytes source(bytes);
+      text::SourceCoding coding;
+      coding.source = &c.set;
+      coding.textSet = &platform::utf8Set();
+      text::DecodedText reader(source, coding, bytes.size());
+      while (!reader.next().empty()) {
+      }
+      ASSERT_TRUE(reader.problem());
+      const auto line = std::count(head.begin(), head.end(), u'\n') + 1;
+      EXPECT_NE(reader.problem()->find("(line " + std::to_string(line) + ")"), std::string::npos)
+          << *reader.problem();
     }
   }
 }
