@@ -38,8 +38,10 @@ std::optional<ComposedLine> FileLines::nextComposed(std::span<char> buffer, std:
                                                     char* out, bool compose) {
   // The one-scan composer writes into out whether or not the record is wanted.
   if (!lineEndBuffered()) return LineSource::nextComposed(buffer, fieldCount, out, compose);
-  if (std::optional<ComposedLine> composed = takeComposedLine(reader_, fieldCount, out)) {
-    return composed;
+  // Given on field by field: a copy of the whole would load it in wider pieces than it was just
+  // stored in, which the processor cannot forward and waits for.
+  if (const std::optional<ComposedLine> composed = takeComposedLine(reader_, fieldCount, out)) {
+    return ComposedLine{composed->size, composed->blank};
   }
   return LineSource::nextComposed(buffer, fieldCount, out, compose);
 }

@@ -9,10 +9,12 @@ bool isAscii(std::string_view bytes) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   std::uint64_t seen = 0;
-  for (; left >= 32; left -= 32, p += 32) {
-    std::uint64_t words[4];
+  // 64 bytes a step, their words joined in pairs, and one test of the high bits for them all.
+  for (; left >= 64; left -= 64, p += 64) {
+    std::uint64_t words[8];
     std::memcpy(words, p, sizeof words);
-    seen |= words[0] | words[1] | words[2] | words[3];
+    seen |= (words[0] | words[1]) | (words[2] | words[3]) | (words[4] | words[5]) |
+            (words[6] | words[7]);
     if ((seen & kHigh) != 0) return false;
   }
   for (; left >= 8; left -= 8, p += 8) {

@@ -11,9 +11,9 @@ namespace quillet::text {
 
 // A 64-bit hash of bytes given in pieces, the same however they are cut: eight bytes at a time
 // are mixed in, each step a bijection of the state, so that bytes that differ in one word always
-// give another hash. Word n goes to lane n % 4, so that four steps run side by side; the lanes
-// are mixed together at the end. It tells a text from a changed one cheaply; it is no defence
-// against a text made to collide.
+// give another hash. Word n goes to lane n % 8, so that eight steps run side by side, as many as
+// keep the multiplier busy; the lanes are mixed together at the end. It tells a text from a changed
+// one cheaply; it is no defence against a text made to collide.
 class RunningHash {
  public:
   void add(std::string_view bytes) {
@@ -28,9 +28,10 @@ class RunningHash {
     }
     for (; bytes.size() >= sizeof word_ && words_ % kLanes != 0; bytes.remove_prefix(sizeof word_))
       mix(bytes.data());
-    // Whole rounds of four words, one to each lane, with the lanes held in registers.
+    // Whole rounds of eight words, one to each lane, with the lanes held in registers.
     if (bytes.size() >= kLanes * sizeof word_) {
       std::uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+      std::uint64_t e = lanes_[4], f = lanes_[5], g = lanes_[6], h = lanes_[7];
       const std::size_t rounds = bytes.size() / (kLanes * sizeof word_);
       const char* p = bytes.data();
       for (std::size_t r = 0; r < rounds; ++r, p += kLanes * sizeof word_) {
@@ -38,8 +39,13 @@ class RunningHash {
         b = step(b ^ load(p + 8));
         c = step(c ^ load(p + 16));
         d = step(d ^ load(p + 24));
+        e = step(e ^ load(p + 32));
+        f = step(f ^ load(p + 40));
+        g = step(g ^ load(p + 48));
+        h = step(h ^ load(p + 56));
       }
       lanes_[0] = a, lanes_[1] = b, lanes_[2] = c, lanes_[3] = d;
+      lanes_[4] = e, lanes_[5] = f, lanes_[6] = g, lanes_[7] = h;
       words_ += rounds * kLanes;
       bytes.remove_prefix(rounds * kLanes * sizeof word_);
     }
@@ -75,9 +81,10 @@ class RunningHash {
     lane = step(lane ^ load(bytes));
   }
 
-  static constexpr std::size_t kLanes = 4;
+  static constexpr std::size_t kLanes = 8;
   std::uint64_t lanes_[kLanes] = {0xCBF29CE484222325u, 0x84222325CBF29CE4u, 0x9CE484222325CBF2u,
-                                  0x2325CBF29CE48422u};
+                                  0x2325CBF29CE48422u, 0xE484222325CBF29Cu, 0x222325CBF29CE484u,
+                                  0xF29CE484222325CBu, 0x25CBF29CE4842223u};
   std::uint64_t words_ = 0;
   std::uint64_t length_ = 0;
   char word_[8] = {};

@@ -368,6 +368,13 @@ class LineShape {
   // tally without another scan of the line.
   void add(std::string_view line, const OwnLine* own) {
     if (spoiled_) return;
+    // A row's own line whose used cells cannot widen the shape counts only as blank or not,
+    // as the first pass counts most lines (ShapeScan::addRow); the plan refuses a longer line.
+    if (own != nullptr && !own->nul && line.size() <= convert::kMaxLineLength &&
+        (own->blank ? 0 : own->used) < scan_.rowLineLimit()) {
+      scan_.addRow(own->blank);
+      return;
+    }
     const bool nul = own != nullptr ? own->nul : line.find('\0') != std::string_view::npos;
     if (line.size() > convert::kMaxLineLength || nul ||
         scan_.add(convert::TalliedLine{

@@ -38,8 +38,20 @@ std::uint64_t hashOf(std::string_view bytes, std::size_t pieceSize) {
 TEST(SteadySourceTest, TheHashIsTheSameHoweverTheBytesAreCutAndOtherForOtherBytes) {
   const std::string text = "Name,City\r\nAnn,K\xC3\xB6ln\r\nBob,Graz\r\n";
   const std::uint64_t whole = hashOf(text, text.size());
-  for (std::size_t piece = 1; piece < text.size(); ++piece) {
-    EXPECT_EQ(hashOf(text, piece), whole) << "pieces of " << piece;
+  // A short text, and texts long enough for whole rounds of every lane, cut everywhere.
+  std::string rows = text;
+  while (rows.size() < 300) rows += "Cid,Wien\r\n";
+  for (const std::string& bytes : {text, rows, rows.substr(0, 257)}) {
+    for (std::size_t piece = 1; piece < bytes.size(); ++piece) {
+      EXPECT_EQ(hashOf(bytes, piece), hashOf(bytes, bytes.size()))
+          << bytes.size() << " bytes in pieces of " << piece;
+    }
+  }
+  // One byte changed in each word of a round of the long text.
+  for (std::size_t at = 128; at < 192; at += 8) {
+    std::string changed = rows;
+    changed[at] ^= 0x20;
+    EXPECT_NE(hashOf(changed, 7), hashOf(rows, rows.size())) << "byte " << at << " changed";
   }
   struct Other {
     const char* name;
