@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 
+#include "convert/compose/quoted_block.h"
 #include "convert/scan/fields.h"
 #include "convert/scan/line_blocks.h"
 #include "convert/scan/quote_parity.h"
@@ -59,6 +60,13 @@ class RecordComposer {
     if (j_ == fieldCount_) return;
     if (block.dropped == 0) {
       takeDelimited(b, textEnd, block.delimiters);
+      return;
+    }
+    if (shuffled_) {
+      const QuotedBlockEnd end =
+          composeQuotedBlock(b, textEnd, block.delimiters, block.dropped, {o_, j_}, fieldCount_);
+      o_ = end.out;
+      j_ = end.field;
       return;
     }
     // Locals, not members: every byte stored could, for all the compiler knows, change those.
@@ -134,6 +142,8 @@ class RecordComposer {
   std::size_t fieldCount_;
   char* o_;
   std::size_t j_ = 0;  // the field being written; fieldCount_ once the last is done
+  // Blocks with dropped quotes go to composeQuotedBlock where the processor runs it.
+  const bool shuffled_ = canComposeQuotedBlocks();
 };
 
 }  // namespace
