@@ -43,7 +43,8 @@ void putIndex(char* out, std::size_t j) {
 // delimiter starts the next field with its index word.
 class RecordComposer {
  public:
-  RecordComposer(std::size_t fieldCount, char* out) : fieldCount_(fieldCount), o_(out) {
+  RecordComposer(std::size_t fieldCount, char* out, QuotedBlocks how)
+      : fieldCount_(fieldCount), o_(out), how_(how) {
     std::memcpy(o_, format::kRecordMarker.data(), format::kRecordMarkerSize);
     o_ += format::kRecordMarkerSize;
     if (fieldCount_ > 0) {
@@ -62,9 +63,9 @@ class RecordComposer {
       takeDelimited(b, textEnd, block.delimiters);
       return;
     }
-    if (shuffled_) {
-      const QuotedBlockEnd end =
-          composeQuotedBlock(b, textEnd, block.delimiters, block.dropped, {o_, j_}, fieldCount_);
+    if (how_ != QuotedBlocks::kEvents) {
+      const QuotedBlockEnd end = composeQuotedBlock(how_, b, textEnd, block.delimiters,
+                                                    block.dropped, {o_, j_}, fieldCount_);
       o_ = end.out;
       j_ = end.field;
       return;
@@ -142,17 +143,17 @@ class RecordComposer {
   std::size_t fieldCount_;
   char* o_;
   std::size_t j_ = 0;  // the field being written; fieldCount_ once the last is done
-  // Blocks with dropped quotes go to composeQuotedBlock where the processor runs it.
-  const bool shuffled_ = canComposeQuotedBlocks();
+  const QuotedBlocks how_;  // how blocks with dropped quotes are composed
 };
 
 }  // namespace
 
 std::optional<ComposedLine> takeComposedLine(platform::BufferedReader& source,
-                                             std::size_t fieldCount, char* out) {
+                                             std::size_t fieldCount, char* out,
+                                             QuotedBlocks how) {
   const std::span<const char> bytes = source.buffered();
   const char* const line = bytes.data();
-  RecordComposer record(fieldCount, out);
+  RecordComposer record(fieldCount, out, how);
   QuoteParity parity;
   std::uint64_t others = 0;  // any character that is not a delimiter
   // A block of text alone leaves the quotes' parity as it was: the one before ended on no

@@ -53,16 +53,13 @@ inline void putIndex(char* out, std::size_t j) {
   out[1] = static_cast<char>(j & 0xFF);
 }
 
-}  // namespace
-
-bool canComposeQuotedBlocks() {
-  static const bool can = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
-  return can;
-}
-
-__attribute__((target("ssse3,popcnt"))) QuotedBlockEnd composeQuotedBlock(
-    const char* b, unsigned textEnd, std::uint64_t delimiters, std::uint64_t dropped,
-    QuotedBlockEnd at, std::size_t fieldCount) {
+// The block by 16-byte pieces: a piece with one delimiter at most, the common case, is packed
+// twice, the bytes before the delimiter and those after; others run by delimiter.
+__attribute__((target("ssse3,popcnt"))) QuotedBlockEnd shuffleBlock(const char* b, unsigned textEnd,
+                                                                    std::uint64_t delimiters,
+                                                                    std::uint64_t dropped,
+                                                                    QuotedBlockEnd at,
+                                                                    std::size_t fieldCount) {
   char* o = at.out;
   std::size_t j = at.field;
   const std::uint64_t text = textEnd < 64 ? (1ULL << textEnd) - 1 : ~0ULL;
@@ -100,15 +97,99 @@ __attribute__((target("ssse3,popcnt"))) QuotedBlockEnd composeQuotedBlock(
   return {o, j};
 }
 
+// The 2k-th of the bits of spread is bit k of x's low 32 bits.
+__attribute__((target("bmi2"))) inline std::uint64_t spreadEven(std::uint64_t x) {
+  return _pdep_u64(x & 0xFFFFFFFFULL, 0x5555555555555555ULL);
+}
+
+// The 32 bytes of the block from its byte first on, each widened to two (itself, then a zero),
+// packed at out where the bit of slots (2k and 2k + 1 for byte k) is set; gives how many.
+__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt"))) inline unsigned packHalf(
+    char* out, __m512i block, unsigned first, std::uint64_t slots) {
+  const __m512i places = _mm512_add_epi8(
+      _mm512_set_epi64(0x1F1F1E1E1D1D1C1CLL, 0x1B1B1A1A19191818LL, 0x1717161615151414LL,
+                       0x1313121211111010LL, 0x0F0F0E0E0D0D0C0CLL, 0x0B0B0A0A09090808LL,
+                       0x0707060605050404LL, 0x0303020201010000LL),
+      _mm512_set1_epi8(static_cast<char>(first)));
+  const __m512i widened = _mm512_maskz_permutexvar_epi8(0x5555555555555555ULL, places, block);
+  const __m512i packed = _mm512_maskz_compress_epi8(slots, widened);
+  const auto n = static_cast<unsigned>(std::popcount(slots));
+  _mm512_mask_storeu_epi8(out, n < 64 ? (1ULL << n) - 1 : ~0ULL, packed);
+  return n;
+}
+
+// Each byte of the block becomes two slots: a kept byte keeps its first, a delimiter (made
+// zero) both, its second then given the next field's index; a dropped quote keeps neither.
+// A block where the last wanted field ends goes by pieces.
+__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt"))) QuotedBlockEnd
+compressBlock(const char* b, unsigned textEnd, std::uint64_t delimiters, std::uint64_t dropped,
+              QuotedBlockEnd at, std::size_t fieldCount) {
+  if (at.field + static_cast<std::size_t>(std::popcount(delimiters)) >= fieldCount) {
+    return shuffleBlock(b, textEnd, delimiters, dropped, at, fieldCount);
+  }
+  const std::uint64_t text = textEnd < 64 ? (1ULL << textEnd) - 1 : ~0ULL;
+  const std::uint64_t firsts = text & ~dropped;  // kept bytes and delimiters
+  const __m512i bytes = _mm512_maskz_loadu_epi8(~delimiters, b);
+  const std::uint64_t lowSlots = spreadEven(firsts) | spreadEven(delimiters) << 1;
+  const std::uint64_t highSlots = spreadEven(firsts >> 32) | spreadEven(delimiters >> 32) << 1;
+  char* o = at.out;
+  const unsigned low = packHalf(o, bytes, 0, lowSlots);
+  const unsigned high = packHalf(o + low, bytes, 32, highSlots);
+  std::size_t j = at.field;
+  for (std::uint64_t left = delimiters; left != 0; left &= left - 1) {
+    const auto k = static_cast<unsigned>(std::countr_zero(left));
+    // The slots kept before the delimiter's second one.
+    const unsigned before =
+        k < 32
+            ? static_cast<unsigned>(std::popcount(lowSlots & ((2ULL << (2 * k)) - 1)))
+            : low +
+                  static_cast<unsigned>(std::popcount(highSlots & ((2ULL << (2 * (k - 32))) - 1)));
+    o[before] = static_cast<char>(++j & 0xFF);
+  }
+  return {o + low + high, j};
+}
+
+}  // namespace
+
+bool runsQuotedBlocks(QuotedBlocks how) {
+  switch (how) {
+    case QuotedBlocks::kEvents:
+      return true;
+    case QuotedBlocks::kShuffled:
+      return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    case QuotedBlocks::kCompressed:
+      return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+             __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2") &&
+             __builtin_cpu_supports("popcnt");
+  }
+  return false;
+}
+
+QuotedBlockEnd composeQuotedBlock(QuotedBlocks how, const char* b, unsigned textEnd,
+                                  std::uint64_t delimiters, std::uint64_t dropped,
+                                  QuotedBlockEnd at, std::size_t fieldCount) {
+  return how == QuotedBlocks::kCompressed
+             ? compressBlock(b, textEnd, delimiters, dropped, at, fieldCount)
+             : shuffleBlock(b, textEnd, delimiters, dropped, at, fieldCount);
+}
+
 #else
 
-bool canComposeQuotedBlocks() { return false; }
+bool runsQuotedBlocks(QuotedBlocks how) { return how == QuotedBlocks::kEvents; }
 
-QuotedBlockEnd composeQuotedBlock(const char*, unsigned, std::uint64_t, std::uint64_t,
+QuotedBlockEnd composeQuotedBlock(QuotedBlocks, const char*, unsigned, std::uint64_t, std::uint64_t,
                                   QuotedBlockEnd at, std::size_t) {
   return at;
 }
 
 #endif
+
+QuotedBlocks fastestQuotedBlocks() {
+  static const QuotedBlocks fastest =
+      runsQuotedBlocks(QuotedBlocks::kCompressed) ? QuotedBlocks::kCompressed
+      : runsQuotedBlocks(QuotedBlocks::kShuffled) ? QuotedBlocks::kShuffled
+                                                  : QuotedBlocks::kEvents;
+  return fastest;
+}
 
 }  // namespace quillet::convert

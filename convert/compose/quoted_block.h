@@ -6,6 +6,20 @@
 
 namespace quillet::convert {
 
+// How the second pass composes a block of a line with dropped quotes in it.
+enum class QuotedBlocks {
+  kEvents,      // each delimiter and dropped quote an event, the runs between them copied
+  kShuffled,    // 16-byte pieces packed by a byte shuffle (x86-64 with SSSE3 and POPCNT)
+  kCompressed,  // whole blocks packed by a byte compress (x86-64 with AVX-512 VBMI, VBMI2 and BMI2)
+};
+
+// Whether this processor runs that way; kEvents runs everywhere, the others never on the 32-bit
+// build or on other processors.
+bool runsQuotedBlocks(QuotedBlocks how);
+
+// The fastest way this processor runs, found once.
+QuotedBlocks fastestQuotedBlocks();
+
 // Where a record stands after one block of its line: the end of what is written, and the field
 // being written (the field count once the last wanted one is done).
 struct QuotedBlockEnd {
@@ -13,18 +27,15 @@ struct QuotedBlockEnd {
   std::size_t field;
 };
 
-// True when this processor runs composeQuotedBlock: on x86-64 with SSSE3 and POPCNT, once asked.
-// Elsewhere, and on the 32-bit build, always false.
-bool canComposeQuotedBlocks();
-
-// The block at b (80 bytes readable), its first textEnd bytes the line's, into the record at out
-// while it writes field (below fieldCount): each run between two delimiters is copied without
-// its dropped quotes, 16 bytes at a time through a shuffle that packs the kept bytes, and each
-// delimiter ends the field with the next one's index word. Writes what RecordComposer's event
-// walk writes for the block, with stores that reach up to 16 bytes past the end given. Only
-// called when canComposeQuotedBlocks() is true.
-QuotedBlockEnd composeQuotedBlock(const char* b, unsigned textEnd, std::uint64_t delimiters,
-                                  std::uint64_t dropped, QuotedBlockEnd at, std::size_t fieldCount);
+// The block at b (64 bytes readable), its first textEnd bytes the line's, into the record at
+// at.out while it writes field at.field (below fieldCount), in the way how (not kEvents, and one
+// this processor runs): the bytes between two delimiters go without their dropped quotes, and
+// each delimiter ends its field with the next one's index word, until the last wanted field
+// ends. Writes what RecordComposer's event walk writes for the block, with stores that reach up
+// to 16 bytes past the end given.
+QuotedBlockEnd composeQuotedBlock(QuotedBlocks how, const char* b, unsigned textEnd,
+                                  std::uint64_t delimiters, std::uint64_t dropped,
+                                  QuotedBlockEnd at, std::size_t fieldCount);
 
 }  // namespace quillet::convert
 
