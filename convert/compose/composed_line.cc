@@ -142,15 +142,14 @@ class RecordComposer {
 
   std::size_t fieldCount_;
   char* o_;
-  std::size_t j_ = 0;  // the field being written; fieldCount_ once the last is done
+  std::size_t j_ = 0;       // the field being written; fieldCount_ once the last is done
   const QuotedBlocks how_;  // how blocks with dropped quotes are composed
 };
 
 }  // namespace
 
 std::optional<ComposedLine> takeComposedLine(platform::BufferedReader& source,
-                                             std::size_t fieldCount, char* out,
-                                             QuotedBlocks how) {
+                                             std::size_t fieldCount, char* out, QuotedBlocks how) {
   const std::span<const char> bytes = source.buffered();
   const char* const line = bytes.data();
   RecordComposer record(fieldCount, out, how);
