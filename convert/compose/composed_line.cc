@@ -44,7 +44,7 @@ void putIndex(char* out, std::size_t j) {
 class RecordComposer {
  public:
   RecordComposer(std::size_t fieldCount, char* out, QuotedBlocks how)
-      : fieldCount_(fieldCount), o_(out), how_(how) {
+      : fieldCount_(fieldCount), o_(out), composeQuoted_(quotedBlockComposer(how)) {
     std::memcpy(o_, format::kRecordMarker.data(), format::kRecordMarkerSize);
     o_ += format::kRecordMarkerSize;
     if (fieldCount_ > 0) {
@@ -63,9 +63,9 @@ class RecordComposer {
       takeDelimited(b, textEnd, block.delimiters);
       return;
     }
-    if (how_ != QuotedBlocks::kEvents) {
-      const QuotedBlockEnd end = composeQuotedBlock(how_, b, textEnd, block.delimiters,
-                                                    block.dropped, {o_, j_}, fieldCount_);
+    if (composeQuoted_ != nullptr) {
+      const QuotedBlockEnd end =
+          composeQuoted_(b, textEnd, block.delimiters, block.dropped, {o_, j_}, fieldCount_);
       o_ = end.out;
       j_ = end.field;
       return;
@@ -142,8 +142,9 @@ class RecordComposer {
 
   std::size_t fieldCount_;
   char* o_;
-  std::size_t j_ = 0;       // the field being written; fieldCount_ once the last is done
-  const QuotedBlocks how_;  // how blocks with dropped quotes are composed
+  std::size_t j_ = 0;  // the field being written; fieldCount_ once the last is done
+  // What composes blocks with dropped quotes, unless the walk of their events does.
+  const QuotedBlockComposer composeQuoted_;
 };
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QUILLET_QUOTED_SHUFFLE 1
@@ -103,50 +102,51 @@ __attribute__((target("bmi2"))) inline std::uint64_t spreadEven(std::uint64_t x)
 }
 
 // The 32 bytes of the block from its byte first on, each widened to two (itself, then a zero),
-// packed at out where the bit of slots (2k and 2k + 1 for byte k) is set; gives how many.
+// packed at out where the bit of slots (2k and 2k + 1 for byte k) is set; gives how many. The
+// second slots of indexed (odd bits only) get the indexes from next on, in order.
 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt"))) inline unsigned packHalf(
-    char* out, __m512i block, unsigned first, std::uint64_t slots) {
+    char* out, __m512i block, unsigned first, std::uint64_t slots, std::uint64_t indexed,
+    std::size_t next) {
   const __m512i places = _mm512_add_epi8(
       _mm512_set_epi64(0x1F1F1E1E1D1D1C1CLL, 0x1B1B1A1A19191818LL, 0x1717161615151414LL,
                        0x1313121211111010LL, 0x0F0F0E0E0D0D0C0CLL, 0x0B0B0A0A09090808LL,
                        0x0707060605050404LL, 0x0303020201010000LL),
       _mm512_set1_epi8(static_cast<char>(first)));
   const __m512i widened = _mm512_maskz_permutexvar_epi8(0x5555555555555555ULL, places, block);
-  const __m512i packed = _mm512_maskz_compress_epi8(slots, widened);
+  // The indexes next, next + 1, ... (their low bytes) spread to the indexed slots.
+  const __m512i counting = _mm512_add_epi8(
+      _mm512_set_epi64(0x3F3E3D3C3B3A3938LL, 0x3736353433323130LL, 0x2F2E2D2C2B2A2928LL,
+                       0x2726252423222120LL, 0x1F1E1D1C1B1A1918LL, 0x1716151413121110LL,
+                       0x0F0E0D0C0B0A0908LL, 0x0706050403020100LL),
+      _mm512_set1_epi8(static_cast<char>(next & 0xFF)));
+  const __m512i indexes = _mm512_maskz_expand_epi8(indexed, counting);
+  const __m512i packed = _mm512_maskz_compress_epi8(slots, _mm512_or_si512(widened, indexes));
   const auto n = static_cast<unsigned>(std::popcount(slots));
   _mm512_mask_storeu_epi8(out, n < 64 ? (1ULL << n) - 1 : ~0ULL, packed);
   return n;
 }
 
 // Each byte of the block becomes two slots: a kept byte keeps its first, a delimiter (made
-// zero) both, its second then given the next field's index; a dropped quote keeps neither.
-// A block where the last wanted field ends goes by pieces.
+// zero) both, its second given the next field's index; a dropped quote keeps neither. A block
+// where the last wanted field ends goes by pieces.
 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt"))) QuotedBlockEnd
 compressBlock(const char* b, unsigned textEnd, std::uint64_t delimiters, std::uint64_t dropped,
               QuotedBlockEnd at, std::size_t fieldCount) {
-  if (at.field + static_cast<std::size_t>(std::popcount(delimiters)) >= fieldCount) {
+  const auto lowDelimiters = static_cast<std::size_t>(std::popcount(delimiters & 0xFFFFFFFFULL));
+  const auto allDelimiters = static_cast<std::size_t>(std::popcount(delimiters));
+  if (at.field + allDelimiters >= fieldCount) {
     return shuffleBlock(b, textEnd, delimiters, dropped, at, fieldCount);
   }
   const std::uint64_t text = textEnd < 64 ? (1ULL << textEnd) - 1 : ~0ULL;
   const std::uint64_t firsts = text & ~dropped;  // kept bytes and delimiters
   const __m512i bytes = _mm512_maskz_loadu_epi8(~delimiters, b);
-  const std::uint64_t lowSlots = spreadEven(firsts) | spreadEven(delimiters) << 1;
-  const std::uint64_t highSlots = spreadEven(firsts >> 32) | spreadEven(delimiters >> 32) << 1;
+  const std::uint64_t lowSeconds = spreadEven(delimiters) << 1;
+  const std::uint64_t highSeconds = spreadEven(delimiters >> 32) << 1;
   char* o = at.out;
-  const unsigned low = packHalf(o, bytes, 0, lowSlots);
-  const unsigned high = packHalf(o + low, bytes, 32, highSlots);
-  std::size_t j = at.field;
-  for (std::uint64_t left = delimiters; left != 0; left &= left - 1) {
-    const auto k = static_cast<unsigned>(std::countr_zero(left));
-    // The slots kept before the delimiter's second one.
-    const unsigned before =
-        k < 32
-            ? static_cast<unsigned>(std::popcount(lowSlots & ((2ULL << (2 * k)) - 1)))
-            : low +
-                  static_cast<unsigned>(std::popcount(highSlots & ((2ULL << (2 * (k - 32))) - 1)));
-    o[before] = static_cast<char>(++j & 0xFF);
-  }
-  return {o + low + high, j};
+  o += packHalf(o, bytes, 0, spreadEven(firsts) | lowSeconds, lowSeconds, at.field + 1);
+  o += packHalf(o, bytes, 32, spreadEven(firsts >> 32) | highSeconds, highSeconds,
+                at.field + 1 + lowDelimiters);
+  return {o, at.field + allDelimiters};
 }
 
 }  // namespace
@@ -165,22 +165,23 @@ bool runsQuotedBlocks(QuotedBlocks how) {
   return false;
 }
 
-QuotedBlockEnd composeQuotedBlock(QuotedBlocks how, const char* b, unsigned textEnd,
-                                  std::uint64_t delimiters, std::uint64_t dropped,
-                                  QuotedBlockEnd at, std::size_t fieldCount) {
-  return how == QuotedBlocks::kCompressed
-             ? compressBlock(b, textEnd, delimiters, dropped, at, fieldCount)
-             : shuffleBlock(b, textEnd, delimiters, dropped, at, fieldCount);
+QuotedBlockComposer quotedBlockComposer(QuotedBlocks how) {
+  switch (how) {
+    case QuotedBlocks::kEvents:
+      return nullptr;
+    case QuotedBlocks::kShuffled:
+      return shuffleBlock;
+    case QuotedBlocks::kCompressed:
+      return compressBlock;
+  }
+  return nullptr;
 }
 
 #else
 
 bool runsQuotedBlocks(QuotedBlocks how) { return how == QuotedBlocks::kEvents; }
 
-QuotedBlockEnd composeQuotedBlock(QuotedBlocks, const char*, unsigned, std::uint64_t, std::uint64_t,
-                                  QuotedBlockEnd at, std::size_t) {
-  return at;
-}
+QuotedBlockComposer quotedBlockComposer(QuotedBlocks) { return nullptr; }
 
 #endif
 

@@ -27,15 +27,18 @@ struct QuotedBlockEnd {
   std::size_t field;
 };
 
-// The block at b (64 bytes readable), its first textEnd bytes the line's, into the record at
-// at.out while it writes field at.field (below fieldCount), in the way how (not kEvents, and one
-// this processor runs): the bytes between two delimiters go without their dropped quotes, and
-// each delimiter ends its field with the next one's index word, until the last wanted field
-// ends. Writes what RecordComposer's event walk writes for the block, with stores that reach up
-// to 16 bytes past the end given.
-QuotedBlockEnd composeQuotedBlock(QuotedBlocks how, const char* b, unsigned textEnd,
-                                  std::uint64_t delimiters, std::uint64_t dropped,
-                                  QuotedBlockEnd at, std::size_t fieldCount);
+// Composes the block at b (64 bytes readable), its first textEnd bytes the line's, into the
+// record at at.out while it writes field at.field (below fieldCount): the bytes between two
+// delimiters go without their dropped quotes, and each delimiter ends its field with the next
+// one's index word, until the last wanted field ends. Writes what RecordComposer's event walk
+// writes for the block, with stores that reach up to 16 bytes past the end given.
+using QuotedBlockComposer = QuotedBlockEnd (*)(const char* b, unsigned textEnd,
+                                               std::uint64_t delimiters, std::uint64_t dropped,
+                                               QuotedBlockEnd at, std::size_t fieldCount);
+
+// The composer of the way how, which this processor runs; nothing for kEvents, the walk that
+// RecordComposer makes itself.
+QuotedBlockComposer quotedBlockComposer(QuotedBlocks how);
 
 }  // namespace quillet::convert
 
