@@ -206,9 +206,8 @@ TEST(ComposedLines, GiveTheRecordsOfSplittingInEveryWayOfComposingQuotedBlocks) 
     for (const std::string& piece : kQuotedPieces) {
       // The piece at byte at, inside a quoted field; the quoted fields after it end the line
       // at a place that moves through a block with at.
-      std::string line = "\"" + std::string(at - 1, 'a') + piece + "b\",\"c";
-      line += std::string(at % 64, 'd') + "\"";
-      content += line + "\r\n" + "plain,line\r\n";
+      content.append(1, '"').append(at - 1, 'a').append(piece).append("b\",\"c");
+      content.append(at % 64, 'd').append("\"\r\nplain,line\r\n");
     }
   }
   for (const QuotedBlocks how :
