@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 
+#include "convert/compose/quoted_block.h"
 #include "convert/scan/fields.h"
 #include "convert/scan/line_blocks.h"
 #include "convert/scan/quote_parity.h"
@@ -42,7 +43,8 @@ void putIndex(char* out, std::size_t j) {
 // delimiter starts the next field with its index word.
 class RecordComposer {
  public:
-  RecordComposer(std::size_t fieldCount, char* out) : fieldCount_(fieldCount), o_(out) {
+  RecordComposer(std::size_t fieldCount, char* out, QuotedBlocks how)
+      : fieldCount_(fieldCount), o_(out), composeQuoted_(quotedBlockComposer(how)) {
     std::memcpy(o_, format::kRecordMarker.data(), format::kRecordMarkerSize);
     o_ += format::kRecordMarkerSize;
     if (fieldCount_ > 0) {
@@ -59,6 +61,13 @@ class RecordComposer {
     if (j_ == fieldCount_) return;
     if (block.dropped == 0) {
       takeDelimited(b, textEnd, block.delimiters);
+      return;
+    }
+    if (composeQuoted_ != nullptr) {
+      const QuotedBlockEnd end =
+          composeQuoted_(b, textEnd, block.delimiters, block.dropped, {o_, j_}, fieldCount_);
+      o_ = end.out;
+      j_ = end.field;
       return;
     }
     // Locals, not members: every byte stored could, for all the compiler knows, change those.
@@ -134,15 +143,17 @@ class RecordComposer {
   std::size_t fieldCount_;
   char* o_;
   std::size_t j_ = 0;  // the field being written; fieldCount_ once the last is done
+  // What composes blocks with dropped quotes, unless the walk of their events does.
+  const QuotedBlockComposer composeQuoted_;
 };
 
 }  // namespace
 
 std::optional<ComposedLine> takeComposedLine(platform::BufferedReader& source,
-                                             std::size_t fieldCount, char* out) {
+                                             std::size_t fieldCount, char* out, QuotedBlocks how) {
   const std::span<const char> bytes = source.buffered();
   const char* const line = bytes.data();
-  RecordComposer record(fieldCount, out);
+  RecordComposer record(fieldCount, out, how);
   QuoteParity parity;
   std::uint64_t others = 0;  // any character that is not a delimiter
   // A block of text alone leaves the quotes' parity as it was: the one before ended on no

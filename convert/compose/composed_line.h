@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "convert/compose/quoted_block.h"
 #include "platform/buffered_file.h"
 
 namespace quillet::convert {
@@ -23,8 +24,11 @@ struct ComposedLine {
 // nothing, and nothing is read: nextLineText and composeLineRecord take that line. out needs
 // room for kLineRecordRoom bytes (record_room.h) even when nothing is given, since a line is
 // composed as it is scanned and found too long only at the cut; it is not used without fields.
+// Blocks with dropped quotes are composed the way how says (one this processor runs); each way
+// writes the same bytes.
 std::optional<ComposedLine> takeComposedLine(platform::BufferedReader& source,
-                                             std::size_t fieldCount, char* out);
+                                             std::size_t fieldCount, char* out,
+                                             QuotedBlocks how = fastestQuotedBlocks());
 
 }  // namespace quillet::convert
 

@@ -43,9 +43,11 @@ struct Walk {
 
 // Every line of the source at path (whose bytes are content) with its record of fieldCount
 // fields: composed in one scan where takeComposedLine takes the line, else (and always, when
-// fused is false) read with nextLineText and split by the field rules.
+// fused is false) read with nextLineText and split by the field rules. Blocks with dropped quotes
+// are composed the way how says.
 Walk composedLines(const std::string& path, const std::string& content, std::size_t fieldCount,
-                   bool fused) {
+                   bool fused,
+                   quillet::convert::QuotedBlocks how = quillet::convert::fastestQuotedBlocks()) {
   BufferedReader source(File::openRead(path.c_str()));
   EXPECT_TRUE(source.isOpen());
   std::vector<char> buffer(quillet::convert::kLineBufferSize);
@@ -55,7 +57,9 @@ Walk composedLines(const std::string& path, const std::string& content, std::siz
     const auto before = static_cast<std::size_t>(source.position());
     Composed seen;
     std::optional<quillet::convert::ComposedLine> composed;
-    if (fused) composed = quillet::convert::takeComposedLine(source, fieldCount, record.data());
+    if (fused) {
+      composed = quillet::convert::takeComposedLine(source, fieldCount, record.data(), how);
+    }
     if (composed) {
       seen.record.assign(record.data(), composed->size);
       seen.blank = composed->blank;
@@ -77,11 +81,12 @@ Walk composedLines(const std::string& path, const std::string& content, std::siz
 
 // Both walks of content agree for every field count, and the one scan took lines with quotes
 // and lines without.
-void expectSameRecords(const std::string& content) {
+void expectSameRecords(const std::string& content, quillet::convert::QuotedBlocks how =
+                                                       quillet::convert::fastestQuotedBlocks()) {
   quillet::test::ScratchDir dir;
   const std::string path = dir.write("source.csv", content);
   for (const std::size_t fields : {0u, 1u, 2u, 7u, 20u}) {
-    const Walk fused = composedLines(path, content, fields, true);
+    const Walk fused = composedLines(path, content, fields, true, how);
     const Walk byRule = composedLines(path, content, fields, false);
     ASSERT_EQ(fused.lines.size(), byRule.lines.size()) << fields << " fields";
     for (std::size_t i = 0; i < fused.lines.size(); ++i) {
@@ -185,6 +190,32 @@ TEST(ComposedLines, GiveTheRecordsOfSplittingAtTheEndsOfTheReadersBuffers) {
   }
   content += "\r\n";
   expectSameRecords(content);
+}
+
+// The ways of composing blocks with dropped quotes, each where this processor runs it: quotes
+// doubled, opening, closing and around delimiters, and delimiters one to several in a piece,
+// at every byte of the first two 64-byte blocks (every byte of eight 16-byte pieces), with the
+// line's end after it at every place of a block too. Every way writes the rule's records.
+TEST(ComposedLines, GiveTheRecordsOfSplittingInEveryWayOfComposingQuotedBlocks) {
+  using quillet::convert::QuotedBlocks;
+  const std::string kQuotedPieces[] = {"\"\"",     "\",\"",         "\"\",\"\"", "\"\"\",\"",
+                                       "\",\"\"",  "\",,\"",        "\",,,,\"",  "\",\"\",\"",
+                                       "\"\"\"\"", "\"\"\",\"\"\"", ",",         "\",x,\""};
+  std::string content;
+  for (std::size_t at = 1; at < 130; ++at) {
+    for (const std::string& piece : kQuotedPieces) {
+      // The piece at byte at, inside a quoted field; the quoted fields after it end the line
+      // at a place that moves through a block with at.
+      content.append(1, '"').append(at - 1, 'a').append(piece).append("b\",\"c");
+      content.append(at % 64, 'd').append("\"\r\nplain,line\r\n");
+    }
+  }
+  for (const QuotedBlocks how :
+       {QuotedBlocks::kEvents, QuotedBlocks::kShuffled, QuotedBlocks::kCompressed}) {
+    if (!quillet::convert::runsQuotedBlocks(how)) continue;
+    SCOPED_TRACE(static_cast<int>(how));
+    expectSameRecords(content, how);
+  }
 }
 
 }  // namespace
