@@ -44,7 +44,10 @@ void putIndex(char* out, std::size_t j) {
 class RecordComposer {
  public:
   RecordComposer(std::size_t fieldCount, char* out, QuotedBlocks how)
-      : fieldCount_(fieldCount), o_(out), composeQuoted_(quotedBlockComposer(how)) {
+      : fieldCount_(fieldCount),
+        o_(out),
+        composeQuoted_(quotedBlockComposer(how)),
+        composeDelimited_(how == QuotedBlocks::kCompressed) {
     std::memcpy(o_, format::kRecordMarker.data(), format::kRecordMarkerSize);
     o_ += format::kRecordMarkerSize;
     if (fieldCount_ > 0) {
@@ -59,7 +62,7 @@ class RecordComposer {
   // copy before it, so that the copies of one block do not wait on one another.
   void take(const char* b, unsigned textEnd, const QuoteParity::Block& block) {
     if (j_ == fieldCount_) return;
-    if (block.dropped == 0) {
+    if (block.dropped == 0 && !composeDelimited_) {
       takeDelimited(b, textEnd, block.delimiters);
       return;
     }
@@ -145,6 +148,9 @@ class RecordComposer {
   std::size_t j_ = 0;  // the field being written; fieldCount_ once the last is done
   // What composes blocks with dropped quotes, unless the walk of their events does.
   const QuotedBlockComposer composeQuoted_;
+  // Whether blocks without dropped quotes go to composeQuoted_ too: the compressed way packs
+  // them faster than takeDelimited walks them.
+  const bool composeDelimited_;
 };
 
 }  // namespace

@@ -52,21 +52,19 @@ char* putQuoted(const char* text, const char* end, char* out, const char*& next)
 struct BlockMasks {
   std::uint64_t delimiters;
   std::uint64_t quotes;
-  bool last;  // the block reaches the line's end
+  bool last;          // the block reaches the line's end
+  const char* bytes;  // the block's 64 bytes: the line's own, or the padded copy of its last
+  char tail[scan64::ByteBlock::kSize];
 
   BlockMasks(const char* at, const char* end) {
     last = end - at <= static_cast<std::ptrdiff_t>(scan64::ByteBlock::kSize);
-    if (!last) {
-      take(scan64::ByteBlock(at));
-      return;
+    bytes = at;
+    if (last) {
+      std::memset(tail, 0, sizeof tail);
+      std::memcpy(tail, at, static_cast<std::size_t>(end - at));
+      bytes = tail;
     }
-    char tail[scan64::ByteBlock::kSize] = {};
-    std::memcpy(tail, at, static_cast<std::size_t>(end - at));
-    take(scan64::ByteBlock(tail));
-  }
-
- private:
-  void take(const scan64::ByteBlock& block) {
+    const scan64::ByteBlock block(bytes);
     delimiters = block.equal(kDelimiter);
     quotes = block.equal(kQuote);
   }
@@ -74,10 +72,15 @@ struct BlockMasks {
 
 }  // namespace
 
-// Blocks without quotes, the common case, give their fields straight from the delimiter mask,
-// each delimiter the lowest bit left; a block with a quote gives one field by the field rules
-// (its text searched for as before), and the next block starts where the next field does.
-std::size_t composeLineRecord(std::string_view line, std::size_t fieldCount, char* out) {
+// Blocks without quotes, the common case, give their fields straight from the delimiter mask:
+// where the processor packs whole blocks (QuotedBlocks::kCompressed), up to and with the last
+// delimiter at once, else each delimiter the lowest bit left. A block with a quote gives one
+// field by the field rules (its text searched for as before), and the next block starts where
+// the next field does.
+std::size_t composeLineRecord(std::string_view line, std::size_t fieldCount, char* out,
+                              QuotedBlocks how) {
+  const QuotedBlockComposer packBlock =
+      how == QuotedBlocks::kCompressed ? quotedBlockComposer(how) : nullptr;
   std::memcpy(out, format::kRecordMarker.data(), format::kRecordMarkerSize);
   char* o = out + format::kRecordMarkerSize;
   const char* end = line.data() + line.size();
@@ -85,6 +88,29 @@ std::size_t composeLineRecord(std::string_view line, std::size_t fieldCount, cha
   std::size_t j = 0;
   while (j < fieldCount && start != nullptr) {
     const BlockMasks block(start, end);
+    if (block.quotes == 0 && block.delimiters != 0 && packBlock != nullptr) {
+      // The block's text up to its last delimiter (all of it when the line ends in it), after
+      // field j's index word; the packing writes the index word of the field after each
+      // delimiter, and the next round writes that of the field it starts with again.
+      const auto textEnd = block.last
+                               ? static_cast<unsigned>(end - start)
+                               : static_cast<unsigned>(64 - std::countl_zero(block.delimiters));
+      *o++ = '\0';
+      *o++ = static_cast<char>(j);
+      const QuotedBlockEnd packed =
+          packBlock(block.bytes, textEnd, block.delimiters, 0, {o, j}, fieldCount);
+      o = packed.out;
+      j = packed.field;
+      if (j == fieldCount) break;
+      if (block.last) {
+        ++j;
+        start = nullptr;
+        continue;
+      }
+      o -= 2;
+      start += textEnd;
+      continue;
+    }
     if (block.quotes == 0 && block.delimiters != 0) {
       const char* base = start;
       for (std::uint64_t left = block.delimiters; left != 0 && j < fieldCount; ++j) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "convert/compose/quoted_block.h"
 #include "format/database_layout.h"
 
 namespace quillet::convert {
@@ -21,7 +22,10 @@ constexpr std::size_t lineRecordBound(std::size_t lineLength) {
 // line with takeField gives it, quotes un-doubled; once the line's last field is taken, the
 // remaining ones are empty. The line is only read: each text goes straight from the line to the
 // record as its end is searched for, so that no terminator is looked for and nothing is moved.
-std::size_t composeLineRecord(std::string_view line, std::size_t fieldCount, char* out);
+// Blocks without quotes are packed whole where how is QuotedBlocks::kCompressed (one this
+// processor runs); each way writes the same bytes.
+std::size_t composeLineRecord(std::string_view line, std::size_t fieldCount, char* out,
+                              QuotedBlocks how = fastestQuotedBlocks());
 
 }  // namespace quillet::convert
 

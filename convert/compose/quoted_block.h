@@ -6,7 +6,8 @@
 
 namespace quillet::convert {
 
-// How the second pass composes a block of a line with dropped quotes in it.
+// How the second pass composes a block of a line with dropped quotes in it. The compressed way
+// composes blocks without them too (dropped zero), faster than a walk of their delimiters.
 enum class QuotedBlocks {
   kEvents,      // each delimiter and dropped quote an event, the runs between them copied
   kShuffled,    // 16-byte pieces packed by a byte shuffle (x86-64 with SSSE3 and POPCNT)

@@ -218,4 +218,36 @@ TEST(ComposedLines, GiveTheRecordsOfSplittingInEveryWayOfComposingQuotedBlocks) 
   }
 }
 
+// Blocks without quotes in every way of composing, both for lines taken in one scan and for
+// lines composed from their text: delimiters one to many in a piece, at every byte of the
+// first two 64-byte blocks, the line's end after them at every place of a block, and lines
+// with more fields than are wanted, so that the last wanted field ends inside a block.
+TEST(ComposedLines, GiveTheRecordsOfSplittingInEveryWayOfComposingPlainBlocks) {
+  using quillet::convert::QuotedBlocks;
+  const std::string kPlainPieces[] = {",", ",,", ",x,", ",,,,,,,,",
+                                      "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v"};
+  std::string content = "\"quoted\",line\r\n";
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < 130; ++at) {
+    for (const std::string& piece : kPlainPieces) {
+      lines.push_back(std::string(at, 'a') + piece + std::string(at % 67, 'd'));
+      content += lines.back() + "\r\n";
+    }
+  }
+  for (const QuotedBlocks how :
+       {QuotedBlocks::kEvents, QuotedBlocks::kShuffled, QuotedBlocks::kCompressed}) {
+    if (!quillet::convert::runsQuotedBlocks(how)) continue;
+    SCOPED_TRACE(static_cast<int>(how));
+    expectSameRecords(content, how);
+    for (const std::string& line : lines) {
+      for (const std::size_t fields : {0u, 1u, 2u, 7u, 20u}) {
+        std::vector<char> out(quillet::convert::lineRecordBound(line.size()));
+        const std::size_t size = quillet::convert::composeLineRecord(line, fields, out.data(), how);
+        ASSERT_EQ(std::string(out.data(), size), quillet::test::recordByRule(line, fields))
+            << testing::PrintToString(line) << " with " << fields << " fields";
+      }
+    }
+  }
+}
+
 }  // namespace
