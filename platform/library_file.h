@@ -34,14 +34,9 @@ struct LibraryFile {
 // its folder may be reached through a short name. Elsewhere the path passes unchanged.
 LibraryFile libraryFile(std::string_view utf8Path, FileUse use);
 
-// A text for the library (a label, a user name): in the ANSI code page on Windows, where a
-// character outside it becomes the system's own substitute, as in a program's 8-bit argv.
-// Unchanged elsewhere.
-std::string libraryText(std::string_view utf8);
-
-// The same text when each of its characters has a character of its own in the ANSI code page
-// (no substitute, no look-alike), so that a name compares as the user wrote it; nothing when
-// one has none. Unchanged elsewhere.
+// A text for the library (a user name) when each of its characters has a character of its own in
+// the ANSI code page (no substitute, no look-alike), so that a name compares as the user wrote it;
+// nothing when one has none. Unchanged elsewhere.
 std::optional<std::string> exactLibraryText(std::string_view utf8);
 
 // A text the system gave in the library's 8-bit form (an install aide's user name) in UTF-8: on

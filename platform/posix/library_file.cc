@@ -7,8 +7,6 @@ LibraryFile libraryFile(std::string_view utf8Path, FileUse) {
   return {FileNameFit::kFits, std::string(utf8Path)};
 }
 
-std::string libraryText(std::string_view utf8) { return std::string(utf8); }
-
 std::optional<std::string> exactLibraryText(std::string_view utf8) { return std::string(utf8); }
 
 std::string utf8OfLibraryText(std::string_view text) { return std::string(text); }

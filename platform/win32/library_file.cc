@@ -86,19 +86,6 @@ LibraryFile libraryFile(std::string_view utf8Path, FileUse use) {
   return result;
 }
 
-std::string libraryText(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int length = static_cast<int>(utf8.size());
-  const int wideSize = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), wideSize);
-  const int size =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), wideSize, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), wideSize, out.data(), size, nullptr, nullptr);
-  return out;
-}
-
 std::optional<std::string> exactLibraryText(std::string_view utf8) {
   const std::optional<std::wstring> wide = wideOf(utf8);
   if (!wide) return std::nullopt;

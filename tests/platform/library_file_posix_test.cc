@@ -17,7 +17,8 @@ TEST(LibraryFile, PassesNamesUnchanged) {
       EXPECT_EQ(file.fit, FileNameFit::kFits) << name;
       EXPECT_EQ(file.path, name);
     }
-    EXPECT_EQ(libraryText(name), name);
+    EXPECT_EQ(exactLibraryText(name), name);
+    EXPECT_EQ(utf8OfLibraryText(name), name);
   }
 }
 

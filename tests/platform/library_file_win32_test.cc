@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/library_file.h"
@@ -131,11 +132,23 @@ TEST(LibraryFile, RelativeNamesStayRelative) {
   EXPECT_EQ(plain.path, "plain.pdb");
 }
 
-// Texts get the code page's own substitutes, as in a program's 8-bit argv.
-TEST(LibraryText, IsInTheCodePage) {
-  EXPECT_EQ(libraryText("Café"), "Caf\xE9");
-  EXPECT_EQ(libraryText("東京"), "??");
-  EXPECT_EQ(libraryText(""), "");
+// A text goes to the code page only when each character has its own there, and comes back
+// from it in UTF-8.
+TEST(LibraryText, GoesToTheCodePageExactlyAndComesBackInUtf8) {
+  struct Case {
+    const char* utf8;
+    std::optional<std::string> exact;
+  };
+  const Case cases[] = {{"Caf\u00e9", "Caf\xE9"},
+                        {"", ""},
+                        {"\u6771\u4eac", std::nullopt},
+                        {"a\u0141b", std::nullopt}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(exactLibraryText(c.utf8), c.exact) << c.utf8;
+    if (c.exact) {
+      EXPECT_EQ(utf8OfLibraryText(*c.exact), c.utf8);
+    }
+  }
 }
 
 }  // namespace
