@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "api/qlt.h"
+#include "api/sized_struct.h"
+#include "api/slot_text.h"
 #include "import/database_file.h"
 #include "platform/character_set.h"
 #include "text/ascii_watch.h"
@@ -40,6 +42,10 @@ struct qlt_database {
 
 namespace {
 
+using quillet::api::giveBack;
+using quillet::api::known;
+using quillet::api::putSlotText;
+
 using quillet::platform::CharacterSet;
 
 // A text of the file as the caller gets it, counting the bytes given as escapes.
@@ -48,25 +54,11 @@ std::string given(qlt_database& db, std::string_view bytes, std::size_t& bad) {
                 : quillet::text::deviceToUtf8(bytes, *db.decoder, *db.device, bad);
 }
 
-template <typename Struct>
-Struct known(const Struct* from) {
-  Struct copy{};
-  if (from != nullptr) std::memcpy(&copy, from, std::min<std::size_t>(from->size, sizeof copy));
-  return copy;
-}
-
-template <typename Struct>
-void giveBack(const Struct& full, Struct* to) {
-  std::memcpy(to, &full, std::min<std::size_t>(to->size, sizeof full));
-}
-
 void say(qlt_report* report, int32_t result, const std::string& message) {
   if (report == nullptr || report->size == 0) return;
   qlt_report full = known(report);
   full.result = result;
-  const std::size_t n = std::min(message.size(), sizeof full.message - 1);
-  std::memcpy(full.message, message.data(), n);
-  full.message[n] = '\0';
+  putSlotText(full.message, message);
   giveBack(full, report);
 }
 

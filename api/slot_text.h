@@ -1,8 +1,12 @@
 #ifndef QUILLET_API_SLOT_TEXT_H
 #define QUILLET_API_SLOT_TEXT_H
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
+
+#include "text/utf8.h"
 
 namespace quillet::api {
 
@@ -15,6 +19,17 @@ std::string_view slotText(const char (&slot)[Width]) {
   std::size_t length = 0;
   while (length < Width - 1 && slot[length] != '\0') ++length;
   return {slot, length};
+}
+
+// Puts a UTF-8 text into a fixed-width slot of the caller's, NUL-terminated; a text that does not
+// fit is cut where a character starts, so that the slot holds UTF-8 still.
+template <std::size_t Width>
+void putSlotText(char (&slot)[Width], std::string_view text) {
+  static_assert(Width > 0, "a slot holds at least its NUL");
+  std::size_t n = std::min(text.size(), Width - 1);
+  while (n < text.size() && n > 0 && text::isContinuationByte(text[n])) --n;
+  std::memcpy(slot, text.data(), n);
+  slot[n] = '\0';
 }
 
 }  // namespace quillet::api

@@ -7,10 +7,16 @@
 #include <vector>
 
 #include "api/qlt.h"
+#include "api/sized_struct.h"
+#include "api/slot_text.h"
 #include "platform/character_set.h"
 #include "text/text_conversion.h"
 
 namespace {
+
+using quillet::api::giveBack;
+using quillet::api::known;
+using quillet::api::putSlotText;
 
 using quillet::text::TextReport;
 using quillet::text::TextRequest;
@@ -73,16 +79,9 @@ TextRequest requestOf(const qlt_convert_options& o) {
   return r;
 }
 
-template <std::size_t Width>
-void copyText(char (&slot)[Width], const std::string& text) {
-  const std::size_t n = std::min(text.size(), Width - 1);
-  std::memcpy(slot, text.data(), n);
-  slot[n] = '\0';
-}
-
 void fillReport(const TextReport& from, qlt_report& to) {
   to.result = static_cast<int32_t>(from.outcome);
-  copyText(to.encoding, from.sourceSet != nullptr ? from.sourceSet->name : "");
+  putSlotText(to.encoding, from.sourceSet != nullptr ? from.sourceSet->name : "");
   to.encoding_origin = static_cast<int32_t>(from.sourceSetOrigin);
   to.separator = from.separator;
   to.separator_origin = static_cast<int32_t>(from.separatorOrigin);
@@ -93,18 +92,10 @@ void fillReport(const TextReport& from, qlt_report& to) {
   to.library_code = from.libraryCode;
   to.row = static_cast<uint32_t>(from.row);
   to.column = static_cast<uint32_t>(from.column);
-  copyText(to.message, from.refusals.empty() ? std::string() : from.refusals.front());
-  copyText(to.written, from.written);
+  putSlotText(to.message, from.refusals.empty() ? std::string() : from.refusals.front());
+  putSlotText(to.written, from.written);
   to.parts = static_cast<uint32_t>(from.parts);
-  copyText(to.last_written, from.lastWritten.empty() ? from.written : from.lastWritten);
-}
-
-// The caller's struct as this library knows it: what an older, smaller one leaves out is zero.
-template <typename Struct>
-Struct known(const Struct* given) {
-  Struct copy{};
-  if (given != nullptr) std::memcpy(&copy, given, std::min<std::size_t>(given->size, sizeof copy));
-  return copy;
+  putSlotText(to.last_written, from.lastWritten.empty() ? from.written : from.lastWritten);
 }
 
 }  // namespace
@@ -153,7 +144,7 @@ QLT_API int32_t QLT_CALL qlt_convert(const qlt_convert_options* given, qlt_repor
   if (report != nullptr && report->size > 0) {
     qlt_report full = known(report);
     fillReport(result, full);
-    std::memcpy(report, &full, std::min<std::size_t>(report->size, sizeof full));
+    giveBack(full, report);
   }
   return static_cast<int32_t>(result.outcome);
 }

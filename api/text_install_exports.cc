@@ -6,20 +6,15 @@
 
 #include "aide_client/install_group.h"
 #include "api/qlt.h"
-#include "text/utf8.h"
+#include "api/sized_struct.h"
+#include "api/slot_text.h"
 
 namespace {
 
-using quillet::aide_client::InstallOutcome;
+using quillet::api::giveBack;
+using quillet::api::putSlotText;
 
-// The message, cut where a character ends when it does not fit.
-template <std::size_t Width>
-void copyMessage(char (&slot)[Width], const std::string& text) {
-  std::size_t n = std::min(text.size(), Width - 1);
-  while (n < text.size() && n > 0 && quillet::text::isContinuationByte(text[n])) --n;
-  std::memcpy(slot, text.data(), n);
-  slot[n] = '\0';
-}
+using quillet::aide_client::InstallOutcome;
 
 int32_t reported(const InstallOutcome& outcome, uint32_t users, qlt_install_report* report) {
   if (report != nullptr && report->size > 0) {
@@ -28,8 +23,8 @@ int32_t reported(const InstallOutcome& outcome, uint32_t users, qlt_install_repo
     full.result = outcome.result;
     full.aide_code = outcome.code;
     full.users = users;
-    copyMessage(full.message, outcome.message);
-    std::memcpy(report, &full, std::min<std::size_t>(report->size, sizeof full));
+    putSlotText(full.message, outcome.message);
+    giveBack(full, report);
   }
   return outcome.result;
 }

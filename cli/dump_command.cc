@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,11 +10,11 @@
 #include "cli/commands.h"
 #include "cli/database_reading.h"
 #include "cli/exit_codes.h"
-#include "cli/input_file.h"
 #include "cli/library_arguments.h"
 #include "cli/messages.h"
 #include "cli/text_table.h"
 #include "platform/character_set.h"
+#include "platform/path_check.h"
 #include "platform/standard_output.h"
 #include "quillet.h"
 #include "text/escaped_text.h"
@@ -198,6 +198,23 @@ int writeCsv(const DumpOptions& options) {
   }
 }
 
+// Why the database file at path (the library's name for it) cannot be read, "what is wrong;
+// what to do", or "".
+std::string databaseProblem(const std::string& path) {
+  switch (platform::pathKind(path.c_str())) {
+    case platform::PathKind::missing:
+      return "there is no such file; check the name";
+    case platform::PathKind::folder:
+      return "it is a folder; give a database file";
+    default:
+      break;
+  }
+  if (const std::optional<std::string> failure = platform::readFailure(path.c_str())) {
+    return "it cannot be read (" + *failure + "); check that it may be read";
+  }
+  return {};
+}
+
 int runDump(DumpOptions& options) {
   options.device = platform::findCharacterSet(options.deviceEncoding);
   if (options.device == nullptr) {
@@ -227,13 +244,7 @@ int runDump(DumpOptions& options) {
     std::fprintf(stderr, "quillet: %s\n", file.refusal.c_str());
     return kRefused;
   }
-  std::error_code error;
-  if (std::filesystem::is_directory(file.path, error)) {
-    std::fprintf(stderr, "quillet: %s: it is a folder; give a database file\n",
-                 escaped(options.path).c_str());
-    return kRefused;
-  }
-  if (const std::string problem = inputProblem(file.path); !problem.empty()) {
+  if (const std::string problem = databaseProblem(file.path); !problem.empty()) {
     std::fprintf(stderr, "quillet: %s: %s\n", escaped(options.path).c_str(), problem.c_str());
     return kRefused;
   }

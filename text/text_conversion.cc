@@ -230,17 +230,17 @@ bool settleFiles(Conversion& c) {
 
 // What keeps the source from being read, or nothing when it can be.
 std::string sourceProblem(const std::string& path) {
+  switch (platform::pathKind(path.c_str())) {
+    case platform::PathKind::missing:
+      return "there is no such file; check the name";
+    case platform::PathKind::folder:
+      return "it is a folder; give the text file to convert";
+    case platform::PathKind::other:
+      return "it is no regular file (a device, pipe or socket); save the text as a file first";
+    case platform::PathKind::regular:
+      break;
+  }
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    return "there is no such file; check the name";
-  }
-  if (status.type() == std::filesystem::file_type::directory) {
-    return "it is a folder; give the text file to convert";
-  }
-  if (status.type() != std::filesystem::file_type::regular) {
-    return "it is no regular file (a device, pipe or socket); save the text as a file first";
-  }
   if (std::filesystem::file_size(path, error) > kLargestSource) {
     return "it is larger than 2 GiB, more than any database holds; split it into smaller files";
   }
