@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 
+#include "convert/compose/compressed_line.h"
 #include "convert/compose/quoted_block.h"
 #include "convert/scan/fields.h"
 #include "convert/scan/line_blocks.h"
@@ -44,10 +45,7 @@ void putIndex(char* out, std::size_t j) {
 class RecordComposer {
  public:
   RecordComposer(std::size_t fieldCount, char* out, QuotedBlocks how)
-      : fieldCount_(fieldCount),
-        o_(out),
-        composeQuoted_(quotedBlockComposer(how)),
-        composeDelimited_(how == QuotedBlocks::kCompressed) {
+      : fieldCount_(fieldCount), o_(out), composeQuoted_(quotedBlockComposer(how)) {
     std::memcpy(o_, format::kRecordMarker.data(), format::kRecordMarkerSize);
     o_ += format::kRecordMarkerSize;
     if (fieldCount_ > 0) {
@@ -62,7 +60,7 @@ class RecordComposer {
   // copy before it, so that the copies of one block do not wait on one another.
   void take(const char* b, unsigned textEnd, const QuoteParity::Block& block) {
     if (j_ == fieldCount_) return;
-    if (block.dropped == 0 && !composeDelimited_) {
+    if (block.dropped == 0) {
       takeDelimited(b, textEnd, block.delimiters);
       return;
     }
@@ -148,9 +146,6 @@ class RecordComposer {
   std::size_t j_ = 0;  // the field being written; fieldCount_ once the last is done
   // What composes blocks with dropped quotes, unless the walk of their events does.
   const QuotedBlockComposer composeQuoted_;
-  // Whether blocks without dropped quotes go to composeQuoted_ too: the compressed way packs
-  // them faster than takeDelimited walks them.
-  const bool composeDelimited_;
 };
 
 }  // namespace
@@ -158,6 +153,16 @@ class RecordComposer {
 std::optional<ComposedLine> takeComposedLine(platform::BufferedReader& source,
                                              std::size_t fieldCount, char* out, QuotedBlocks how) {
   const std::span<const char> bytes = source.buffered();
+#if defined(QUILLET_WIDENED_PACK)
+  // The compressed way walks the whole line in code built for its processor.
+  if (how == QuotedBlocks::kCompressed) {
+    const std::optional<CompressedLine> taken =
+        composeCompressedLine(bytes, kReadable, fieldCount, out);
+    if (!taken) return std::nullopt;
+    source.skip(taken->length);
+    return ComposedLine{taken->size, taken->blank};
+  }
+#endif
   const char* const line = bytes.data();
   RecordComposer record(fieldCount, out, how);
   QuoteParity parity;

@@ -9,9 +9,11 @@ namespace quillet::convert {
 // How the second pass composes a block of a line with dropped quotes in it. The compressed way
 // composes blocks without them too (dropped zero), faster than a walk of their delimiters.
 enum class QuotedBlocks {
-  kEvents,      // each delimiter and dropped quote an event, the runs between them copied
-  kShuffled,    // 16-byte pieces packed by a byte shuffle (x86-64 with SSSE3 and POPCNT)
-  kCompressed,  // whole blocks packed by a byte compress (x86-64 with AVX-512 VBMI, VBMI2 and BMI2)
+  kEvents,    // each delimiter and dropped quote an event, the runs between them copied
+  kShuffled,  // 16-byte pieces packed by a byte shuffle (x86-64 with SSSE3 and POPCNT)
+  // Whole blocks packed by a byte compress, and whole lines walked with 512-bit masks (x86-64
+  // with AVX-512 VBMI, VBMI2, BMI2 and carry-less multiplication).
+  kCompressed,
 };
 
 // Whether this processor runs that way; kEvents runs everywhere, the others never on the 32-bit

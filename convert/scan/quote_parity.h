@@ -24,12 +24,20 @@ class QuoteParity {
   // The next block of the line: text has the bits of the line's bytes in it, commas and quotes
   // those of its delimiters and quotes (both within text).
   Block next(std::uint64_t text, std::uint64_t commas, std::uint64_t quotes) {
+    return next(text, commas, quotes, prefixParity);
+  }
+
+  // next with the prefix parity taken by prefix(x), which gives bit k the parity of bits 0..k
+  // of x: a processor's carry-less multiply does that in one instruction.
+  template <typename PrefixParity>
+  Block next(std::uint64_t text, std::uint64_t commas, std::uint64_t quotes,
+             PrefixParity&& prefix) {
     if ((quotes | inside_ | closedBefore_) == 0) {
       // No quote open, none closed just before and none here: every comma is a delimiter.
       fieldStart_ = commas >> 63;
       return {commas, 0};
     }
-    const std::uint64_t in = prefixParity(quotes) ^ inside_;
+    const std::uint64_t in = prefix(quotes) ^ inside_;
     const std::uint64_t opening = quotes & in;
     const std::uint64_t closing = quotes & ~in;
     const std::uint64_t hits = commas & ~in;

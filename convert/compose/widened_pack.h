@@ -1,0 +1,70 @@
+#ifndef QUILLET_CONVERT_COMPOSE_WIDENED_PACK_H
+#define QUILLET_CONVERT_COMPOSE_WIDENED_PACK_H
+
+// The packing of a 64-byte block into a record by a byte compress, for processors with AVX-512
+// VBMI2 (QuotedBlocks::kCompressed): x86-64 builds with GCC or Clang only, where the functions
+// are compiled for that target and run where the processor has it.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUILLET_WIDENED_PACK 1
+
+#include <immintrin.h>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#define QUILLET_COMPRESSING \
+  __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt,pclmul")))
+
+namespace quillet::convert::widened {
+
+// The 2k-th of the bits of spread is bit k of x's low 32 bits.
+QUILLET_COMPRESSING inline std::uint64_t spreadEven(std::uint64_t x) {
+  return _pdep_u64(x & 0xFFFFFFFFULL, 0x5555555555555555ULL);
+}
+
+// The 32 bytes of the block from its byte first on, each widened to two (itself, then a zero),
+// packed at out where the bit of slots (2k and 2k + 1 for byte k) is set; gives how many. The
+// second slots of indexed (odd bits only) get the indexes from next on, in order.
+QUILLET_COMPRESSING inline unsigned packHalf(char* out, __m512i block, unsigned first,
+                                             std::uint64_t slots, std::uint64_t indexed,
+                                             std::size_t next) {
+  const __m512i places = _mm512_add_epi8(
+      _mm512_set_epi64(0x1F1F1E1E1D1D1C1CLL, 0x1B1B1A1A19191818LL, 0x1717161615151414LL,
+                       0x1313121211111010LL, 0x0F0F0E0E0D0D0C0CLL, 0x0B0B0A0A09090808LL,
+                       0x0707060605050404LL, 0x0303020201010000LL),
+      _mm512_set1_epi8(static_cast<char>(first)));
+  const __m512i widened = _mm512_maskz_permutexvar_epi8(0x5555555555555555ULL, places, block);
+  // The indexes next, next + 1, ... (their low bytes) spread to the indexed slots.
+  const __m512i counting = _mm512_add_epi8(
+      _mm512_set_epi64(0x3F3E3D3C3B3A3938LL, 0x3736353433323130LL, 0x2F2E2D2C2B2A2928LL,
+                       0x2726252423222120LL, 0x1F1E1D1C1B1A1918LL, 0x1716151413121110LL,
+                       0x0F0E0D0C0B0A0908LL, 0x0706050403020100LL),
+      _mm512_set1_epi8(static_cast<char>(next & 0xFF)));
+  const __m512i indexes = _mm512_maskz_expand_epi8(indexed, counting);
+  const __m512i packed = _mm512_maskz_compress_epi8(slots, _mm512_or_si512(widened, indexes));
+  const auto n = static_cast<unsigned>(std::popcount(slots));
+  _mm512_mask_storeu_epi8(out, n < 64 ? (1ULL << n) - 1 : ~0ULL, packed);
+  return n;
+}
+
+// Packs the block (its delimiters already made zero) at out and gives the end: each byte of
+// kept goes (a dropped quote keeps neither slot), a delimiter among them as its zero and the
+// index of the field it starts, from next on. Each byte becomes two slots, a kept byte keeping
+// its first, a delimiter both; a half block of 32 bytes fills the 64 slots of one compress.
+QUILLET_COMPRESSING inline char* packBlock(char* out, __m512i block, std::uint64_t kept,
+                                           std::uint64_t delimiters, std::size_t next) {
+  const auto lowDelimiters = static_cast<std::size_t>(std::popcount(delimiters & 0xFFFFFFFFULL));
+  const std::uint64_t lowSeconds = spreadEven(delimiters) << 1;
+  const std::uint64_t highSeconds = spreadEven(delimiters >> 32) << 1;
+  out += packHalf(out, block, 0, spreadEven(kept) | lowSeconds, lowSeconds, next);
+  out += packHalf(out, block, 32, spreadEven(kept >> 32) | highSeconds, highSeconds,
+                  next + lowDelimiters);
+  return out;
+}
+
+}  // namespace quillet::convert::widened
+
+#endif
+
+#endif
