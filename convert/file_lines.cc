@@ -1,5 +1,6 @@
 #include "convert/file_lines.h"
 
+#include "convert/compose/quoted_block.h"
 #include "convert/first_pass.h"
 #include "convert/scan/read_line.h"
 #include "convert/scan/row_lines.h"
@@ -30,8 +31,15 @@ void FileLines::addRowLines(ShapeScan& scan) {
   // The walk stops at the last line end the buffer holds: no time goes into a line that only
   // the next buffer ends.
   const std::span<const char> bytes = reader_.buffered();
-  reader_.skip(takeRowLines(bytes.first(endOfWholeLines(bytes)), limit,
-                            [&scan](bool blank) { scan.addRow(blank); }));
+  const std::span<const char> whole = bytes.first(endOfWholeLines(bytes));
+  const auto addRow = [&scan](bool blank) { scan.addRow(blank); };
+#if defined(QUILLET_HAS_WIDE_TARGET)
+  if (fastestQuotedBlocks() == QuotedBlocks::kCompressed) {
+    reader_.skip(takeRowLinesWide(whole, limit, addRow));
+    return;
+  }
+#endif
+  reader_.skip(takeRowLines(whole, limit, addRow));
 }
 
 std::optional<ComposedLine> FileLines::nextComposed(std::span<char> buffer, std::size_t fieldCount,

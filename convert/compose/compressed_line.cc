@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t kBlock = 64;
 
 // Bit k of the result is the parity of bits 0..k of x: x times all ones, carry-less.
-QUILLET_COMPRESSING inline std::uint64_t carrylessParity(std::uint64_t x) {
+QUILLET_WIDE_TARGET inline std::uint64_t carrylessParity(std::uint64_t x) {
   const __m128i product = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)),
                                                _mm_set1_epi8(static_cast<char>(0xFF)), 0);
   return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
@@ -25,7 +25,7 @@ QUILLET_COMPRESSING inline std::uint64_t carrylessParity(std::uint64_t x) {
 
 }  // namespace
 
-QUILLET_COMPRESSING std::optional<CompressedLine> composeCompressedLine(std::span<const char> bytes,
+QUILLET_WIDE_TARGET std::optional<CompressedLine> composeCompressedLine(std::span<const char> bytes,
                                                                         std::size_t readable,
                                                                         std::size_t fieldCount,
                                                                         char* out) {

@@ -100,7 +100,7 @@ __attribute__((target("ssse3,popcnt"))) QuotedBlockEnd shuffleBlock(const char* 
 
 // The block packed whole (widened_pack.h); a block where the last wanted field ends goes by
 // pieces.
-QUILLET_COMPRESSING QuotedBlockEnd compressBlock(const char* b, unsigned textEnd,
+QUILLET_WIDE_TARGET QuotedBlockEnd compressBlock(const char* b, unsigned textEnd,
                                                  std::uint64_t delimiters, std::uint64_t dropped,
                                                  QuotedBlockEnd at, std::size_t fieldCount) {
   const auto allDelimiters = static_cast<std::size_t>(std::popcount(delimiters));

@@ -2,31 +2,27 @@
 #define QUILLET_CONVERT_COMPOSE_WIDENED_PACK_H
 
 // The packing of a 64-byte block into a record by a byte compress, for processors with AVX-512
-// VBMI2 (QuotedBlocks::kCompressed): x86-64 builds with GCC or Clang only, where the functions
-// are compiled for that target and run where the processor has it.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define QUILLET_WIDENED_PACK 1
+// VBMI2 (QuotedBlocks::kCompressed), built for that target (scan64/wide_target.h).
+#include "scan64/wide_target.h"
 
-#include <immintrin.h>
+#if defined(QUILLET_HAS_WIDE_TARGET)
+#define QUILLET_WIDENED_PACK 1
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 
-#define QUILLET_COMPRESSING \
-  __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt,pclmul")))
-
 namespace quillet::convert::widened {
 
 // The 2k-th of the bits of spread is bit k of x's low 32 bits.
-QUILLET_COMPRESSING inline std::uint64_t spreadEven(std::uint64_t x) {
+QUILLET_WIDE_TARGET inline std::uint64_t spreadEven(std::uint64_t x) {
   return _pdep_u64(x & 0xFFFFFFFFULL, 0x5555555555555555ULL);
 }
 
 // The 32 bytes of the block from its byte first on, each widened to two (itself, then a zero),
 // packed at out where the bit of slots (2k and 2k + 1 for byte k) is set; gives how many. The
 // second slots of indexed (odd bits only) get the indexes from next on, in order.
-QUILLET_COMPRESSING inline unsigned packHalf(char* out, __m512i block, unsigned first,
+QUILLET_WIDE_TARGET inline unsigned packHalf(char* out, __m512i block, unsigned first,
                                              std::uint64_t slots, std::uint64_t indexed,
                                              std::size_t next) {
   const __m512i places = _mm512_add_epi8(
@@ -52,7 +48,7 @@ QUILLET_COMPRESSING inline unsigned packHalf(char* out, __m512i block, unsigned 
 // kept goes (a dropped quote keeps neither slot), a delimiter among them as its zero and the
 // index of the field it starts, from next on. Each byte becomes two slots, a kept byte keeping
 // its first, a delimiter both; a half block of 32 bytes fills the 64 slots of one compress.
-QUILLET_COMPRESSING inline char* packBlock(char* out, __m512i block, std::uint64_t kept,
+QUILLET_WIDE_TARGET inline char* packBlock(char* out, __m512i block, std::uint64_t kept,
                                            std::uint64_t delimiters, std::size_t next) {
   const auto lowDelimiters = static_cast<std::size_t>(std::popcount(delimiters & 0xFFFFFFFFULL));
   const std::uint64_t lowSeconds = spreadEven(delimiters) << 1;

@@ -10,6 +10,7 @@
 #include "convert/scan/fields.h"
 #include "convert/scan/read_line.h"
 #include "scan64/byte_masks.h"
+#include "scan64/wide_target.h"
 
 namespace quillet::convert {
 
@@ -63,6 +64,56 @@ std::size_t takeRowLines(std::span<const char> bytes, std::size_t separatorLimit
   }
   return lineStart;
 }
+
+#if defined(QUILLET_HAS_WIDE_TARGET)
+// takeRowLines built for processors that run QuotedBlocks::kCompressed: each block's masks by
+// 512-bit compares, taken for every block, with no first look that could go either way.
+template <typename OnLine>
+QUILLET_WIDE_TARGET std::size_t takeRowLinesWide(std::span<const char> bytes,
+                                                 std::size_t separatorLimit, OnLine&& onLine) {
+  constexpr std::size_t kBlock = 64;
+  if (separatorLimit == 0) return 0;
+  const bool counting = separatorLimit != SIZE_MAX;
+  const char* const p = bytes.data();
+  const std::size_t size = bytes.size();
+  const __m512i feeds = _mm512_set1_epi8('\n');
+  const __m512i commas = _mm512_set1_epi8(kDelimiter);
+  const __m512i quotes = _mm512_set1_epi8(kQuote);
+  std::size_t lineStart = 0;
+  std::size_t separators = 0;
+  for (std::size_t at = 0; at + kBlock <= size; at += kBlock) {
+    const __m512i block = _mm512_loadu_si512(p + at);
+    std::uint64_t stops =
+        _mm512_cmpeq_epi8_mask(block, feeds) | _mm512_testn_epi8_mask(block, block);
+    const std::uint64_t seps =
+        counting ? _mm512_cmpeq_epi8_mask(block, commas) | _mm512_cmpeq_epi8_mask(block, quotes)
+                 : 0;
+    unsigned from = lineStart > at ? static_cast<unsigned>(lineStart - at) : 0;
+    for (; stops != 0; stops &= stops - 1) {
+      const auto k = static_cast<unsigned>(std::countr_zero(stops));
+      const std::size_t feed = at + k;
+      if (p[feed] == '\0') return lineStart;
+      if (feed == lineStart || p[feed - 1] != '\r') continue;
+      if (counting) {
+        separators +=
+            static_cast<std::size_t>(std::popcount(seps & scan64::bitsBelow(~0ULL << from, k)));
+      }
+      const std::size_t next = feed + 1;
+      if (next - lineStart > kMaxLineLength || separators >= separatorLimit) return lineStart;
+      std::size_t i = lineStart;
+      while (i < feed - 1 && p[i] == kDelimiter) ++i;
+      onLine(i == feed - 1);
+      lineStart = next;
+      separators = 0;
+      from = k + 1;
+    }
+    if (counting && from < 64)
+      separators += static_cast<std::size_t>(std::popcount(seps & (~0ULL << from)));
+    if (at + kBlock - lineStart >= kMaxLineLength) return lineStart;
+  }
+  return lineStart;
+}
+#endif
 
 // Where the last line end in bytes (a carriage return and line feed) finishes; 0 when there is
 // none. The lines after it are not whole in bytes, so that a walk need not go past it.

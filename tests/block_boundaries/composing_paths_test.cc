@@ -218,30 +218,12 @@ TEST(ComposedLines, GiveTheRecordsOfSplittingInEveryWayOfComposingQuotedBlocks) 
   }
 }
 
-// Each byte that matters to a scan (delimiter, quote, CR, LF, zero, bytes above 0x7F, and a
-// zero after a CR) at every place of the first two 64-byte blocks, in plain fields, quoted
-// fields and lines of delimiters alone, of lines whose text ends at, just before and just after
-// the ends of those blocks: every way of composing, the whole line walks among them, writes the
-// rule's records and leaves the lines it cannot take.
+// Each byte that matters to a scan at every place of the first two 64-byte blocks of lines
+// whose text ends around those blocks' ends (specialBytesAtEveryPlace): every way of composing,
+// the whole line walks among them, writes the rule's records and leaves the lines it cannot take.
 TEST(ComposedLines, GiveTheRecordsOfSplittingWithEachSpecialByteAtEveryPlaceOfABlock) {
   using quillet::convert::QuotedBlocks;
-  const std::string kSpecial[] = {",", "\"", "\r", "\n", {'\0'}, "\x80", "\xFF", {'\r', '\0'}};
-  const std::string kFillers[] = {"ab,cde,f,ghij,", "\"a,b\"\"c\",d,", ",,,,"};
-  const std::size_t kTextEnds[] = {62, 63, 64, 65, 66, 126, 127, 128, 129, 130};
-  std::string content;
-  for (const std::string& filler : kFillers) {
-    for (const std::size_t end : kTextEnds) {
-      std::string text;
-      while (text.size() < end) text += filler;
-      text.resize(end);
-      content += text + "\r\n";
-      for (std::size_t at = 0; at < end; ++at) {
-        for (const std::string& special : kSpecial) {
-          content += text.substr(0, at) + special + text.substr(at + 1) + "\r\n";
-        }
-      }
-    }
-  }
+  const std::string content = quillet::test::specialBytesAtEveryPlace();
   for (const QuotedBlocks how :
        {QuotedBlocks::kEvents, QuotedBlocks::kShuffled, QuotedBlocks::kCompressed}) {
     if (!quillet::convert::runsQuotedBlocks(how)) continue;

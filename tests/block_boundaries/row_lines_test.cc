@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <random>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "api/quillet.h"
+#include "convert/compose/quoted_block.h"
 #include "convert/conversion_request.h"
 #include "convert/file_lines.h"
 #include "convert/first_pass.h"
@@ -19,6 +22,7 @@
 #include "convert/scan/fields.h"
 #include "convert/scan/read_line.h"
 #include "platform/buffered_file.h"
+#include "tests/block_boundaries/block_edge_lines.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -74,43 +78,81 @@ std::vector<RuleLine> linesByRule(const std::string& path) {
   return lines;
 }
 
+// Each walk this processor runs: the baseline one, and the one built for processors that run
+// the compressed way.
+using RowWalk = std::size_t (*)(std::span<const char>, std::size_t,
+                                const std::function<void(bool)>&);
+
+std::vector<RowWalk> rowWalks() {
+  std::vector<RowWalk> walks = {
+      [](std::span<const char> bytes, std::size_t limit, const std::function<void(bool)>& onLine) {
+        return quillet::convert::takeRowLines(bytes, limit, onLine);
+      }};
+#if defined(QUILLET_HAS_WIDE_TARGET)
+  if (quillet::convert::runsQuotedBlocks(quillet::convert::QuotedBlocks::kCompressed)) {
+    walks.push_back([](std::span<const char> bytes, std::size_t limit,
+                       const std::function<void(bool)>& onLine) {
+      return quillet::convert::takeRowLinesWide(bytes, limit, onLine);
+    });
+  }
+#endif
+  return walks;
+}
+
 // The walk across line boundaries takes, in order, lines that the rule gives, with the blank
 // that the rule gives them, and only lines with fewer separators than its limit; the lines it
-// leaves come line by line. Every line the walk takes is found at its place in the rule's lines.
+// leaves come line by line. Every line the walk takes is found at its place in the rule's lines,
+// and the walk takes some with each limit, more than half of them when it has none.
+void expectTheRulesLines(const std::string& path, RowWalk walk,
+                         std::initializer_list<std::size_t> limits) {
+  const std::vector<RuleLine> expected = linesByRule(path);
+  for (const std::size_t limit : limits) {
+    BufferedReader source(File::openRead(path.c_str()));
+    ASSERT_TRUE(source.isOpen());
+    std::vector<char> buffer(quillet::convert::kLineBufferSize);
+    std::size_t line = 0;
+    std::size_t walked = 0;
+    for (;;) {
+      const std::span<const char> bytes = source.buffered();
+      source.skip(
+          walk(bytes.first(quillet::convert::endOfWholeLines(bytes)), limit, [&](bool blank) {
+            ASSERT_LT(line, expected.size());
+            const RuleLine& rule = expected[line];
+            EXPECT_EQ(blank, rule.blank)
+                << "line " << line << " " << testing::PrintToString(rule.text);
+            EXPECT_LT(rule.separators, limit) << "line " << line;
+            ++line;
+            ++walked;
+          }));
+      const std::optional<std::string_view> text = quillet::convert::nextLineText(buffer, source);
+      if (!text) break;
+      ASSERT_LT(line, expected.size());
+      EXPECT_EQ(std::string(*text), expected[line].text) << "line " << line;
+      ++line;
+    }
+    EXPECT_EQ(line, expected.size()) << "limit " << limit;
+    EXPECT_GT(walked, limit == kNoLimit ? expected.size() / 2 : 0) << "limit " << limit;
+  }
+}
+
 TEST(RowLines, TakeTheLinesAndBlanksOfTheRuleAroundEveryBoundary) {
   quillet::test::ScratchDir dir;
-  for (const unsigned seed : {1u, 2u, 3u}) {
-    const std::string path = dir.write("source.csv", rowLinesSource(seed));
-    const std::vector<RuleLine> expected = linesByRule(path);
-    for (const std::size_t limit : {kNoLimit, std::size_t{1}, std::size_t{4}, std::size_t{21}}) {
-      BufferedReader source(File::openRead(path.c_str()));
-      ASSERT_TRUE(source.isOpen());
-      std::vector<char> buffer(quillet::convert::kLineBufferSize);
-      std::size_t line = 0;
-      std::size_t walked = 0;
-      for (;;) {
-        const std::span<const char> bytes = source.buffered();
-        source.skip(quillet::convert::takeRowLines(
-            bytes.first(quillet::convert::endOfWholeLines(bytes)), limit, [&](bool blank) {
-              ASSERT_LT(line, expected.size());
-              const RuleLine& rule = expected[line];
-              EXPECT_EQ(blank, rule.blank)
-                  << "line " << line << " " << testing::PrintToString(rule.text);
-              EXPECT_LT(rule.separators, limit) << "line " << line;
-              ++line;
-              ++walked;
-            }));
-        const std::optional<std::string_view> text = quillet::convert::nextLineText(buffer, source);
-        if (!text) break;
-        ASSERT_LT(line, expected.size());
-        EXPECT_EQ(std::string(*text), expected[line].text) << "line " << line;
-        ++line;
-      }
-      EXPECT_EQ(line, expected.size()) << "seed " << seed << " limit " << limit;
-      EXPECT_GT(walked, limit == kNoLimit ? expected.size() / 2 : 0)
-          << "seed " << seed << " limit " << limit;
+  for (const RowWalk walk : rowWalks()) {
+    for (const unsigned seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(seed);
+      expectTheRulesLines(dir.write("source.csv", rowLinesSource(seed)), walk,
+                          {kNoLimit, 1, 4, 21});
     }
   }
+}
+
+// Each byte that matters at every place of a 64-byte block, in lines ending around its end
+// (specialBytesAtEveryPlace), each line also starting a block of the walk after a line it left.
+TEST(RowLines, TakeTheLinesAndBlanksOfTheRuleWithEachSpecialByteAtEveryPlaceOfABlock) {
+  quillet::test::ScratchDir dir;
+  const std::string path = dir.write("source.csv", quillet::test::specialBytesAtEveryPlace());
+  // Lines of a block or two hold more than 4 separators.
+  for (const RowWalk walk : rowWalks()) expectTheRulesLines(path, walk, {kNoLimit, 21});
 }
 
 // The lines of a file one at a time, with no walk across them: the first pass as it is for
