@@ -1,6 +1,5 @@
 #include "convert/file_lines.h"
 
-#include "convert/compose/quoted_block.h"
 #include "convert/first_pass.h"
 #include "convert/scan/read_line.h"
 #include "convert/scan/row_lines.h"
@@ -34,7 +33,7 @@ void FileLines::addRowLines(ShapeScan& scan) {
   const std::span<const char> whole = bytes.first(endOfWholeLines(bytes));
   const auto addRow = [&scan](bool blank) { scan.addRow(blank); };
 #if defined(QUILLET_HAS_WIDE_TARGET)
-  if (fastestQuotedBlocks() == QuotedBlocks::kCompressed) {
+  if (blocks_ == QuotedBlocks::kCompressed) {
     reader_.skip(takeRowLinesWide(whole, limit, addRow));
     return;
   }
@@ -48,7 +47,8 @@ std::optional<ComposedLine> FileLines::nextComposed(std::span<char> buffer, std:
   if (!lineEndBuffered()) return LineSource::nextComposed(buffer, fieldCount, out, compose);
   // Given on field by field: a copy of the whole would load it in wider pieces than it was just
   // stored in, which the processor cannot forward and waits for.
-  if (const std::optional<ComposedLine> composed = takeComposedLine(reader_, fieldCount, out)) {
+  if (const std::optional<ComposedLine> composed =
+          takeComposedLine(reader_, fieldCount, out, blocks_)) {
     return ComposedLine{composed->size, composed->blank};
   }
   return LineSource::nextComposed(buffer, fieldCount, out, compose);

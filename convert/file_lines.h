@@ -1,6 +1,7 @@
 #ifndef QUILLET_CONVERT_FILE_LINES_H
 #define QUILLET_CONVERT_FILE_LINES_H
 
+#include "convert/compose/quoted_block.h"
 #include "convert/line_source.h"
 #include "platform/buffered_file.h"
 
@@ -32,6 +33,8 @@ class FileLines : public LineSource {
   bool lineEndBuffered();
 
   platform::BufferedReader& reader_;
+  // How the one-scan ways run on this processor, found once for all lines.
+  const QuotedBlocks blocks_ = fastestQuotedBlocks();
   // The file position just after the last line end in the reader's buffer, as last found.
   std::int64_t wholeUntil_ = -1;
 };
