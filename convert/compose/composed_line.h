@@ -24,8 +24,9 @@ struct ComposedLine {
 // nothing, and nothing is read: nextLineText and composeLineRecord take that line. out needs
 // room for kLineRecordRoom bytes (record_room.h) even when nothing is given, since a line is
 // composed as it is scanned and found too long only at the cut; it is not used without fields.
-// Blocks with dropped quotes are composed the way how says (one this processor runs); each way
-// writes the same bytes.
+// Blocks with dropped quotes are composed the way how says (one this processor runs); the
+// compressed way walks the whole line in code built for its processor (composeCompressedLine).
+// Each way writes the same bytes.
 std::optional<ComposedLine> takeComposedLine(platform::BufferedReader& source,
                                              std::size_t fieldCount, char* out,
                                              QuotedBlocks how = fastestQuotedBlocks());

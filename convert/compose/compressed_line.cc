@@ -42,14 +42,13 @@ QUILLET_WIDE_TARGET std::optional<CompressedLine> composeCompressedLine(std::spa
   const __m512i feeds = _mm512_set1_epi8('\n');
   const __m512i commas = _mm512_set1_epi8(kDelimiter);
   const __m512i quotes = _mm512_set1_epi8(kQuote);
-  const __m512i lastSpecial = _mm512_set1_epi8(kDelimiter);  // above LF, NUL and quote
   bool textAlone = false;  // the block before held nothing but text
   for (std::size_t at = 0; at + readable <= bytes.size(); at += kBlock) {
     const __m512i block = _mm512_loadu_si512(line + at);
     // Long fields: a block of text alone after another, no byte in it at or below the
-    // delimiter, is copied whole and leaves the quotes' parity as it was (the block before
-    // ended on no delimiter and no quote).
-    if (textAlone && _mm512_cmple_epu8_mask(block, lastSpecial) == 0) {
+    // delimiter (which is above LF, NUL and the quote), is copied whole and leaves the quotes'
+    // parity as it was (the block before ended on no delimiter and no quote).
+    if (textAlone && _mm512_cmple_epu8_mask(block, commas) == 0) {
       if (j < fieldCount) {
         _mm512_storeu_si512(o, block);
         o += kBlock;
