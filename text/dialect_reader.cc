@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <map>
 
 #include "scan64/byte_masks.h"
@@ -500,6 +501,59 @@ void DialectReader::takePlainRows(std::size_t mostCells, std::size_t longest, Pl
     separators += scan64::countBits(seps & rest);
     if (at + kBlock - rowStart > longest) return;
   }
+}
+
+std::optional<PlainText> DialectReader::takePlainText(std::size_t longest) {
+  constexpr std::size_t kBlock = scan64::ByteBlock::kSize;
+  if (error_ || (at_ == piece_.size() && !refill())) return std::nullopt;
+  longest = std::min(longest, longestRow_);
+  const char* const p = piece_.data();
+  const std::size_t size = piece_.size();
+  const std::size_t start = at_;
+  // Each block starts within the row, so that its first stop ends the row.
+  for (std::size_t at = start; at + kBlock <= size; at += kBlock) {
+    const scan64::ByteBlock block(p + at);
+    const std::uint64_t stops = block.equalAny(kCarriageReturn, kLineFeed, kQuote);
+    const bool odd = block.holdsNulOrHigh();
+    if (stops == 0) {
+      if (odd || at + kBlock - start > longest) return std::nullopt;
+      continue;
+    }
+    const auto k = static_cast<unsigned>(std::countr_zero(stops));
+    const std::size_t end = at + k;
+    const char c = p[end];
+    if (c == kQuote) return std::nullopt;
+    if (odd && ((block.equal('\0') | block.high()) & scan64::bitsBelow(~0ULL, k)) != 0) {
+      return std::nullopt;
+    }
+    // A carriage return at the piece's end may have its line feed in the next piece.
+    if (c == kCarriageReturn && end + 1 == size) return std::nullopt;
+    const std::size_t length = end - start;
+    if (length > longest) return std::nullopt;
+    const bool crlf = c == kCarriageReturn && p[end + 1] == kLineFeed;
+    std::size_t i = start;
+    while (i < end && p[i] == separator_) ++i;
+    ++rows_;
+    at_ = end + (crlf ? 2 : 1);
+    return PlainText{std::string_view(p + start, length), i == end};
+  }
+  return std::nullopt;
+}
+
+std::optional<PlainText> DialectReader::takeLineFeedRow(std::size_t longest) {
+  if (error_ || (at_ == piece_.size() && !refill())) return std::nullopt;
+  longest = std::min(longest, longestRow_);
+  const char* const start = piece_.data() + at_;
+  const std::size_t left = piece_.size() - at_;
+  const auto* feed =
+      static_cast<const char*>(std::memchr(start, kLineFeed, std::min(left, longest + 1)));
+  if (feed == nullptr) return std::nullopt;
+  const auto length = static_cast<std::size_t>(feed - start);
+  const char* p = start;
+  while (p < feed && *p == separator_) ++p;
+  ++rows_;
+  at_ += length + 1;
+  return PlainText{std::string_view(start, length), p == feed};
 }
 
 bool DialectReader::nextText(SourceRow& row) {
