@@ -9,6 +9,7 @@
 #include "scan64/byte_masks.h"
 #include "scan64/byte_search.h"
 #include "text/number_text.h"
+#include "text/row_masks.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,6 +21,9 @@ namespace {
 constexpr char kQuote = '"';
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
+
+// The most blocks a walk of plain rows finds the masks of at once.
+constexpr std::size_t kMaskRun = 32;
 
 // Detection looks at no more rows than this.
 constexpr std::size_t kRowsToDetect = 50;
@@ -448,20 +452,27 @@ void DialectReader::takePlainRows(std::size_t mostCells, std::size_t longest, Pl
   const std::size_t size = piece_.size();
   std::size_t rowStart = at_;
   std::size_t separators = 0;  // of the row being walked, in the blocks before this one
+  // The blocks' masks are found a few at a time, more as the walk goes on, so that a walk that
+  // stops at once finds few.
+  RowMasks masks[kMaskRun];
+  std::size_t found = 0, next = 0, run = 4;
   for (std::size_t at = rowStart; at + kBlock <= size; at += kBlock) {
-    const scan64::ByteBlock block(p + at);
+    if (next == found) {
+      found = std::min(run, (size - at) / kBlock);
+      findRowMasks(p + at, found, separator_, masks);
+      next = 0;
+      run = std::min(2 * run, kMaskRun);
+    }
+    const RowMasks& block = masks[next++];
     // Most blocks end no row and hold no quote: the row runs on through all of them (a row
     // that ends in a block starts the next one's row there or in the block after).
-    if (!block.holdsAny(kCarriageReturn, kLineFeed, kQuote)) {
-      if (block.holdsNulOrHigh()) return;
-      separators += block.count(separator_);
+    if (block.stops == 0) {
+      if (block.odd != 0) return;
+      separators += block.separatorCount;
       if (at + kBlock - rowStart > longest) return;
       continue;
     }
-    std::uint64_t stops = block.equalAny(kCarriageReturn, kLineFeed, kQuote);
-    const std::uint64_t seps = block.equal(separator_);
-    // NULs and bytes above 0x7F, which most blocks hold none of.
-    const std::uint64_t odd = block.holdsNulOrHigh() ? block.equal('\0') | block.high() : 0;
+    std::uint64_t stops = block.stops;
     // The row's part of the block starts at from: past the block's start when the row began in
     // it, after the line end of the row before.
     auto from = static_cast<unsigned>(rowStart > at ? rowStart - at : 0);
@@ -471,10 +482,10 @@ void DialectReader::takePlainRows(std::size_t mostCells, std::size_t longest, Pl
       const std::size_t end = at + k;
       const char c = p[end];
       const std::uint64_t mine = scan64::bitsBelow(~0ULL << from, k);
-      if (c == kQuote || (odd & mine) != 0) return;
+      if (c == kQuote || (block.odd & mine) != 0) return;
       // A carriage return at the piece's end may have its line feed in the next piece.
       if (c == kCarriageReturn && end + 1 == size) return;
-      separators += scan64::countBits(seps & mine);
+      separators += scan64::countBits(block.separators & mine);
       const std::size_t length = end - rowStart;
       if (length > longest || separators + 1 > mostCells) return;
       const bool crlf = c == kCarriageReturn && p[end + 1] == kLineFeed;
@@ -497,8 +508,8 @@ void DialectReader::takePlainRows(std::size_t mostCells, std::size_t longest, Pl
     }
     if (from >= kBlock) continue;
     const std::uint64_t rest = ~0ULL << from;
-    if ((odd & rest) != 0) return;
-    separators += scan64::countBits(seps & rest);
+    if ((block.odd & rest) != 0) return;
+    separators += scan64::countBits(block.separators & rest);
     if (at + kBlock - rowStart > longest) return;
   }
 }
