@@ -444,13 +444,34 @@ bool DialectReader::wholeUnquotedText(SourceRow& row) {
   return true;
 }
 
-void DialectReader::takePlainRows(std::size_t mostCells, std::size_t longest, PlainRowSink& sink) {
+namespace {
+
+// A walk of plain rows through the reader's piece: where it stands, and what it takes.
+struct PlainWalk {
+  std::string_view piece;
+  std::size_t& at;    // the reader's place
+  std::size_t& rows;  // the rows the reader has read
+  char separator;
+  std::size_t mostCells, longest;
+};
+
+// The set bits of a mask: by the processor's own count where the walk is built for it.
+template <bool kPopcount>
+[[gnu::always_inline]] inline unsigned bitsSet(std::uint64_t mask) {
+  if constexpr (kPopcount) {
+    return static_cast<unsigned>(__builtin_popcountll(mask));
+  } else {
+    return scan64::countBits(mask);
+  }
+}
+
+template <bool kPopcount>
+[[gnu::always_inline]] inline void walkPlainRows(const PlainWalk& w, PlainRowSink& sink) {
   constexpr std::size_t kBlock = scan64::ByteBlock::kSize;
-  if (error_ || (at_ == piece_.size() && !refill())) return;
-  longest = std::min(longest, longestRow_);
-  const char* const p = piece_.data();
-  const std::size_t size = piece_.size();
-  std::size_t rowStart = at_;
+  const char* const p = w.piece.data();
+  const std::size_t size = w.piece.size();
+  const char separator = w.separator;
+  std::size_t rowStart = w.at;
   std::size_t separators = 0;  // of the row being walked, in the blocks before this one
   // The blocks' masks are found a few at a time, more as the walk goes on, so that a walk that
   // stops at once finds few.
@@ -459,7 +480,7 @@ void DialectReader::takePlainRows(std::size_t mostCells, std::size_t longest, Pl
   for (std::size_t at = rowStart; at + kBlock <= size; at += kBlock) {
     if (next == found) {
       found = std::min(run, (size - at) / kBlock);
-      findRowMasks(p + at, found, separator_, masks);
+      findRowMasks(p + at, found, separator, masks);
       next = 0;
       run = std::min(2 * run, kMaskRun);
     }
@@ -469,7 +490,7 @@ void DialectReader::takePlainRows(std::size_t mostCells, std::size_t longest, Pl
     if (block.stops == 0) {
       if (block.odd != 0) return;
       separators += block.separatorCount;
-      if (at + kBlock - rowStart > longest) return;
+      if (at + kBlock - rowStart > w.longest) return;
       continue;
     }
     std::uint64_t stops = block.stops;
@@ -485,23 +506,23 @@ void DialectReader::takePlainRows(std::size_t mostCells, std::size_t longest, Pl
       if (c == kQuote || (block.odd & mine) != 0) return;
       // A carriage return at the piece's end may have its line feed in the next piece.
       if (c == kCarriageReturn && end + 1 == size) return;
-      separators += scan64::countBits(block.separators & mine);
+      separators += bitsSet<kPopcount>(block.separators & mine);
       const std::size_t length = end - rowStart;
-      if (length > longest || separators + 1 > mostCells) return;
+      if (length > w.longest || separators + 1 > w.mostCells) return;
       const bool crlf = c == kCarriageReturn && p[end + 1] == kLineFeed;
       // The cells it uses end at its last byte that is no separator.
       std::size_t text = end;
-      while (text > rowStart && p[text - 1] == separator_) --text;
+      while (text > rowStart && p[text - 1] == separator) --text;
       PlainRow row;
       row.text = std::string_view(p + rowStart, length);
-      row.number = ++rows_;
+      row.number = ++w.rows;
       row.cells = separators + 1;
       row.used = text == rowStart ? 0 : row.cells - (end - text);
       row.lineEnd = crlf ? 2 : 1;
       row.endsWithLineFeed = c == kLineFeed || crlf;
       row.asLibraryReads = crlf;
       rowStart = end + row.lineEnd;
-      at_ = rowStart;
+      w.at = rowStart;
       separators = 0;
       sink.row(row);
       from = static_cast<unsigned>(rowStart - at);
@@ -509,9 +530,32 @@ void DialectReader::takePlainRows(std::size_t mostCells, std::size_t longest, Pl
     if (from >= kBlock) continue;
     const std::uint64_t rest = ~0ULL << from;
     if ((block.odd & rest) != 0) return;
-    separators += scan64::countBits(block.separators & rest);
-    if (at + kBlock - rowStart > longest) return;
+    separators += bitsSet<kPopcount>(block.separators & rest);
+    if (at + kBlock - rowStart > w.longest) return;
   }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("popcnt"))) void walkPlainRowsCounting(const PlainWalk& w,
+                                                             PlainRowSink& sink) {
+  walkPlainRows<true>(w, sink);
+}
+
+bool countsBits() {
+  static const bool counts = __builtin_cpu_supports("popcnt");
+  return counts;
+}
+#endif
+
+}  // namespace
+
+void DialectReader::takePlainRows(std::size_t mostCells, std::size_t longest, PlainRowSink& sink) {
+  if (error_ || (at_ == piece_.size() && !refill())) return;
+  const PlainWalk walk{piece_, at_, rows_, separator_, mostCells, std::min(longest, longestRow_)};
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (countsBits()) return walkPlainRowsCounting(walk, sink);
+#endif
+  walkPlainRows<false>(walk, sink);
 }
 
 std::optional<PlainText> DialectReader::takePlainText(std::size_t longest) {

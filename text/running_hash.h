@@ -9,6 +9,11 @@
 
 namespace quillet::text {
 
+// Mixes rounds of eight words from bytes (rounds * 64 bytes) into lanes as RunningHash does, word
+// i of a round into lane i, eight at once; gives the rounds mixed: all of them, or none where the
+// processor cannot (without AVX-512 DQ, and on the 32-bit build).
+std::size_t mixWideRounds(std::uint64_t (&lanes)[8], const char* bytes, std::size_t rounds);
+
 // A 64-bit hash of bytes given in pieces, the same however they are cut: eight bytes at a time
 // are mixed in, each step a bijection of the state, so that bytes that differ in one word always
 // give another hash. Word n goes to lane n % 8, so that eight steps run side by side, as many as
@@ -28,7 +33,14 @@ class RunningHash {
     }
     for (; bytes.size() >= sizeof word_ && words_ % kLanes != 0; bytes.remove_prefix(sizeof word_))
       mix(bytes.data());
-    // Whole rounds of eight words, one to each lane, with the lanes held in registers.
+    // Whole rounds of eight words, one to each lane, with the lanes held in registers: in one
+    // vector where the processor multiplies eight words at once.
+    if (bytes.size() >= kWideRounds * kLanes * sizeof word_) {
+      if (const std::size_t rounds = mixWideRounds(lanes_, bytes.data(), bytes.size() / kRound)) {
+        words_ += rounds * kLanes;
+        bytes.remove_prefix(rounds * kRound);
+      }
+    }
     if (bytes.size() >= kLanes * sizeof word_) {
       std::uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
       std::uint64_t e = lanes_[4], f = lanes_[5], g = lanes_[6], h = lanes_[7];
@@ -82,6 +94,9 @@ class RunningHash {
   }
 
   static constexpr std::size_t kLanes = 8;
+  static constexpr std::size_t kRound = kLanes * sizeof(std::uint64_t);
+  // Fewer rounds than this are not worth a vector's loading and storing.
+  static constexpr std::size_t kWideRounds = 8;
   std::uint64_t lanes_[kLanes] = {0xCBF29CE484222325u, 0x84222325CBF29CE4u, 0x9CE484222325CBF2u,
                                   0x2325CBF29CE48422u, 0xE484222325CBF29Cu, 0x222325CBF29CE484u,
                                   0xF29CE484222325CBu, 0x25CBF29CE4842223u};
