@@ -522,7 +522,7 @@ std::string randomRows(std::uint32_t seed, std::string_view odd,
     const bool blank = next() % 10 == 0;
     for (std::size_t i = 0; i < length; ++i) {
       const std::uint32_t pick = next() % 16;
-      char c = blank || pick < 3              ? ','
+      char c = blank || pick < 3           ? ','
                : pick == 3 && !odd.empty() ? odd[next() % odd.size()]
                                            : static_cast<char>('a' + pick);
       // A quote only inside a cell, where it is an ordinary character.
@@ -552,8 +552,7 @@ TEST(SourcePiecesTest, ARowTakenForItsTextIsTheRowNextReads) {
        20000},
       {"every kind of row, by a walk, within 40 bytes",
        randomRows(6, "\"\xE9", {"\r\n", "\n", "\r"}, 3000), false, 40},
-      {"rows of line feeds, by their line feeds", randomRows(7, "\xE9", {"\n"}, 3000), true,
-       20000},
+      {"rows of line feeds, by their line feeds", randomRows(7, "\xE9", {"\n"}, 3000), true, 20000},
       {"rows of line feeds within 40 bytes, by their line feeds", randomRows(8, "", {"\n"}, 3000),
        true, 40},
   };
@@ -600,8 +599,8 @@ TEST(SourcePiecesTest, ARowTakenForItsTextGivesWayWhereItMust) {
     const char* name;
     std::string source;
     bool byLineFeed;
-    std::size_t piece;     // the text's pieces; 0 for one piece
-    const char* taken;     // the row's text when it is taken, null when it gives way
+    std::size_t piece;  // the text's pieces; 0 for one piece
+    const char* taken;  // the row's text when it is taken, null when it gives way
     bool blank = false;
     std::size_t longest = 40;
   };
@@ -615,8 +614,8 @@ TEST(SourcePiecesTest, ARowTakenForItsTextGivesWayWhereItMust) {
       {"a row with a byte above 0x7F", "K\xF6ln\r\n" + after, false, 0, nullptr},
       {"a row past the longest", std::string(41, 'x') + "\r\n" + after, false, 0, nullptr},
       {"the last row without a line end", std::string(100, 'x'), false, 0, nullptr},
-      {"a CR that ends the piece", std::string(63, 'x') + "\r\n" + after, false, 64, nullptr,
-       false, 100},
+      {"a CR that ends the piece", std::string(63, 'x') + "\r\n" + after, false, 64, nullptr, false,
+       100},
       {"a row the piece's blocks do not hold", std::string(70, 'x') + "\r\n" + after, false, 100,
        nullptr},
       {"a row by its line feed", "ab,c\n" + after, true, 0, "ab,c"},
