@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <map>
 
 #include "scan64/byte_masks.h"
 #include "scan64/byte_search.h"
 #include "text/number_text.h"
+#include "text/row_masks.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,6 +21,9 @@ namespace {
 constexpr char kQuote = '"';
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
+
+// The most blocks a walk of plain rows finds the masks of at once.
+constexpr std::size_t kMaskRun = 32;
 
 // Detection looks at no more rows than this.
 constexpr std::size_t kRowsToDetect = 50;
@@ -439,28 +444,56 @@ bool DialectReader::wholeUnquotedText(SourceRow& row) {
   return true;
 }
 
-void DialectReader::takePlainRows(std::size_t mostCells, std::size_t longest, PlainRowSink& sink) {
+namespace {
+
+// A walk of plain rows through the reader's piece: where it stands, and what it takes.
+struct PlainWalk {
+  std::string_view piece;
+  std::size_t& at;    // the reader's place
+  std::size_t& rows;  // the rows the reader has read
+  char separator;
+  std::size_t mostCells, longest;
+};
+
+// The set bits of a mask: by the processor's own count where the walk is built for it.
+template <bool kPopcount>
+[[gnu::always_inline]] inline unsigned bitsSet(std::uint64_t mask) {
+  if constexpr (kPopcount) {
+    return static_cast<unsigned>(__builtin_popcountll(mask));
+  } else {
+    return scan64::countBits(mask);
+  }
+}
+
+template <bool kPopcount>
+[[gnu::always_inline]] inline void walkPlainRows(const PlainWalk& w, PlainRowSink& sink) {
   constexpr std::size_t kBlock = scan64::ByteBlock::kSize;
-  if (error_ || (at_ == piece_.size() && !refill())) return;
-  longest = std::min(longest, longestRow_);
-  const char* const p = piece_.data();
-  const std::size_t size = piece_.size();
-  std::size_t rowStart = at_;
+  const char* const p = w.piece.data();
+  const std::size_t size = w.piece.size();
+  const char separator = w.separator;
+  std::size_t rowStart = w.at;
   std::size_t separators = 0;  // of the row being walked, in the blocks before this one
+  // The blocks' masks are found a few at a time, more as the walk goes on, so that a walk that
+  // stops at once finds few.
+  RowMasks masks[kMaskRun];
+  std::size_t found = 0, next = 0, run = 4;
   for (std::size_t at = rowStart; at + kBlock <= size; at += kBlock) {
-    const scan64::ByteBlock block(p + at);
+    if (next == found) {
+      found = std::min(run, (size - at) / kBlock);
+      findRowMasks(p + at, found, separator, masks);
+      next = 0;
+      run = std::min(2 * run, kMaskRun);
+    }
+    const RowMasks& block = masks[next++];
     // Most blocks end no row and hold no quote: the row runs on through all of them (a row
     // that ends in a block starts the next one's row there or in the block after).
-    if (!block.holdsAny(kCarriageReturn, kLineFeed, kQuote)) {
-      if (block.holdsNulOrHigh()) return;
-      separators += block.count(separator_);
-      if (at + kBlock - rowStart > longest) return;
+    if (block.stops == 0) {
+      if (block.odd != 0) return;
+      separators += block.separatorCount;
+      if (at + kBlock - rowStart > w.longest) return;
       continue;
     }
-    std::uint64_t stops = block.equalAny(kCarriageReturn, kLineFeed, kQuote);
-    const std::uint64_t seps = block.equal(separator_);
-    // NULs and bytes above 0x7F, which most blocks hold none of.
-    const std::uint64_t odd = block.holdsNulOrHigh() ? block.equal('\0') | block.high() : 0;
+    std::uint64_t stops = block.stops;
     // The row's part of the block starts at from: past the block's start when the row began in
     // it, after the line end of the row before.
     auto from = static_cast<unsigned>(rowStart > at ? rowStart - at : 0);
@@ -470,36 +503,112 @@ void DialectReader::takePlainRows(std::size_t mostCells, std::size_t longest, Pl
       const std::size_t end = at + k;
       const char c = p[end];
       const std::uint64_t mine = scan64::bitsBelow(~0ULL << from, k);
-      if (c == kQuote || (odd & mine) != 0) return;
+      if (c == kQuote || (block.odd & mine) != 0) return;
       // A carriage return at the piece's end may have its line feed in the next piece.
       if (c == kCarriageReturn && end + 1 == size) return;
-      separators += scan64::countBits(seps & mine);
+      separators += bitsSet<kPopcount>(block.separators & mine);
       const std::size_t length = end - rowStart;
-      if (length > longest || separators + 1 > mostCells) return;
+      if (length > w.longest || separators + 1 > w.mostCells) return;
       const bool crlf = c == kCarriageReturn && p[end + 1] == kLineFeed;
       // The cells it uses end at its last byte that is no separator.
       std::size_t text = end;
-      while (text > rowStart && p[text - 1] == separator_) --text;
+      while (text > rowStart && p[text - 1] == separator) --text;
       PlainRow row;
       row.text = std::string_view(p + rowStart, length);
-      row.number = ++rows_;
+      row.number = ++w.rows;
       row.cells = separators + 1;
       row.used = text == rowStart ? 0 : row.cells - (end - text);
       row.lineEnd = crlf ? 2 : 1;
       row.endsWithLineFeed = c == kLineFeed || crlf;
       row.asLibraryReads = crlf;
       rowStart = end + row.lineEnd;
-      at_ = rowStart;
+      w.at = rowStart;
       separators = 0;
       sink.row(row);
       from = static_cast<unsigned>(rowStart - at);
     }
     if (from >= kBlock) continue;
     const std::uint64_t rest = ~0ULL << from;
-    if ((odd & rest) != 0) return;
-    separators += scan64::countBits(seps & rest);
-    if (at + kBlock - rowStart > longest) return;
+    if ((block.odd & rest) != 0) return;
+    separators += bitsSet<kPopcount>(block.separators & rest);
+    if (at + kBlock - rowStart > w.longest) return;
   }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("popcnt"))) void walkPlainRowsCounting(const PlainWalk& w,
+                                                             PlainRowSink& sink) {
+  walkPlainRows<true>(w, sink);
+}
+
+bool countsBits() {
+  static const bool counts = __builtin_cpu_supports("popcnt");
+  return counts;
+}
+#endif
+
+}  // namespace
+
+void DialectReader::takePlainRows(std::size_t mostCells, std::size_t longest, PlainRowSink& sink) {
+  if (error_ || (at_ == piece_.size() && !refill())) return;
+  const PlainWalk walk{piece_, at_, rows_, separator_, mostCells, std::min(longest, longestRow_)};
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (countsBits()) return walkPlainRowsCounting(walk, sink);
+#endif
+  walkPlainRows<false>(walk, sink);
+}
+
+std::optional<PlainText> DialectReader::takePlainText(std::size_t longest) {
+  constexpr std::size_t kBlock = scan64::ByteBlock::kSize;
+  if (error_ || (at_ == piece_.size() && !refill())) return std::nullopt;
+  longest = std::min(longest, longestRow_);
+  const char* const p = piece_.data();
+  const std::size_t size = piece_.size();
+  const std::size_t start = at_;
+  // Each block starts within the row, so that its first stop ends the row.
+  for (std::size_t at = start; at + kBlock <= size; at += kBlock) {
+    const scan64::ByteBlock block(p + at);
+    const std::uint64_t stops = block.equalAny(kCarriageReturn, kLineFeed, kQuote);
+    const bool odd = block.holdsNulOrHigh();
+    if (stops == 0) {
+      if (odd || at + kBlock - start > longest) return std::nullopt;
+      continue;
+    }
+    const auto k = static_cast<unsigned>(std::countr_zero(stops));
+    const std::size_t end = at + k;
+    const char c = p[end];
+    if (c == kQuote) return std::nullopt;
+    if (odd && ((block.equal('\0') | block.high()) & scan64::bitsBelow(~0ULL, k)) != 0) {
+      return std::nullopt;
+    }
+    // A carriage return at the piece's end may have its line feed in the next piece.
+    if (c == kCarriageReturn && end + 1 == size) return std::nullopt;
+    const std::size_t length = end - start;
+    if (length > longest) return std::nullopt;
+    const bool crlf = c == kCarriageReturn && p[end + 1] == kLineFeed;
+    std::size_t i = start;
+    while (i < end && p[i] == separator_) ++i;
+    ++rows_;
+    at_ = end + (crlf ? 2 : 1);
+    return PlainText{std::string_view(p + start, length), i == end};
+  }
+  return std::nullopt;
+}
+
+std::optional<PlainText> DialectReader::takeLineFeedRow(std::size_t longest) {
+  if (error_ || (at_ == piece_.size() && !refill())) return std::nullopt;
+  longest = std::min(longest, longestRow_);
+  const char* const start = piece_.data() + at_;
+  const std::size_t left = piece_.size() - at_;
+  const auto* feed =
+      static_cast<const char*>(std::memchr(start, kLineFeed, std::min(left, longest + 1)));
+  if (feed == nullptr) return std::nullopt;
+  const auto length = static_cast<std::size_t>(feed - start);
+  const char* p = start;
+  while (p < feed && *p == separator_) ++p;
+  ++rows_;
+  at_ += length + 1;
+  return PlainText{std::string_view(start, length), p == feed};
 }
 
 bool DialectReader::nextText(SourceRow& row) {

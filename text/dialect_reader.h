@@ -75,6 +75,13 @@ struct PlainRow {
   bool asLibraryReads = false;  // it ends with a carriage return and line feed
 };
 
+// A row without quotes taken whole from the reader's piece for its text alone: its bytes
+// before its line end (valid until the reader reads on), and whether it is blank.
+struct PlainText {
+  std::string_view text;
+  bool blank = false;  // nothing but separators
+};
+
 // Hears the rows a walk of plain rows takes.
 class PlainRowSink {
  public:
@@ -124,6 +131,16 @@ class DialectReader {
   // and counts as read. It stops before the first row that is not so (next or nextLine reads
   // it), and where the piece's blocks end.
   void takePlainRows(std::size_t mostCells, std::size_t longest, PlainRowSink& sink);
+  // The next row, for a reader that needs no more of it than its text, when takePlainRows would
+  // take it (without a limit of cells): it stands whole in the piece's blocks from the reader's
+  // place, holds no quote, NUL or byte above 0x7F and at most longest bytes before its line end.
+  // It counts as read. Nothing otherwise, and nothing is read: nextText reads that row. Its
+  // cells are not walked: the row is looked at 64 bytes at a time for its end alone.
+  std::optional<PlainText> takePlainText(std::size_t longest);
+  // The same for a text whose rows are known to hold no quote and to end with a line feed
+  // alone (as a pass before found them): the row up to the next line feed, when the piece holds
+  // it within longest bytes. Nothing else of the row is looked at.
+  std::optional<PlainText> takeLineFeedRow(std::size_t longest);
   const std::optional<ReadError>& error() const { return error_; }
 
  private:

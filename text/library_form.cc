@@ -304,6 +304,7 @@ struct RowTally {
   std::size_t dataRows = 0, lastNonBlank = 0, blankRows = 0, blankBeforeLast = 0;
   bool asLibraryReads = true;
   bool sameLines = true;  // every line given to onLine is the row's own bytes
+  bool rawRows = true;    // every data row is its bytes as they stand, without a quote
 };
 
 // Notes a NUL or a character the device cannot hold in a cell written; the place is named only
@@ -590,6 +591,7 @@ void settlePlan(FormPlan& plan, const RowTally& t, const SourceForm& source,
                : given   ? settings.givenFieldCount
                          : std::min(t.widest, kMaxFields);
   plan.sameLines = t.sameLines;
+  plan.lineFeedRows = t.sameLines && t.rawRows && plan.lfEnds && !plan.crlfEnds && !plan.crEnds;
   plan.direct = plan.refusals.empty() && t.asLibraryReads && source.unconverted &&
                 !source.hadByteOrderMark && source.separator == ',' && !chosen &&
                 !(firstLine && anyOverride(settings)) && columns <= kMaxFields;
@@ -652,6 +654,7 @@ FormPlan planForm(const SourceForm& source, const FormSettings& settings, const 
       continue;
     }
     countDataRow(t, row.blank);
+    t.rawRows = t.rawRows && row.raw && !row.holds().quote;
     if (row.blank) {
       line(lines.blankLine());
       continue;
@@ -687,8 +690,6 @@ bool FormLines::restart() {
   reader_.emplace(text_->get(), source_.separator, kLongestRow, source_.quotes);
   rows_ = 0;
   rowsRead_ = 0;
-  taken_.rows.clear();
-  taken_.next = 0;
   secondPass_ = true;
   return true;
 }
@@ -708,18 +709,15 @@ std::optional<std::string_view> FormLines::nextText(std::span<char>) {
   // Where every data row's line is its own text, a row after the labels needs no cells.
   const bool lineOnly =
       plan_.sameLines && !(settings_.labels == LabelSource::firstLine && rowsRead_ == 0);
-  // Most such rows are taken by a walk of plain rows, a piece's worth at a time.
+  // Most such rows are taken straight from the reader's piece: the plan found their cells, so
+  // only their ends are looked for.
   if (lineOnly && rows_ < plan_.rows) {
-    if (taken_.next == taken_.rows.size()) {
-      taken_.rows.clear();
-      taken_.next = 0;
-      reader_->takePlainRows(SIZE_MAX, kMaxCsvLine, taken_);
-    }
-    if (taken_.next < taken_.rows.size()) {
-      const PlainRow& row = taken_.rows[taken_.next++];
+    const std::optional<PlainText> row = plan_.lineFeedRows ? reader_->takeLineFeedRow(kMaxCsvLine)
+                                                            : reader_->takePlainText(kMaxCsvLine);
+    if (row) {
       ++rowsRead_;
       if (!countRow()) return std::nullopt;
-      return row.used == 0 ? lines_->blankLine() : row.text;
+      return row->blank ? lines_->blankLine() : row->text;
     }
   }
   ++rowsRead_;

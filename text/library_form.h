@@ -69,6 +69,9 @@ struct FormPlan {
   bool sameLines = false;
   // The kinds of line end the rows used: CR LF, LF alone, CR alone.
   bool crlfEnds = false, lfEnds = false, crEnds = false;
+  // With sameLines: every data row is its bytes as they stand, without a quote, and every line
+  // end is a line feed alone, so that a later pass finds each row's line by its line feed alone.
+  bool lineFeedRows = false;
 };
 
 // A line that is a row's own bytes: whether the row is blank, its cells up to the last with
@@ -129,13 +132,6 @@ class FormLines : public convert::LineSource {
   std::optional<DialectReader> reader_;
   SourceRow row_;
   std::unique_ptr<form_detail::LineMaker> lines_;
-  // Rows a walk of plain rows took, given one at a time before the reader reads on.
-  struct TakenRows final : PlainRowSink {
-    void row(const PlainRow& row) override { rows.push_back(row); }
-    std::vector<PlainRow> rows;
-    std::size_t next = 0;
-  };
-  TakenRows taken_;
   std::size_t rows_ = 0;      // data rows given in this pass
   std::size_t rowsRead_ = 0;  // rows asked of the reader in this pass, the label row's too
   bool secondPass_ = false;

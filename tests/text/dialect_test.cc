@@ -381,6 +381,59 @@ TEST(DialectTest, LimitsHoldAtTheirBoundAndRefuseOnePast) {
   }
 }
 
+// A second pass finds each row by its line feed alone only where the plan found every data row
+// its own bytes without a quote, every line end a line feed alone: what it gives is then the
+// library's form of the rows, read in pieces cut anywhere; anything else is read as before.
+TEST(DialectTest, RowsFoundByTheirLineFeedsAloneAreOnlyThosePlannedSo) {
+  namespace text = quillet::text;
+  struct Case {
+    const char* name;
+    std::string source;
+    LabelSource labels;
+    bool lineFeedRows;
+    std::string form;
+  };
+  const LabelSource first = LabelSource::firstLine, none = LabelSource::none;
+  const std::string longRow = std::string(300, 'x') + "," + std::string(200, 'y');
+  const Case cases[] = {
+      {"rows with line feeds", "a,b\n1,2\n3,4\n", first, true, "a,b\r\n1,2\r\n3,4\r\n"},
+      {"the last row without a line end", "a,b\n1,2\n3,4", first, true, "a,b\r\n1,2\r\n3,4\r\n"},
+      {"a blank row between, blank rows after", "a,b\n1,2\n,\n\n3,4\n,,\n\n", first, true,
+       "a,b\r\n1,2\r\n\r\n\r\n3,4\r\n"},
+      {"rows longer than the pieces", "a,b\n" + longRow + "\n1,2\n" + longRow + "\n", first, true,
+       "a,b\r\n" + longRow + "\r\n1,2\r\n" + longRow + "\r\n"},
+      {"no labels", "1,2\n3,4\n", none, true, "1,2\r\n3,4\r\n"},
+      {"a quoted label row, plain rows", "\"a\",b\n1,2\n", first, false, "a,b\r\n1,2\r\n"},
+      {"a quoted cell", "a,b\n\"1\",2\n3,4\n", first, false, "a,b\r\n1,2\r\n3,4\r\n"},
+      {"a quote inside a cell", "a,b\n5\" disk,2\n3,4\n", first, false,
+       "a,b\r\n5\" disk,2\r\n3,4\r\n"},
+      {"a CR LF among them", "a,b\n1,2\r\n3,4\n", first, false, "a,b\r\n1,2\r\n3,4\r\n"},
+      {"a CR alone among them", "a,b\n1,2\r3,4\n", first, false, "a,b\r\n1,2\r\n3,4\r\n"},
+      {"a quoted line feed", "a,b\n\"1\n2\",3\n4,5\n", first, false, "a,b\r\n1\n2,3\r\n4,5\r\n"},
+      {"semicolons", "a;b\n1;2\n", first, false, "a,b\r\n1,2\r\n"},
+  };
+  const platform::CharacterSet* device = platform::findCharacterSet("Windows-1252");
+  for (const Case& c : cases) {
+    for (const std::size_t piece :
+         {c.source.size(), std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      text::MemoryText pieces(c.source, piece);
+      text::SourceForm source;
+      source.stream = &pieces;
+      source.separator = text::detectSeparator(pieces);
+      source.textSet = device;
+      source.device = device;
+      source.unconverted = true;
+      text::FormSettings form;
+      form.labels = c.labels;
+      const text::FormPlan plan = text::planForm(source, form);
+      ASSERT_EQ(plan.refusals, std::vector<std::string>{});
+      EXPECT_EQ(plan.lineFeedRows, c.lineFeedRows);
+      EXPECT_EQ(quillet::test::formText(source, form, plan), c.form);
+    }
+  }
+}
+
 TEST(DialectTest, SeparatorIsTheOneThatGivesTheMostRowsOfOneWidth) {
   struct Case {
     const char* text;

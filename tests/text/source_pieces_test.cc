@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -388,7 +389,7 @@ TEST(SourcePiecesTest, APlainRowWalkTakesTheRowsNextReads) {
     const bool plain = next() % 5 != 0;
     for (std::size_t i = 0; i < length; ++i) {
       char c = alphabet[next() % (plain ? 5 : sizeof alphabet)];
-      if (c == '"' && (i == 0 || source.back() == ',')) c = 'q';
+      if (c == '"' && (i == 0 || std::strchr(",\r\n", source.back()) != nullptr)) c = 'q';
       source += c;
     }
     source += ends[next() % 4];
@@ -504,4 +505,146 @@ TEST(SourcePiecesTest, ARowReadForItsLineIsTheRowReadWhole) {
       EXPECT_FALSE(lines.error());
       EXPECT_EQ(a.number, 600u);
     }
+}
+
+namespace {
+
+// A source of random rows: cells of letters and the bytes given, separated by commas, each
+// row ended by one of ends (the last one sometimes by nothing); some rows are long enough to
+// cross several blocks, some are blank.
+std::string randomRows(std::uint32_t seed, std::string_view odd,
+                       const std::vector<std::string>& ends, std::size_t rows) {
+  std::uint32_t state = seed;
+  auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+  std::string source;
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::size_t length = next() % 8 == 0 ? next() % 300 : next() % 60;
+    const bool blank = next() % 10 == 0;
+    for (std::size_t i = 0; i < length; ++i) {
+      const std::uint32_t pick = next() % 16;
+      char c = blank || pick < 3           ? ','
+               : pick == 3 && !odd.empty() ? odd[next() % odd.size()]
+                                           : static_cast<char>('a' + pick);
+      // A quote only inside a cell, where it is an ordinary character.
+      if (c == '"' && (i == 0 || std::strchr(",\r\n", source.back()) != nullptr)) c = 'q';
+      source += c;
+    }
+    if (row + 1 < rows || next() % 2 == 0) source += ends[next() % ends.size()];
+  }
+  return source;
+}
+
+}  // namespace
+
+// A row taken for its text alone, by a walk for its end or by its line feed alone, is the row
+// next reads: its number, text and blankness, wherever it falls in the blocks and the pieces.
+// Every other row is left to nextText, which reads it as next does.
+TEST(SourcePiecesTest, ARowTakenForItsTextIsTheRowNextReads) {
+  struct Case {
+    const char* name;
+    std::string source;
+    bool byLineFeed;  // the rows are known to hold no quote and end with a line feed alone
+    std::size_t longest;
+  };
+  const Case cases[] = {
+      {"every kind of row, by a walk",
+       randomRows(5, std::string_view("\"\0\xE9\r\n", 5), {"\r\n", "\n", "\r"}, 3000), false,
+       20000},
+      {"every kind of row, by a walk, within 40 bytes",
+       randomRows(6, "\"\xE9", {"\r\n", "\n", "\r"}, 3000), false, 40},
+      {"rows of line feeds, by their line feeds", randomRows(7, "\xE9", {"\n"}, 3000), true, 20000},
+      {"rows of line feeds within 40 bytes, by their line feeds", randomRows(8, "", {"\n"}, 3000),
+       true, 40},
+  };
+  for (const Case& c : cases)
+    for (const std::size_t piece : {c.source.size(), std::size_t{100}, std::size_t{4096}}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      text::MemoryText wholeText(c.source, piece), takenText(c.source, piece);
+      text::DialectReader whole(wholeText, ','), taken(takenText, ',');
+      text::SourceRow a, b;
+      std::size_t fast = 0;
+      for (;;) {
+        const std::optional<text::PlainText> row =
+            c.byLineFeed ? taken.takeLineFeedRow(c.longest) : taken.takePlainText(c.longest);
+        const bool gotWhole = whole.next(a);
+        if (row) {
+          ASSERT_TRUE(gotWhole);
+          ++fast;
+          EXPECT_EQ(row->text, a.text) << "row " << a.number;
+          EXPECT_EQ(row->blank, a.blank) << "row " << a.number;
+          EXPECT_LE(row->text.size(), c.longest);
+          EXPECT_FALSE(a.holds().quote);
+          if (!c.byLineFeed) {
+            EXPECT_FALSE(a.holds().nul || a.holds().nonAscii);
+          }
+          continue;
+        }
+        ASSERT_EQ(taken.nextText(b), gotWhole);
+        if (!gotWhole) break;
+        EXPECT_EQ(b.number, a.number);
+        EXPECT_EQ(b.text, a.text);
+      }
+      EXPECT_FALSE(taken.error());
+      // Most rows are plain and short: the fast ways take many of them.
+      EXPECT_GT(fast, 200u);
+    }
+}
+
+// Where a row taken for its text must give way to nextText: the row that holds what the walk
+// leaves to it, or that a piece's or the text's end cuts. Each case's row stands first, with
+// whole blocks after it unless the case says otherwise.
+TEST(SourcePiecesTest, ARowTakenForItsTextGivesWayWhereItMust) {
+  const std::string after(200, 'z');
+  struct Case {
+    const char* name;
+    std::string source;
+    bool byLineFeed;
+    std::size_t piece;  // the text's pieces; 0 for one piece
+    const char* taken;  // the row's text when it is taken, null when it gives way
+    bool blank = false;
+    std::size_t longest = 40;
+  };
+  const Case cases[] = {
+      {"CR LF ends a plain row", "ab,c\r\n" + after, false, 0, "ab,c"},
+      {"LF ends a plain row", "ab,c\n" + after, false, 0, "ab,c"},
+      {"CR alone ends a plain row", "ab,c\r" + after, false, 0, "ab,c"},
+      {"a blank row", ",,\r\n" + after, false, 0, ",,", true},
+      {"a row with a quote", "a\"b,c\r\n" + after, false, 0, nullptr},
+      {"a row with a NUL", std::string("a\0b\r\n", 5) + after, false, 0, nullptr},
+      {"a row with a byte above 0x7F", "K\xF6ln\r\n" + after, false, 0, nullptr},
+      {"a row past the longest", std::string(41, 'x') + "\r\n" + after, false, 0, nullptr},
+      {"the last row without a line end", std::string(100, 'x'), false, 0, nullptr},
+      {"a CR that ends the piece", std::string(63, 'x') + "\r\n" + after, false, 64, nullptr, false,
+       100},
+      {"a row the piece's blocks do not hold", std::string(70, 'x') + "\r\n" + after, false, 100,
+       nullptr},
+      {"a row by its line feed", "ab,c\n" + after, true, 0, "ab,c"},
+      {"a blank row by its line feed", ",,\n" + after, true, 0, ",,", true},
+      {"a row by its line feed, past the longest", std::string(41, 'x') + "\n" + after, true, 0,
+       nullptr},
+      {"the last row without a line feed", std::string(100, 'x'), true, 0, nullptr},
+      {"a row the piece's end cuts, by its line feed", std::string(70, 'x') + "\n" + after, true,
+       64, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    text::MemoryText source(c.source, c.piece == 0 ? c.source.size() : c.piece);
+    text::DialectReader reader(source, ',');
+    const std::optional<text::PlainText> row =
+        c.byLineFeed ? reader.takeLineFeedRow(c.longest) : reader.takePlainText(c.longest);
+    text::SourceRow first;
+    if (c.taken == nullptr) {
+      EXPECT_FALSE(row.has_value());
+      // Nothing was read: the row is still the first.
+      ASSERT_TRUE(reader.next(first));
+      EXPECT_EQ(first.number, 1u);
+      continue;
+    }
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->text, c.taken);
+    EXPECT_EQ(row->blank, c.blank);
+    ASSERT_TRUE(reader.next(first));
+    EXPECT_EQ(first.number, 2u);
+    EXPECT_EQ(first.text, after);
+  }
 }

@@ -47,6 +47,19 @@ TEST(SteadySourceTest, TheHashIsTheSameHoweverTheBytesAreCutAndOtherForOtherByte
           << bytes.size() << " bytes in pieces of " << piece;
     }
   }
+  // A text long enough for the rounds a vector takes where the processor has one, cut in
+  // pieces that take them, take some and take none: all give the hash of the words one by one.
+  std::string longRows = rows;
+  while (longRows.size() < 5000) longRows += "Dora,Linz\r\n";
+  for (const std::size_t piece : {1, 7, 64, 511, 512, 513, 1000, 4096}) {
+    EXPECT_EQ(hashOf(longRows, piece), hashOf(longRows, longRows.size())) << "pieces of " << piece;
+  }
+  for (std::size_t at = 600; at < 4000; at += 509) {
+    std::string changed = longRows;
+    changed[at] ^= 0x01;
+    EXPECT_NE(hashOf(changed, changed.size()), hashOf(longRows, longRows.size()))
+        << "byte " << at << " changed";
+  }
   // One byte changed in each word of a round of the long text.
   for (std::size_t at = 128; at < 192; at += 8) {
     std::string changed = rows;
