@@ -103,6 +103,9 @@ class BufferedFields {
 struct SlotsTaken {
   std::int32_t filled;  // the slots filled, from the first
   bool otherIndex;      // the field after them has another index, which is taken: none follow
+  // The text of the field after them is longer than its slot: the slot holds its first
+  // size - 1 bytes and a NUL, and the file stands after those bytes, inside the text.
+  bool cut;
 };
 
 // The slots' walk of BufferedFields, for slots of at least 16 bytes, with every value it keeps
@@ -118,6 +121,7 @@ SlotsTaken takeBufferedSlots(char* first, std::size_t size, std::int32_t count) 
   const char* next = begin;
   std::int32_t i = 0;
   bool otherIndex = false;
+  bool cut = false;
   if (end - begin >= kReadable && count > 0) {
     // A block is loaded only with 16 bytes after it, so that every text in it may be read 16
     // bytes at a time, and the field after a taken text starts within the block: next never
@@ -134,6 +138,15 @@ SlotsTaken takeBufferedSlots(char* first, std::size_t size, std::int32_t count) 
       while (nuls == 0) {
         block += kBlock;
         if (end - block < kReadable) break;
+        // A text with no NUL in the size bytes from its start is cut to its slot here: the
+        // bytes up to block hold none.
+        if (block - text >= static_cast<std::ptrdiff_t>(size)) {
+          copyText(slot, text, size - 1);
+          slot[size - 1] = '\0';
+          next = text + (size - 1);
+          cut = true;
+          break;
+        }
         // A block can begin at the index byte only, which is no NUL: a NUL there does not match.
         nuls = scan64::ByteBlock(block).equal('\0') & ~(block < text ? 1ULL : 0ULL);
       }
@@ -153,7 +166,7 @@ SlotsTaken takeBufferedSlots(char* first, std::size_t size, std::int32_t count) 
     }
   }
   importState.file.skip(static_cast<std::size_t>(next - begin));
-  return {i, otherIndex};
+  return {i, otherIndex, cut};
 }
 
 }  // namespace
@@ -183,6 +196,12 @@ bool readRecordIntoSlots(std::int32_t index, RecordSlots& slots) {
       return true;
     }
     i = taken.filled;
+    if (taken.cut) {
+      // The rest of the cut text is skipped as readText skips it.
+      const std::int64_t start = importState.file.position() - static_cast<std::int64_t>(size - 1);
+      skipRestOfText(start);
+      ++i;
+    }
   }
   for (; i < count; ++i) {
     if (readIndexByte() != i) break;
