@@ -9,6 +9,7 @@
 #include "format/byte_order.h"
 #include "format/database_layout.h"
 #include "format/four_char_code.h"
+#include "import/masked_field_list.h"
 #include "scan64/byte_masks.h"
 
 namespace quillet::import {
@@ -91,6 +92,18 @@ DatabaseFile::Found DatabaseFile::readBufferedFields(std::size_t most) {
   // next text's, and text_ keeps room for them.
   constexpr std::size_t kChunk = 16;
   const std::span<const char> bytes = file_.buffered();
+  // Where the processor has AVX-512, most records are taken whole from the buffer's first bytes.
+  static const bool masked = runsMaskedFieldList();
+  if (masked && bytes.size() >= kFieldListReadable) {
+    if (text_.size() < kFieldListRoom) text_.resize(4096);
+    const MaskedFieldList list = takeMaskedFieldList(bytes, most, text_.data(), ends_.data());
+    if (list.whole) {
+      count_ = list.count;
+      ascii_ = list.ascii;
+      file_.skip(list.used);
+      return Found::whole;
+    }
+  }
   const char* const data = bytes.data();
   // Only blocks the buffer holds whole, with kChunk bytes after them for the copies of texts
   // that end inside, are looked at: a record that runs further goes byte by byte. No text is
