@@ -117,13 +117,22 @@ alignas(64) constexpr unsigned char kPlaces[kBlock] = {
     22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
     44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
 
+}  // namespace
+
+bool runsMaskedSlotWalk() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi2") &&
+         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+         __builtin_cpu_supports("popcnt");
+}
+
 // Most records are short texts within their first kGathered bytes. Their NULs are found first,
 // all at once: the places of the NULs of each block, packed in order (VBMI2's compress), make a
 // list of where each text ends. The texts are then copied one after another, with no branch on
 // where a block ends, which texts of varied lengths would often mispredict. The walk goes on
 // carefully from the first text that is long or ends past those bytes.
-QUILLET_MASKED SlotsTaken walk(std::span<const char> bytes, char* first, std::size_t size,
-                               std::int32_t count) {
+QUILLET_MASKED SlotsTaken walkMaskedSlots(std::span<const char> bytes, char* first,
+                                          std::size_t size, std::int32_t count) {
   const char* const begin = bytes.data();
   const char* const end = begin + bytes.size();
   if (begin == end || count <= 0) return {};
@@ -157,20 +166,6 @@ QUILLET_MASKED SlotsTaken walk(std::span<const char> bytes, char* first, std::si
     if (i == count) return {text - 1, i, false, false};
   }
   return walkOn(begin, end, begin + (text - 1), i, first, size, count);
-}
-
-}  // namespace
-
-bool runsMaskedSlotWalk() {
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi2") &&
-         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-         __builtin_cpu_supports("popcnt");
-}
-
-SlotsTaken walkMaskedSlots(std::span<const char> bytes, char* first, std::size_t size,
-                           std::int32_t count) {
-  return walk(bytes, first, size, count);
 }
 
 #else

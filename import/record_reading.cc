@@ -119,8 +119,8 @@ bool readRecordIntoSlots(std::int32_t index, RecordSlots& slots) {
   }
   // Most fields are taken straight from the reader's buffer; the plain reading goes on from where
   // the walk stopped.
-  const SlotsTaken taken =
-      walkSlots(fastestSlotWalk(), importState.file.buffered(), first, size, count);
+  static const SlotWalker walk = slotWalker(fastestSlotWalk());
+  const SlotsTaken taken = walk(importState.file.buffered(), first, size, count);
   importState.file.skip(taken.used);
   if (taken.otherIndex) {
     emptyFrom(taken.filled);

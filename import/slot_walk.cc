@@ -88,10 +88,13 @@ SlotWalk fastestSlotWalk() {
   return fastest;
 }
 
+SlotWalker slotWalker(SlotWalk walk) {
+  return walk == SlotWalk::kMasked ? walkMaskedSlots : walkPortable;
+}
+
 SlotsTaken walkSlots(SlotWalk walk, std::span<const char> bytes, char* first, std::size_t size,
                      std::int32_t count) {
-  if (walk == SlotWalk::kMasked) return walkMaskedSlots(bytes, first, size, count);
-  return walkPortable(bytes, first, size, count);
+  return slotWalker(walk)(bytes, first, size, count);
 }
 
 }  // namespace quillet::import

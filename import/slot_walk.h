@@ -27,6 +27,12 @@ bool runsSlotWalk(SlotWalk walk);
 // The fastest walk this processor runs, chosen once.
 SlotWalk fastestSlotWalk();
 
+// A walk as a function, for callers that choose one once.
+using SlotWalker = SlotsTaken (*)(std::span<const char> bytes, char* first, std::size_t size,
+                                  std::int32_t count);
+// The function of the walk, which must be one this processor runs.
+SlotWalker slotWalker(SlotWalk walk);
+
 // Fills count slots of size bytes from first with the fields 0, 1, ... at the start of bytes
 // (the first field's index byte first), as the byte-at-a-time reading does: each text and its
 // NUL go into its slot and no other byte of the slot changes. Stops before a field whose index
