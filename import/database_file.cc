@@ -73,6 +73,13 @@ std::int32_t DatabaseFile::open(const char* path) {
 bool DatabaseFile::openRecord(std::uint32_t offset) {
   // A record that follows the one before it is where the reader stands already.
   if ((file_.failed() || file_.position() != offset) && !file_.seek(offset)) return false;
+  // Most markers stand in the reader's buffer with the byte after them: looked at there.
+  constexpr std::size_t kMarker = format::kRecordMarkerSize;
+  if (const std::span<const char> held = file_.buffered(); held.size() > kMarker) {
+    const bool sound = std::memcmp(held.data(), format::kRecordMarker.data(), kMarker) == 0;
+    file_.skip(sound ? kMarker + 1 : kMarker);
+    return sound;
+  }
   std::array<char, format::kRecordMarkerSize> marker;
   if (file_.read(marker) != marker.size()) return false;
   if (!std::equal(
