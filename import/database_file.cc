@@ -42,16 +42,30 @@ std::int32_t DatabaseFile::open(const char* path) {
   data_.reserve(count);
   std::array<std::uint32_t, format::kCategoryCount> first{};
   std::array<bool, format::kCategoryCount> found{};
-  std::array<char, format::kEntrySize> entry;
-  for (std::uint16_t i = 0; i < count; ++i) {
-    if (file_.read(entry) != entry.size()) return QLT_OPEN_LIST;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(entry.data());
+  const auto take = [&](const char* entry) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(entry);
     const std::uint32_t offset = format::loadFile32(bytes + format::kEntryOffsetAt);
     const RecordCategory category = format::categoryOf(bytes[format::kEntryAttributesAt]);
     const auto at = static_cast<std::size_t>(category);
     if (!found[at]) first[at] = offset;
     found[at] = true;
     if (category == RecordCategory::kDataRecords) data_.push_back(offset);
+  };
+  // The entries the reader's buffer holds whole are taken from there; one that runs past it is
+  // read.
+  std::array<char, format::kEntrySize> entry;
+  for (std::size_t i = 0; i < count;) {
+    const std::span<const char> held = file_.buffered();
+    const std::size_t whole = std::min<std::size_t>(held.size() / entry.size(), count - i);
+    if (whole == 0) {
+      if (file_.read(entry) != entry.size()) return QLT_OPEN_LIST;
+      take(entry.data());
+      ++i;
+      continue;
+    }
+    for (std::size_t k = 0; k < whole; ++k) take(held.data() + k * entry.size());
+    file_.skip(whole * entry.size());
+    i += whole;
   }
   front_.records = data_.size();
   auto fields = [&](RecordCategory category, std::size_t most, std::vector<std::string>& out) {
