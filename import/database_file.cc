@@ -42,7 +42,7 @@ std::int32_t DatabaseFile::open(const char* path) {
   data_.reserve(count);
   std::array<std::uint32_t, format::kCategoryCount> first{};
   std::array<bool, format::kCategoryCount> found{};
-  const auto take = [&](const char* entry) {
+  const auto take = [&](const char* entry) __attribute__((always_inline)) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(entry);
     const std::uint32_t offset = format::loadFile32(bytes + format::kEntryOffsetAt);
     const RecordCategory category = format::categoryOf(bytes[format::kEntryAttributesAt]);

@@ -24,6 +24,15 @@ alignas(64) constexpr unsigned char kPlaces[kBlock] = {
     22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
     44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
 
+}  // namespace
+
+bool runsMaskedFieldList() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi2") &&
+         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+         __builtin_cpu_supports("popcnt");
+}
+
 // First the NULs of the reach: their places, packed in order from each block's mask (field 0's
 // index byte, the first byte, is a NUL and is left out), say where text i ends; and each index
 // byte stands after the NUL before it, so all the index bytes of a block are checked at once,
@@ -31,8 +40,8 @@ alignas(64) constexpr unsigned char kPlaces[kBlock] = {
 // known before anything is copied. Then each block's bytes up to that end, less its index bytes,
 // are packed into the texts with one store: what is left is the texts and their NULs one after
 // another. The places are read back only at the end, when their stores are long done.
-QUILLET_MASKED MaskedFieldList take(std::span<const char> bytes, std::size_t most, char* texts,
-                                    std::size_t* ends) {
+QUILLET_MASKED MaskedFieldList takeMaskedFieldList(std::span<const char> bytes, std::size_t most,
+                                                   char* texts, std::size_t* ends) {
   const char* const data = bytes.data();
   std::uint64_t nuls[kBlocks];
   alignas(64) unsigned char nulAt[kFieldListReach + kBlock];
@@ -93,20 +102,6 @@ QUILLET_MASKED MaskedFieldList take(std::span<const char> bytes, std::size_t mos
   // Text i's NUL has the index bytes of fields 0 .. i before it.
   for (std::size_t i = 0; i < count; ++i) ends[i] = nulAt[i] - i - 1;
   return {true, at + (otherIndex ? 1u : 0u), count, high == 0};
-}
-
-}  // namespace
-
-bool runsMaskedFieldList() {
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi2") &&
-         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-         __builtin_cpu_supports("popcnt");
-}
-
-MaskedFieldList takeMaskedFieldList(std::span<const char> bytes, std::size_t most, char* texts,
-                                    std::size_t* ends) {
-  return take(bytes, most, texts, ends);
 }
 
 #else
