@@ -27,7 +27,7 @@ std::int32_t failClosed(std::int32_t code) {
 bool loadRecordList(std::uint16_t count) {
   ImportState& state = importState;
   if (!state.file.seek(format::kRecordListAt)) return false;
-  const auto take = [&state](std::size_t i, const char* entry) __attribute__((always_inline)) {
+  const auto take = [&](std::size_t i, const char* entry) __attribute__((always_inline)) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(entry);
     state.entries[i].offset = format::loadFile32(bytes + format::kEntryOffsetAt);
     state.entries[i].attributes = bytes[format::kEntryAttributesAt];
