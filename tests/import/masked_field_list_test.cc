@@ -30,8 +30,11 @@ std::string fieldBytes(const std::vector<Field>& fields) {
 
 // A text of length bytes; with high, bytes above ASCII among its letters.
 std::string text(std::size_t length, unsigned seed, bool high = false) {
+  static constexpr char kLow[] = "ab\x01z";
+  static constexpr char kHigh[] = "a\x80z\xFF";
+  const char* const letters = high ? kHigh : kLow;
   std::string t;
-  for (std::size_t k = 0; k < length; ++k) t += (high ? "a\x80z\xFF" : "ab\x01z")[(k + seed) % 4];
+  for (std::size_t k = 0; k < length; ++k) t += letters[(k + seed) % 4];
   return t;
 }
 
