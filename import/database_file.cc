@@ -9,6 +9,7 @@
 #include "format/byte_order.h"
 #include "format/database_layout.h"
 #include "format/four_char_code.h"
+#include "import/masked_field_list.h"
 #include "scan64/byte_masks.h"
 
 namespace quillet::import {
@@ -41,16 +42,30 @@ std::int32_t DatabaseFile::open(const char* path) {
   data_.reserve(count);
   std::array<std::uint32_t, format::kCategoryCount> first{};
   std::array<bool, format::kCategoryCount> found{};
-  std::array<char, format::kEntrySize> entry;
-  for (std::uint16_t i = 0; i < count; ++i) {
-    if (file_.read(entry) != entry.size()) return QLT_OPEN_LIST;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(entry.data());
+  const auto take = [&](const char* entry) __attribute__((always_inline)) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(entry);
     const std::uint32_t offset = format::loadFile32(bytes + format::kEntryOffsetAt);
     const RecordCategory category = format::categoryOf(bytes[format::kEntryAttributesAt]);
     const auto at = static_cast<std::size_t>(category);
     if (!found[at]) first[at] = offset;
     found[at] = true;
     if (category == RecordCategory::kDataRecords) data_.push_back(offset);
+  };
+  // The entries the reader's buffer holds whole are taken from there; one that runs past it is
+  // read.
+  std::array<char, format::kEntrySize> entry;
+  for (std::size_t i = 0; i < count;) {
+    const std::span<const char> held = file_.buffered();
+    const std::size_t whole = std::min<std::size_t>(held.size() / entry.size(), count - i);
+    if (whole == 0) {
+      if (file_.read(entry) != entry.size()) return QLT_OPEN_LIST;
+      take(entry.data());
+      ++i;
+      continue;
+    }
+    for (std::size_t k = 0; k < whole; ++k) take(held.data() + k * entry.size());
+    file_.skip(whole * entry.size());
+    i += whole;
   }
   front_.records = data_.size();
   auto fields = [&](RecordCategory category, std::size_t most, std::vector<std::string>& out) {
@@ -72,6 +87,13 @@ std::int32_t DatabaseFile::open(const char* path) {
 bool DatabaseFile::openRecord(std::uint32_t offset) {
   // A record that follows the one before it is where the reader stands already.
   if ((file_.failed() || file_.position() != offset) && !file_.seek(offset)) return false;
+  // Most markers stand in the reader's buffer with the byte after them: looked at there.
+  constexpr std::size_t kMarker = format::kRecordMarkerSize;
+  if (const std::span<const char> held = file_.buffered(); held.size() > kMarker) {
+    const bool sound = std::memcmp(held.data(), format::kRecordMarker.data(), kMarker) == 0;
+    file_.skip(sound ? kMarker + 1 : kMarker);
+    return sound;
+  }
   std::array<char, format::kRecordMarkerSize> marker;
   if (file_.read(marker) != marker.size()) return false;
   if (!std::equal(
@@ -91,6 +113,18 @@ DatabaseFile::Found DatabaseFile::readBufferedFields(std::size_t most) {
   // next text's, and text_ keeps room for them.
   constexpr std::size_t kChunk = 16;
   const std::span<const char> bytes = file_.buffered();
+  // Where the processor has AVX-512, most records are taken whole from the buffer's first bytes.
+  static const bool masked = runsMaskedFieldList();
+  if (masked && bytes.size() >= kFieldListReadable) {
+    if (text_.size() < kFieldListRoom) text_.resize(4096);
+    const MaskedFieldList list = takeMaskedFieldList(bytes, most, text_.data(), ends_.data());
+    if (list.whole) {
+      count_ = list.count;
+      ascii_ = list.ascii;
+      file_.skip(list.used);
+      return Found::whole;
+    }
+  }
   const char* const data = bytes.data();
   // Only blocks the buffer holds whole, with kChunk bytes after them for the copies of texts
   // that end inside, are looked at: a record that runs further goes byte by byte. No text is

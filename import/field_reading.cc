@@ -27,8 +27,10 @@ std::size_t textLength(std::span<const char> bytes) {
 void rememberRun(std::int64_t start, TextRun run) {
   if (run.end - start < kRememberedRunLength) return;
   std::map<std::int64_t, TextRun>& runs = importState.textRuns;
-  auto it = runs.lower_bound(start);
+  // A run noted from start or before that reaches as far holds this one already.
+  auto it = runs.upper_bound(start);
   if (it != runs.begin() && std::prev(it)->second.end >= run.end) return;
+  if (it != runs.begin() && std::prev(it)->first == start) --it;
   while (it != runs.end() && it->first < run.end) it = runs.erase(it);
   // Without memory for the note the text is only scanned again next time.
   try {
@@ -37,9 +39,8 @@ void rememberRun(std::int64_t start, TextRun run) {
   }
 }
 
-// The rest of a text whose first bytes (from start) were taken, from the file's position on:
-// moves the file just past its NUL, or to the end of the file. A remembered run that holds the
-// position, or that the scan reaches, gives the end at once.
+}  // namespace
+
 void skipRestOfText(std::int64_t start) {
   platform::BufferedReader& file = importState.file;
   std::map<std::int64_t, TextRun>& runs = importState.textRuns;
@@ -78,8 +79,6 @@ void skipRestOfText(std::int64_t start) {
     file.skip(length);
   }
 }
-
-}  // namespace
 
 std::size_t readText(std::span<char> destination) {
   platform::BufferedReader& file = importState.file;

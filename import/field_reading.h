@@ -2,6 +2,7 @@
 #define QUILLET_IMPORT_FIELD_READING_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <span>
 
@@ -27,6 +28,11 @@ inline int readIndexByte() {
 // just after the text. An empty destination receives nothing. Gives the number of characters
 // stored. Every byte but NUL belongs to the text, 0xFF included.
 std::size_t readText(std::span<char> destination);
+
+// The rest of a text whose first bytes, from file position start, were taken, from the file's
+// position on: moves the file just past its NUL, or to the end of the file. A remembered run
+// that holds the position, or that the scan reaches, gives the end at once.
+void skipRestOfText(std::int64_t start);
 
 // Copies n bytes. Most texts are short: they take two overlapping small copies, which the
 // compiler makes plain moves, instead of a library call.

@@ -1,5 +1,6 @@
 #include "import/open_database.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -26,12 +27,25 @@ std::int32_t failClosed(std::int32_t code) {
 bool loadRecordList(std::uint16_t count) {
   ImportState& state = importState;
   if (!state.file.seek(format::kRecordListAt)) return false;
-  std::array<char, format::kEntrySize> raw;  // each read asks for raw.size(), whatever the file
-  for (std::uint16_t i = 0; i < count; ++i) {
-    if (state.file.read(raw) != raw.size()) return false;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
+  const auto take = [&](std::size_t i, const char* entry) __attribute__((always_inline)) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(entry);
     state.entries[i].offset = format::loadFile32(bytes + format::kEntryOffsetAt);
     state.entries[i].attributes = bytes[format::kEntryAttributesAt];
+  };
+  // The entries the reader's buffer holds whole are taken from there, a buffer's worth at a
+  // time; one that runs past it is read.
+  std::array<char, format::kEntrySize> raw;  // each read asks for raw.size(), whatever the file
+  for (std::size_t i = 0; i < count;) {
+    const std::span<const char> held = state.file.buffered();
+    const std::size_t whole = std::min<std::size_t>(held.size() / raw.size(), count - i);
+    if (whole == 0) {
+      if (state.file.read(raw) != raw.size()) return false;
+      take(i++, raw.data());
+      continue;
+    }
+    for (std::size_t k = 0; k < whole; ++k) take(i + k, held.data() + k * raw.size());
+    state.file.skip(whole * raw.size());
+    i += whole;
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include "import/field_reading.h"
 #include "import/import_state.h"
 #include "import/open_record.h"
+#include "import/slot_walk.h"
 #include "scan64/byte_masks.h"
 #include "scan64/byte_search.h"
 
@@ -99,63 +100,6 @@ class BufferedFields {
   std::uint64_t nuls_ = 0;
 };
 
-// How far takeBufferedSlots came.
-struct SlotsTaken {
-  std::int32_t filled;  // the slots filled, from the first
-  bool otherIndex;      // the field after them has another index, which is taken: none follow
-};
-
-// The slots' walk of BufferedFields, for slots of at least 16 bytes, with every value it keeps
-// in a local of its own, so that the texts stored cannot be taken to change them: fills slots
-// from the first for as long as the fields' texts stand whole in the reader's buffer and fit a
-// slot, and moves the file past what it took.
-SlotsTaken takeBufferedSlots(char* first, std::size_t size, std::int32_t count) {
-  constexpr std::size_t kBlock = scan64::ByteBlock::kSize;
-  constexpr std::ptrdiff_t kReadable = kBlock + 16;
-  const std::span<const char> bytes = importState.file.buffered();
-  const char* const begin = bytes.data();
-  const char* const end = begin + bytes.size();
-  const char* next = begin;
-  std::int32_t i = 0;
-  bool otherIndex = false;
-  if (end - begin >= kReadable && count > 0) {
-    // A block is loaded only with 16 bytes after it, so that every text in it may be read 16
-    // bytes at a time, and the field after a taken text starts within the block: next never
-    // reaches end. Bit 0 of the first block is the first index byte, which is no NUL.
-    const char* block = begin;
-    std::uint64_t nuls = scan64::ByteBlock(block).equal('\0') & ~1ULL;
-    for (char* slot = first; i < count; ++i, slot += size) {
-      if (static_cast<unsigned char>(*next) != i) {
-        ++next;
-        otherIndex = true;
-        break;
-      }
-      const char* text = next + 1;
-      while (nuls == 0) {
-        block += kBlock;
-        if (end - block < kReadable) break;
-        // A block can begin at the index byte only, which is no NUL: a NUL there does not match.
-        nuls = scan64::ByteBlock(block).equal('\0') & ~(block < text ? 1ULL : 0ULL);
-      }
-      if (nuls == 0) break;
-      const char* nul = block + std::countr_zero(nuls);
-      const auto length = static_cast<std::size_t>(nul - text);
-      // A short text fits any slot this walk is for, which has at least 16 bytes.
-      if (length < 16) {
-        scan64::copyShortBlended(slot, text, length);
-      } else {
-        if (length >= size) break;
-        copyText(slot, text, length);
-        slot[length] = '\0';
-      }
-      next = nul + 1;
-      nuls &= nuls - 1;
-    }
-  }
-  importState.file.skip(static_cast<std::size_t>(next - begin));
-  return {i, otherIndex};
-}
-
 }  // namespace
 
 bool readRecordIntoSlots(std::int32_t index, RecordSlots& slots) {
@@ -173,16 +117,20 @@ bool readRecordIntoSlots(std::int32_t index, RecordSlots& slots) {
     emptyFrom(0);
     return false;
   }
-  // Slots of fewer than 16 bytes, which no caller is known to use, are filled by the plain
-  // reading alone.
-  std::int32_t i = 0;
-  if (size >= 16) {
-    const SlotsTaken taken = takeBufferedSlots(first, size, count);
-    if (taken.otherIndex) {
-      emptyFrom(taken.filled);
-      return true;
-    }
-    i = taken.filled;
+  // Most fields are taken straight from the reader's buffer; the plain reading goes on from where
+  // the walk stopped.
+  static const SlotWalker walk = slotWalker(fastestSlotWalk());
+  const SlotsTaken taken = walk(importState.file.buffered(), first, size, count);
+  importState.file.skip(taken.used);
+  if (taken.otherIndex) {
+    emptyFrom(taken.filled);
+    return true;
+  }
+  std::int32_t i = taken.filled;
+  if (taken.cut) {
+    // The rest of the cut text is skipped as readText skips it.
+    skipRestOfText(importState.file.position() - static_cast<std::int64_t>(size - 1));
+    ++i;
   }
   for (; i < count; ++i) {
     if (readIndexByte() != i) break;

@@ -11,6 +11,7 @@
 
 #include "api/quillet.h"
 #include "scan64/byte_search.h"
+#include "scan64/masked_turned_copy.h"
 #include "scan64/word_bytes.h"
 #include "text/ascii_watch.h"
 #include "text/csv_line.h"
@@ -176,8 +177,13 @@ bool DatabaseCsv::plainRecord(std::string_view texts, std::size_t textCount,
   // while the NULs between the texts become commas.
   const std::size_t start = out_.size();
   out_.resize(start + written.size());
-  if (!scan64::copyTurningWhereNone(written.data(), written.size(), out_.data() + start, '\0', ',',
-                                    ',', '"', '\r', '\n')) {
+  const bool copied =
+      scan64::runsMaskedTurnedCopy()
+          ? scan64::copyTurningWhereNoneMasked(written.data(), written.size(), out_.data() + start,
+                                               '\0', ',', ',', '"', '\r', '\n')
+          : scan64::copyTurningWhereNone(written.data(), written.size(), out_.data() + start, '\0',
+                                         ',', ',', '"', '\r', '\n');
+  if (!copied) {
     out_.resize(start);
     return false;
   }
