@@ -2,36 +2,19 @@
 
 #include <cstdint>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define QUILLET_MASKED_FIELD_LIST 1
-#include <immintrin.h>
-#endif
+#include "import/masked_target.h"
 
 namespace quillet::import {
 
-#if defined(QUILLET_MASKED_FIELD_LIST)
+#if defined(QUILLET_HAS_MASKED_TARGET)
 namespace {
-
-#define QUILLET_MASKED \
-  __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2,bmi,bmi2,popcnt")))
 
 constexpr unsigned kBlock = 64;
 constexpr unsigned kBlocks = kFieldListReach / kBlock;
 
-// The places 0 .. 63 of a block's bytes.
-alignas(64) constexpr unsigned char kPlaces[kBlock] = {
-    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-    22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
-    44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
-
 }  // namespace
 
-bool runsMaskedFieldList() {
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi2") &&
-         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-         __builtin_cpu_supports("popcnt");
-}
+bool runsMaskedFieldList() { return runsMaskedTarget(); }
 
 // First the NULs of the reach: their places, packed in order from each block's mask (field 0's
 // index byte, the first byte, is a NUL and is left out), say where text i ends; and each index
@@ -45,7 +28,7 @@ QUILLET_MASKED MaskedFieldList takeMaskedFieldList(std::span<const char> bytes, 
   const char* const data = bytes.data();
   std::uint64_t nuls[kBlocks];
   alignas(64) unsigned char nulAt[kFieldListReach + kBlock];
-  const __m512i places = _mm512_load_si512(kPlaces);
+  const __m512i places = _mm512_load_si512(kBlockPlaces);
   unsigned found = 0;
   // The number of the first index byte (in order) that is not its field's, if any is.
   constexpr unsigned kNone = ~0u;

@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define QUILLET_MASKED_SLOT_WALK 1
-#include <immintrin.h>
-#endif
+#include "import/masked_target.h"
 
 namespace quillet::import {
 
-#if defined(QUILLET_MASKED_SLOT_WALK)
+#if defined(QUILLET_HAS_MASKED_TARGET)
 namespace {
-
-#define QUILLET_MASKED \
-  __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2,bmi,bmi2,popcnt")))
 
 constexpr std::ptrdiff_t kBlock = 64;
 // The longest text a quick copy takes: one 16-byte load and a masked store.
@@ -111,20 +105,9 @@ QUILLET_MASKED SlotsTaken walkOn(const char* begin, const char* end, const char*
   return taken(false, false);
 }
 
-// The places 0 .. 63 of a block's bytes.
-alignas(64) constexpr unsigned char kPlaces[kBlock] = {
-    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-    22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
-    44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
-
 }  // namespace
 
-bool runsMaskedSlotWalk() {
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi2") &&
-         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-         __builtin_cpu_supports("popcnt");
-}
+bool runsMaskedSlotWalk() { return runsMaskedTarget(); }
 
 // Most records are short texts within their first kGathered bytes. Their NULs are found first,
 // all at once: the places of the NULs of each block, packed in order (VBMI2's compress), make a
@@ -141,7 +124,7 @@ QUILLET_MASKED SlotsTaken walkMaskedSlots(std::span<const char> bytes, char* fir
   if (end - begin >= kGathered + kCopyReach) {
     // Room for the last block's places stored whole after all those before.
     alignas(64) unsigned char nulAt[kGathered + kBlock];
-    const __m512i places = _mm512_load_si512(kPlaces);
+    const __m512i places = _mm512_load_si512(kBlockPlaces);
     unsigned found = 0;
     for (int k = 0; k < kGathered / kBlock; ++k) {
       const __m512i block = _mm512_loadu_si512(begin + k * kBlock);

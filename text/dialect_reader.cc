@@ -18,10 +18,6 @@
 namespace quillet::text {
 namespace {
 
-constexpr char kQuote = '"';
-constexpr char kCarriageReturn = '\r';
-constexpr char kLineFeed = '\n';
-
 // The most blocks a walk of plain rows finds the masks of at once.
 constexpr std::size_t kMaskRun = 32;
 

@@ -10,10 +10,6 @@
 namespace quillet::text {
 namespace {
 
-constexpr char kQuote = '"';
-constexpr char kCarriageReturn = '\r';
-constexpr char kLineFeed = '\n';
-
 // Most blocks end no row and hold no quote: their separators are only counted.
 void narrowMasks(const char* p, std::size_t count, char separator, RowMasks* out) {
   for (std::size_t i = 0; i < count; ++i, p += scan64::ByteBlock::kSize) {

@@ -6,6 +6,11 @@
 
 namespace quillet::text {
 
+// The bytes that end a row or start a quoted cell.
+inline constexpr char kQuote = '"';
+inline constexpr char kCarriageReturn = '\r';
+inline constexpr char kLineFeed = '\n';
+
 // What a walk of plain rows looks for in a 64-byte block of text, as masks: bit k stands for
 // byte k of the block.
 struct RowMasks {
