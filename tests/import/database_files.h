@@ -31,13 +31,19 @@ inline constexpr unsigned kLengths = 6;
 // A sound record body holding fields 0, 1, ... in order.
 inline std::string body(const Fields& fields) { return expectedRecordBody(fields).str(); }
 
+// A record's field list after field 0's high index byte: each field's index byte, its text and
+// its NUL, under indexes of the caller's choice, then the closing FF.
+inline std::string fieldListBytes(const std::vector<std::pair<unsigned, std::string>>& fields) {
+  std::string bytes;
+  for (const auto& [index, text] : fields) bytes += static_cast<char>(index) + text + '\0';
+  return bytes + '\xFF';
+}
+
 // A record body with fields under indexes of the caller's choice, then the closing FF.
 inline std::string bodyWithIndexes(const std::vector<std::pair<unsigned, std::string>>& fields) {
   Bytes b;
   b.raw({0xFF, 0xFF, 0xFF, 0x01, 0xFF, 0x00}).byte(0x00);
-  for (const auto& [index, text] : fields) b.byte(index).text(text).byte(0);
-  b.byte(0xFF);
-  return b.str();
+  return b.str() + fieldListBytes(fields);
 }
 
 // A database file laid out byte by byte, for files the writer would never make: any record

@@ -13,20 +13,17 @@
 #include <utility>
 #include <vector>
 
+#include "tests/import/database_files.h"
+
 namespace {
 
 using quillet::import::kFieldListReach;
 using quillet::import::kFieldListReadable;
 using quillet::import::kFieldListRoom;
 using quillet::import::MaskedFieldList;
+using quillet::test::fieldListBytes;
 
 using Field = std::pair<unsigned, std::string>;  // an index byte and its text
-
-std::string fieldBytes(const std::vector<Field>& fields) {
-  std::string bytes;
-  for (const auto& [index, text] : fields) bytes += static_cast<char>(index) + text + '\0';
-  return bytes + '\xFF';
-}
 
 // A text of length bytes; with high, bytes above ASCII among its letters.
 std::string text(std::size_t length, unsigned seed, bool high = false) {
@@ -108,11 +105,11 @@ TEST_F(MaskedFieldLists, TakeTextsOfEveryLengthAtEveryOffsetAsTheRuleDoes) {
   for (std::size_t offset = 0; offset < 64; ++offset) {
     for (std::size_t length = 0; length <= 80; ++length) {
       const bool high = (offset + length) % 7 == 0;
-      const std::string record = fieldBytes({{0, text(offset, 1)},
-                                             {1, text(length, 2, high)},
-                                             {2, text(3, 3)},
-                                             {3, ""},
-                                             {4, text(9, 4)}});
+      const std::string record = fieldListBytes({{0, text(offset, 1)},
+                                                 {1, text(length, 2, high)},
+                                                 {2, text(3, 3)},
+                                                 {3, ""},
+                                                 {4, text(9, 4)}});
       for (const std::size_t most : {0u, 1u, 2u, 5u, 20u}) {
         expectList(record, most,
                    "offset " + std::to_string(offset) + " length " + std::to_string(length) +
@@ -130,7 +127,7 @@ TEST_F(MaskedFieldLists, EndWithinTheReachOrLeaveTheListToTheByteReading) {
     for (std::size_t shift = 0; shift < 20; ++shift) {
       std::vector<Field> fields;
       for (unsigned i = 0; i < 20; ++i) fields.push_back({i, text((i * 5 + shift) % longest, i)});
-      const std::string record = fieldBytes(fields) + std::string(300, 'q');
+      const std::string record = fieldListBytes(fields) + std::string(300, 'q');
       expectList(record, 20,
                  "longest " + std::to_string(longest) + " shift " + std::to_string(shift));
     }
@@ -139,13 +136,13 @@ TEST_F(MaskedFieldLists, EndWithinTheReachOrLeaveTheListToTheByteReading) {
     for (const unsigned other : {0u, 0x13u, 0xFFu, at + 1}) {
       std::vector<Field> fields;
       for (unsigned i = 0; i < 20; ++i) fields.push_back({i == at ? other : i, text(i % 9, i)});
-      expectList(fieldBytes(fields), 20,
+      expectList(fieldListBytes(fields), 20,
                  "other index " + std::to_string(other) + " at " + std::to_string(at));
     }
   }
   // A text that runs to the end of the bytes without its NUL, and a first text past the reach.
   expectList(std::string(1, '\0') + text(kFieldListReadable, 1), 3, "no NUL");
-  expectList(fieldBytes({{0, text(300, 1)}, {1, "b"}}), 2, "first text past the reach");
+  expectList(fieldListBytes({{0, text(300, 1)}, {1, "b"}}), 2, "first text past the reach");
 }
 
 }  // namespace

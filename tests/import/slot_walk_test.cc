@@ -12,24 +12,19 @@
 #include <utility>
 #include <vector>
 
+#include "tests/import/database_files.h"
+
 namespace {
 
 using quillet::import::runsSlotWalk;
 using quillet::import::SlotsTaken;
 using quillet::import::SlotWalk;
 using quillet::import::walkSlots;
+using quillet::test::fieldListBytes;
 
 using Field = std::pair<unsigned, std::string>;  // an index byte and its text
 
 constexpr char kFill = 0x5A;
-
-// A record's fields from the first index byte on, each text with its NUL, then the closing
-// byte.
-std::string fieldBytes(const std::vector<Field>& fields) {
-  std::string bytes;
-  for (const auto& [index, text] : fields) bytes += static_cast<char>(index) + text + '\0';
-  return bytes + '\xFF';
-}
 
 // A text of length bytes with NUL look-alikes among its letters.
 std::string text(std::size_t length, unsigned seed) {
@@ -146,11 +141,11 @@ TEST(SlotWalks, TakeTextsOfEveryLengthAtEveryOffsetAsTheRuleDoes) {
   for (const SlotWalk walk : walksHere()) {
     for (std::size_t offset = 0; offset < 64; ++offset) {
       for (std::size_t length = 0; length <= 80; ++length) {
-        const std::string record = fieldBytes({{0, text(offset, 1)},
-                                               {1, text(length, 2)},
-                                               {2, text(3, 3)},
-                                               {3, ""},
-                                               {4, text(14, 4)}});
+        const std::string record = fieldListBytes({{0, text(offset, 1)},
+                                                   {1, text(length, 2)},
+                                                   {2, text(3, 3)},
+                                                   {3, ""},
+                                                   {4, text(14, 4)}});
         for (const bool tail : {false, true}) {
           const std::string buffer = tail ? record + std::string(400, 'q') : record;
           for (const auto& [size, count] : kSlots) {
@@ -173,7 +168,7 @@ TEST(SlotWalks, StopWhereTheBufferEndsInARecord) {
   for (const unsigned longest : {19u, 37u}) {
     std::vector<Field> fields;
     for (unsigned i = 0; i < 20; ++i) fields.push_back({i, text((i * 7) % longest, i)});
-    const std::string record = fieldBytes(fields);
+    const std::string record = fieldListBytes(fields);
     for (const SlotWalk walk : walksHere()) {
       for (std::size_t cut = 0; cut <= record.size(); ++cut) {
         for (const std::size_t size : {1u, 15u, 16u, 17u, 1025u}) {
@@ -196,7 +191,7 @@ TEST(SlotWalks, StopAtAnotherIndexAndCutLongTexts) {
       for (const unsigned other : {0u, 0x13u, 0xFFu, at + 1}) {
         std::vector<Field> fields;
         for (unsigned i = 0; i < 20; ++i) fields.push_back({i == at ? other : i, text(i % 9, i)});
-        const std::string record = fieldBytes(fields);
+        const std::string record = fieldListBytes(fields);
         const std::string buffer = record + std::string(300, 'q');
         for (const std::size_t size : {1u, 16u, 17u, 1025u}) {
           expectWalk(walk, buffer, size, 20, mustTakeAll(walk, size, record.size(), buffer.size()),
@@ -208,7 +203,7 @@ TEST(SlotWalks, StopAtAnotherIndexAndCutLongTexts) {
     for (const std::size_t length : {16u, 17u, 63u, 64u, 100u, 1024u, 1025u, 1100u, 3000u}) {
       for (const std::size_t size : {1u, 15u, 16u, 17u, 64u, 65u, 1025u}) {
         const std::string record =
-            fieldBytes({{0, "a"}, {1, text(length, 5)}, {2, "b"}}) + std::string(100, 'q');
+            fieldListBytes({{0, "a"}, {1, text(length, 5)}, {2, "b"}}) + std::string(100, 'q');
         const std::string where =
             nameOf(walk) + " long text " + std::to_string(length) + " size " + std::to_string(size);
         expectWalk(walk, record, size, 3, walk == SlotWalk::kMasked, where);
